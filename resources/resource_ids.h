@@ -1,0 +1,8 @@
+// Resource ids of tavora.exe, shared by the resource script and the program.
+#pragma once
+
+#define IDR_MAINFRAME 128
+#define IDS_WIZARD_CAPTION 103
+#define IDS_PRODUCT_LIST 104
+#define IDS_EQUIPMENT_PROGRAMS 105
+#define IDS_EQUIPMENT_COMMON_FRAME 106

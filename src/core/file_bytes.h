@@ -1,0 +1,12 @@
+// Whole-file reads and writes by CP932 path, for the portable readers and their tests.
+// On Windows the path is converted to UTF-16 at the boundary; natively it is used as it is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads the whole file; false when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out);
+// Reads at most `n` bytes from the start of the file; false when it cannot be opened or read.
+bool ReadFilePrefix(const std::string& path, std::size_t n, std::vector<std::uint8_t>& out);

@@ -1,0 +1,141 @@
+#include "core/text.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace text {
+
+std::size_t CharLength(std::string_view s, std::size_t pos) {
+  return (IsLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size()) ? 2 : 1;
+}
+
+std::size_t Find(std::string_view s, char c, std::size_t from) {
+  for (std::size_t i = from; i < s.size(); i += CharLength(s, i))
+    if (s[i] == c) return i;
+  return std::string_view::npos;
+}
+
+std::size_t FindLast(std::string_view s, char c) {
+  std::size_t found = std::string_view::npos;
+  for (std::size_t i = 0; i < s.size(); i += CharLength(s, i))
+    if (s[i] == c) found = i;
+  return found;
+}
+
+std::size_t FindAnyOf(std::string_view s, std::string_view set, std::size_t from) {
+  for (std::size_t i = from; i < s.size(); i += CharLength(s, i))
+    if (set.find(s[i]) != std::string_view::npos) return i;
+  return std::string_view::npos;
+}
+
+namespace {
+template <typename F>
+std::string MapSingleBytes(std::string_view s, F f) {
+  std::string out(s);
+  for (std::size_t i = 0; i < out.size();) {
+    std::size_t n = CharLength(out, i);
+    if (n == 1) out[i] = f(out[i]);
+    i += n;
+  }
+  return out;
+}
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+std::string ToLower(std::string_view s) { return MapSingleBytes(s, LowerAscii); }
+std::string ToUpper(std::string_view s) { return MapSingleBytes(s, UpperAscii); }
+
+bool EqualNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && ToLower(a) == ToLower(b); }
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  // The cut must fall on a character boundary of `s`.
+  std::size_t i = 0;
+  while (i < prefix.size()) i += CharLength(s, i);
+  return i == prefix.size() && ToLower(s.substr(0, prefix.size())) == ToLower(prefix);
+}
+
+std::size_t FindNoCase(std::string_view hay, std::string_view needle) {
+  std::string h = ToLower(hay), n = ToLower(needle);
+  for (std::size_t i = 0; i + n.size() <= h.size(); i += CharLength(h, i))
+    if (h.compare(i, n.size(), n) == 0) return i;
+  return std::string_view::npos;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  int c = ToLower(a).compare(ToLower(b));
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::vector<std::string> SplitCommaList(std::string_view s) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    std::size_t comma = Find(s, ',', pos);
+    if (comma == std::string_view::npos) {
+      out.emplace_back(s.substr(pos));
+      break;
+    }
+    out.emplace_back(s.substr(pos, comma - pos));
+    pos = comma + 1;
+  }
+  return out;
+}
+
+bool EndsWithBackslash(std::string_view path) {
+  std::size_t last = FindLast(path, '\\');
+  return last != std::string_view::npos && last + 1 == path.size();
+}
+
+std::string WithTrailingBackslash(std::string_view path) {
+  std::string out(path);
+  if (!EndsWithBackslash(out)) out += '\\';
+  return out;
+}
+
+std::string FolderOf(std::string_view path) {
+  std::size_t last = FindLast(path, '\\');
+  return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last + 1));
+}
+
+std::string FileNameOf(std::string_view path) {
+  std::size_t last = FindLast(path, '\\');
+  return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
+std::string ExtensionOf(std::string_view path) {
+  std::string name = FileNameOf(path);
+  std::size_t dot = FindLast(name, '.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+double LeadingNumber(std::string_view s) {
+  std::string copy(s);
+  return std::strtod(copy.c_str(), nullptr);
+}
+
+long LeadingInteger(std::string_view s) {
+  long v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') break;
+    if (v < 100000000) v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+  va_end(args);
+  return out;
+}
+
+}  // namespace text

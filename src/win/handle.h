@@ -1,0 +1,65 @@
+// Owners of Win32 handles: each closes what it holds on every path.
+#pragma once
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <utility>
+
+namespace win {
+
+template <typename T, typename Traits>
+class UniqueHandle {
+ public:
+  UniqueHandle() = default;
+  explicit UniqueHandle(T h) : h_(h) {}
+  ~UniqueHandle() { Reset(); }
+  UniqueHandle(UniqueHandle&& o) noexcept : h_(std::exchange(o.h_, Traits::Invalid())) {}
+  UniqueHandle& operator=(UniqueHandle&& o) noexcept {
+    if (this != &o) Reset(std::exchange(o.h_, Traits::Invalid()));
+    return *this;
+  }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+
+  T Get() const { return h_; }
+  explicit operator bool() const { return h_ != Traits::Invalid(); }
+  T Release() { return std::exchange(h_, Traits::Invalid()); }
+  void Reset(T h = Traits::Invalid()) {
+    if (h_ != Traits::Invalid()) Traits::Close(h_);
+    h_ = h;
+  }
+
+ private:
+  T h_ = Traits::Invalid();
+};
+
+struct FileHandleTraits {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE h) { CloseHandle(h); }
+};
+struct KernelHandleTraits {
+  static HANDLE Invalid() { return nullptr; }
+  static void Close(HANDLE h) { CloseHandle(h); }
+};
+struct FindHandleTraits {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE h) { FindClose(h); }
+};
+struct ModuleTraits {
+  static HMODULE Invalid() { return nullptr; }
+  static void Close(HMODULE h) { FreeLibrary(h); }
+};
+struct RegKeyTraits {
+  static HKEY Invalid() { return nullptr; }
+  static void Close(HKEY h) { RegCloseKey(h); }
+};
+
+// CreateFile and CreateToolhelp32Snapshot report failure as INVALID_HANDLE_VALUE.
+using FileHandle = UniqueHandle<HANDLE, FileHandleTraits>;
+using KernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
+using FindHandle = UniqueHandle<HANDLE, FindHandleTraits>;
+using ModuleHandle = UniqueHandle<HMODULE, ModuleTraits>;
+using RegKey = UniqueHandle<HKEY, RegKeyTraits>;
+
+}  // namespace win

@@ -1,0 +1,12 @@
+// Conversion between the program's CP932 texts and the UTF-16 of the W functions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+std::wstring Wide(std::string_view cp932);
+std::string Narrow(std::wstring_view utf16);
+
+}  // namespace win
