@@ -10,10 +10,12 @@ std::string BFL_StdHead::ProductCode() const {
 }
 
 void BFL_StdHead::SetProductCode(std::string_view code) {
-  // The byte at offset 7 is left as the head's initialisation set it.
+  // At most 7 characters and their terminator. For a shorter code the byte at offset 7 is left
+  // as the head's initialisation set it.
+  const std::size_t n = code.size() < 7 ? code.size() : 7;
   std::memset(bytes.data(), 0, 7);
-  std::memcpy(bytes.data(), code.data(), code.size() < 7 ? code.size() : 6);
-  bytes[code.size() < 7 ? code.size() : 6] = 0;
+  std::memcpy(bytes.data(), code.data(), n);
+  bytes[n] = 0;
 }
 
 std::uint16_t BFL_StdHead::FileKind() const { return bytes::GetU16(bytes.data() + 8); }

@@ -57,6 +57,7 @@ struct RegKeyTraits {
 
 // CreateFile and CreateToolhelp32Snapshot report failure as INVALID_HANDLE_VALUE.
 using FileHandle = UniqueHandle<HANDLE, FileHandleTraits>;
+using SnapshotHandle = UniqueHandle<HANDLE, FileHandleTraits>;
 using KernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
 using FindHandle = UniqueHandle<HANDLE, FindHandleTraits>;
 using ModuleHandle = UniqueHandle<HMODULE, ModuleTraits>;

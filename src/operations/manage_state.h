@@ -1,0 +1,70 @@
+// The run's choices held by the manager. Portable, so that the command line and the rules that
+// only look at these fields are tested natively; TavoraManage adds the operations.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr int kEquipmentCount = 15;
+
+// Data kinds of a set or save (bits).
+enum DataKind : std::uint32_t {
+  kDataFrame = 1,
+  kDataPassword = 2,
+  kDataRegistry = 4,
+  kDataFiles = 8,
+};
+
+// What to set of an equipment's registry data.
+enum RegistrySelection : std::uint32_t {
+  kRegistryNothing = 0,
+  kRegistryListed = 1,
+  kRegistryWhole = 2,
+};
+
+enum RunMode : std::int32_t { kModeNone = 0, kModeInitialize = 1, kModeSave = 2, kModeRestore = 3 };
+
+struct ProductVersionKey {
+  std::string code;        // such as "6.00"
+  std::string appKeyPath;  // full key path of that version below HKEY_CURRENT_USER
+  std::uint32_t missing = 0;
+};
+
+class CSysPropertySheet;
+
+struct ManageState {
+  std::array<bool, kEquipmentCount> selectedEquipments{};
+  std::int32_t mode = kModeNone;
+  ProductVersionKey version;
+  std::vector<std::pair<std::string, std::string>> products;  // (code, display name); the last is current
+  std::string environmentFile;
+  std::uint32_t restoreKinds = 0;
+  std::uint32_t skipSaveKinds = 0;
+  std::string productExe;
+  bool commandLine = false;
+  bool checkRunning = false;
+  bool versionShift = false;
+  std::vector<std::string> equipmentPrograms;
+  std::vector<std::string> equipmentCommonFrame;
+  std::string caption;
+  std::string fromFileText;
+  CSysPropertySheet* sheet = nullptr;
+  std::array<std::uint16_t, kEquipmentCount> frameSelections{};
+  std::array<std::uint32_t, kEquipmentCount> registrySelections{};
+  std::array<std::vector<std::string>, kEquipmentCount> registryItemLists;
+  std::string initFile;
+  bool versionMissing = false;
+  std::string fileVersionText;
+  bool zentorRestore = false;
+  bool editionE = false;
+};
+
+// Display name of a version code: the name of the first product of that code (true), else
+// "<last product's name> ﾊﾞｰｼﾞｮﾝ <code>" (false).
+bool ProductNameOf(const ManageState& state, const std::string& code, std::string& name);
+
+// The product list of string 104: fields taken in pairs, a pair only when both commas are there.
+std::vector<std::pair<std::string, std::string>> ParseProductList(const std::string& text);

@@ -1,0 +1,195 @@
+#include "operations/tavora_manage.h"
+
+#include <objbase.h>
+
+#include "core/text.h"
+#include "operations/environment_file_kind.h"
+#include "productlibs/file_helpers.h"
+#include "productlibs/registry_helpers.h"
+#include "productlibs/std_head.h"
+#include "productlibs/system_object.h"
+#include "productlibs/tavora_util.h"
+#include "productlibs/user_file_name.h"
+#include "resource_ids.h"
+#include "win/handle.h"
+#include "win/main_window.h"
+#include "win/wide.h"
+
+TavoraManage g_manage;
+
+namespace {
+
+constexpr const char* kMaker = "VEVUDAZ";
+constexpr const char* kProductKey = "PLANOX_T";
+
+std::string LoadResourceString(UINT id) {
+  const wchar_t* text = nullptr;
+  // With a zero buffer size LoadStringW gives a read-only pointer into the resource itself.
+  int length = LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
+  return length > 0 ? win::Narrow(std::wstring_view(text, length)) : std::string();
+}
+
+const std::string& Folder(SystemFolder role) { return BGB_sCSys.Folder(role); }
+
+}  // namespace
+
+TavoraManage::TavoraManage() { comInitialized_ = SUCCEEDED(CoInitialize(nullptr)); }
+
+TavoraManage::~TavoraManage() {
+  if (comInitialized_) CoUninitialize();
+}
+
+void TavoraManage::LoadProductData() {
+  products = ParseProductList(LoadResourceString(IDS_PRODUCT_LIST));
+  equipmentPrograms = text::SplitCommaList(LoadResourceString(IDS_EQUIPMENT_PROGRAMS));
+  equipmentCommonFrame = text::SplitCommaList(LoadResourceString(IDS_EQUIPMENT_COMMON_FRAME));
+  caption = (products.empty() ? std::string() : products.back().second) + " 環境保守";
+  productExe = std::string("PLANOX") + ".exe";
+}
+
+std::string TavoraManage::GetBaseKeyPath() const {
+  return editionE ? text::Format("Software\\%s\\QuorilE\\", kMaker) : text::Format("Software\\%s\\%s\\", kMaker, kProductKey);
+}
+
+int TavoraManage::GetInstalledVersions(std::vector<std::string>& out) const {
+  win::RegistryKey key = bcmnregOpenKeyEx(GetBaseKeyPath());
+  if (!key) return 0;
+  auto info = key.Info();
+  if (!info || info->subKeys == 0) return 0;
+  for (DWORD i = 0; i < info->subKeys; ++i) {
+    auto name = key.SubKeyName(i);
+    if (!name) continue;
+    // Keep names of at least 4 characters whose third character from the end is not 'T'.
+    std::wstring wide = win::Wide(*name);
+    if (wide.size() >= 4 && wide[wide.size() - 3] != L'T') out.push_back(*name);
+  }
+  return static_cast<int>(out.size());
+}
+
+bool TavoraManage::SelectVersion(const std::string& code) {
+  win::RegistryKey key;
+  std::size_t e = text::FindAnyOf(code, "eE");
+  if (e != std::string::npos && e + 1 == code.size()) {
+    std::string shortened = code.substr(0, e);
+    std::string path = text::Format("Software\\%s\\%sE\\%s", kMaker, kProductKey, shortened.c_str());
+    key = bcmnregOpenKeyEx(path);
+    version = {shortened, BFL_CTavoraUtil::GetAppKey() + shortened, 0};
+    version.appKeyPath = path;
+    editionE = true;
+  } else {
+    key = bcmnregOpenKeyEx(GetBaseKeyPath() + code);
+    version = {code, BFL_CTavoraUtil::GetAppKey() + code, 0};
+  }
+  if (key) {
+    versionMissing = false;
+    return true;
+  }
+  version = {"", BFL_CTavoraUtil::GetAppKey(), 1};
+  versionMissing = true;
+  return false;
+}
+
+int TavoraManage::ShowMessage(const std::string& text, UINT flags) const {
+  return win::ShowMessageBox(win::MainWindow(), text, caption, flags);
+}
+
+std::string TavoraManage::GetFolderByType(int folderType) {
+  std::string folder;
+  switch (folderType) {
+    case 0: folder = GetEquipmentWorkFolder(true); break;
+    case 1: folder = Folder(SystemFolder::ProgramFolder); break;
+    case 2: folder = Folder(SystemFolder::CommonAppDataFolder); break;
+    case 3: folder = Folder(SystemFolder::UserAppDataFolder); break;
+    case 4: folder = Folder(SystemFolder::CommonDocumentFolder); break;
+    case 5: folder = Folder(SystemFolder::UserDocumentFolder); break;
+    default: break;
+  }
+  if (version.code == "1.10") folder += "110\\";
+  return folder;
+}
+
+std::string TavoraManage::GetEquipmentWorkFolder(bool create) {
+  const std::string base = create ? text::Format("Software\\%s\\%s\\", kMaker, kProductKey) : GetBaseKeyPath();
+  std::string folder;
+  if (!RegGetString(base + version.code + "\\EQUIPMENT\\BASE", "System Work Path", folder) || folder.empty())
+    return {};
+  if (create && !lfileCreateSubDir(folder)) return folder;
+  return text::WithTrailingBackslash(folder);
+}
+
+std::string TavoraManage::GetVersionedFolder(bool frame) {
+  if (version.code == "1.00") return GetEquipmentWorkFolder(false);
+  std::string folder = Folder(frame ? SystemFolder::UserAppDataFolder : SystemFolder::CommonAppDataFolder);
+  if (folder.empty()) return {};
+  if (version.code == "1.10") folder += "110\\";
+  return folder;
+}
+
+std::string TavoraManage::GetFrameFilePath() {
+  std::string name;
+  if (!RegGetString(text::Format("%s\\%s", version.appKeyPath.c_str(), "General"), "Frame Name", name)) return {};
+  std::string path = GetVersionedFolder(true) + name;
+  return lfileCheckPath(path) != -1 ? path : std::string();
+}
+
+std::string TavoraManage::CreateFrameFilePath() {
+  const std::string& folder = Folder(SystemFolder::UserAppDataFolder);
+  if (folder.empty()) return {};
+  std::string name;
+  if (!blibCreateFileNameFromUserName(name, "FRM", folder, nullptr)) lsysThrowStandard(1, "TavoraManage");
+  return folder + name + ".FRM";
+}
+
+int TavoraManage::CheckEnvironmentFile(const std::string& path, const std::string& versionText,
+                                       std::string& fileVersion) {
+  BFL_StdHead head;
+  if (!bfileGetStdHeader(path, nullptr, head, 0)) return kEnvironmentUnusable;
+  return ClassifyEnvironmentHead(head, versionText.empty() ? version.code : versionText, fileVersion);
+}
+
+int TavoraManage::GetEquipmentProgramPath(int equipment, std::string& path) const {
+  path.clear();
+  if (equipmentPrograms.empty() || equipment <= 0 || equipment > static_cast<int>(equipmentPrograms.size())) return 0;
+  const std::string& entry = equipmentPrograms[equipment - 1];
+  if (!entry.empty() && entry[0] == '*') return 0;
+  const std::string& folder = Folder(SystemFolder::ProgramFolder);
+  if (folder.empty()) return -1;
+  path = folder + entry;
+  return 1;
+}
+
+int TavoraManage::IsEquipmentInstalled(int equipment) const {
+  std::string path;
+  int found = GetEquipmentProgramPath(equipment, path);
+  if (found != 1) return found;
+  win::ModuleHandle module(LoadLibraryExW(win::Wide(path).c_str(), nullptr,
+                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH));
+  return module ? 1 : 0;
+}
+
+bool TavoraManage::RegGetString(const std::string& key, const std::string& name, std::string& out) const {
+  return bcmnregGetSZ(bcmnregOpenKeyEx(key), name, out);
+}
+
+bool TavoraManage::RegGetMultiString(const std::string& key, const std::string& name,
+                                     std::vector<std::string>& out) const {
+  return bcmnregGetMultiSZ(bcmnregOpenKeyEx(key), name, out);
+}
+
+bool TavoraManage::RegSetString(const std::string& value, const std::string& key, const std::string& name) {
+  win::RegistryKey k = win::RegistryKey::Create(HKEY_CURRENT_USER, key);
+  return bcmnregSetSZ(k, name, value);
+}
+
+bool TavoraManage::RegSetMultiString(const std::vector<std::string>& values, const std::string& key,
+                                     const std::string& name) {
+  win::RegistryKey k = win::RegistryKey::Create(HKEY_CURRENT_USER, key);
+  return bcmnregSetMultiSZ(k, name, values);
+}
+
+bool TavoraManage::RegDeleteTree(const std::string& key) { return win::DeleteKeyTree(HKEY_CURRENT_USER, key); }
+
+bool TavoraManage::RegRemoveValue(const std::string& key, const std::string& name) {
+  win::RegistryKey k = bcmnregOpenKeyEx(key, nullptr, KEY_SET_VALUE);
+  return k && k.DeleteValue(name);
+}

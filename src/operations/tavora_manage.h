@@ -1,0 +1,49 @@
+// The manager: the one object that holds a run's choices and carries out the environment
+// operations. One global instance lives for the whole process.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "operations/manage_state.h"
+
+class TavoraManage : public ManageState {
+ public:
+  TavoraManage();
+  ~TavoraManage();
+  TavoraManage(const TavoraManage&) = delete;
+  TavoraManage& operator=(const TavoraManage&) = delete;
+
+  // Product list, equipment tables, caption and product program name from the string resources.
+  void LoadProductData();
+
+  std::string GetBaseKeyPath() const;
+  int GetInstalledVersions(std::vector<std::string>& out) const;
+  bool SelectVersion(const std::string& code);
+  bool GetProductName(const std::string& code, std::string& name) const { return ProductNameOf(*this, code, name); }
+  int ShowMessage(const std::string& text, UINT flags) const;
+
+  std::string GetFolderByType(int folderType);
+  std::string GetEquipmentWorkFolder(bool create);
+  std::string GetVersionedFolder(bool frame);
+  std::string GetFrameFilePath();
+  std::string CreateFrameFilePath();
+  int CheckEnvironmentFile(const std::string& path, const std::string& versionText, std::string& fileVersion);
+  int GetEquipmentProgramPath(int equipment, std::string& path) const;
+  int IsEquipmentInstalled(int equipment) const;
+
+  // Registry functions; key paths are below HKEY_CURRENT_USER.
+  bool RegGetString(const std::string& key, const std::string& name, std::string& out) const;
+  bool RegGetMultiString(const std::string& key, const std::string& name, std::vector<std::string>& out) const;
+  bool RegSetString(const std::string& value, const std::string& key, const std::string& name);
+  bool RegSetMultiString(const std::vector<std::string>& values, const std::string& key, const std::string& name);
+  bool RegDeleteTree(const std::string& key);
+  bool RegRemoveValue(const std::string& key, const std::string& name);
+
+ private:
+  bool comInitialized_ = false;
+};
+
+extern TavoraManage g_manage;

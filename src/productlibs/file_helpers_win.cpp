@@ -1,0 +1,25 @@
+#include <windows.h>
+
+#include "core/errors.h"
+#include "core/text.h"
+#include "productlibs/file_helpers.h"
+#include "win/wide.h"
+
+int lfileCheckPath(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(win::Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+}
+
+int lfileCreateSubDir(const std::string& path) {
+  if (path.empty()) return 0;
+  // Create each level from the top; levels that exist already are passed over.
+  for (std::size_t pos = text::Find(path, '\\'); pos != std::string::npos; pos = text::Find(path, '\\', pos + 1)) {
+    if (pos == 0 || path[pos - 1] == ':' || (pos == 1 && path[0] == '\\')) continue;
+    CreateDirectoryW(win::Wide(path.substr(0, pos)).c_str(), nullptr);
+  }
+  CreateDirectoryW(win::Wide(path).c_str(), nullptr);
+  return lfileCheckPath(path) == 1;
+}
+
+void lsysThrowStandard(int code, const std::string& sourceName) { throw StandardError(code, sourceName); }

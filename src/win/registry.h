@@ -1,0 +1,67 @@
+// A registry key under HKEY_CURRENT_USER (or below another key), owned and closed on every path.
+//
+// Names and string data are CP932 inside the program. String values (REG_SZ, REG_EXPAND_SZ,
+// REG_MULTI_SZ) are exchanged as the product's ANSI world sees them: CP932 bytes with their
+// terminating zero(s), as RegQueryValueExA gives them on a Japanese system. Other types are raw.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win/handle.h"
+
+namespace win {
+
+struct RegistryValue {
+  std::string name;
+  DWORD type = REG_NONE;
+  std::vector<std::uint8_t> data;
+};
+
+struct RegistryKeyInfo {
+  DWORD subKeys = 0, values = 0;
+};
+
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  static RegistryKey Open(HKEY parent, const std::string& path, REGSAM access = KEY_READ);
+  static RegistryKey Create(HKEY parent, const std::string& path, REGSAM access = KEY_ALL_ACCESS);
+  explicit operator bool() const { return static_cast<bool>(key_); }
+  HKEY Get() const { return key_.Get(); }
+  HKEY Release() { return key_.Release(); }
+
+  std::optional<RegistryKeyInfo> Info() const;
+  // Subkey name at `index`, or nothing at the end or on failure.
+  std::optional<std::string> SubKeyName(DWORD index) const;
+  std::optional<RegistryValue> ValueAt(DWORD index) const;
+  std::optional<RegistryValue> Value(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  bool SetValue(const RegistryValue& value);
+
+  bool GetString(const std::string& name, std::string& out) const;
+  bool GetMultiString(const std::string& name, std::vector<std::string>& out) const;
+  bool GetDword(const std::string& name, DWORD& out) const;
+  bool SetString(const std::string& name, const std::string& value);
+  bool SetMultiString(const std::string& name, const std::vector<std::string>& values);
+  bool SetDword(const std::string& name, DWORD value);
+  bool DeleteValue(const std::string& name);
+
+ private:
+  explicit RegistryKey(HKEY key) : key_(key) {}
+  RegKey key_;
+};
+
+// Deletes a key with everything below it; false when it cannot be opened or a deletion fails.
+bool DeleteKeyTree(HKEY parent, const std::string& path);
+
+bool IsStringType(DWORD type);
+// Conversions between the registry's UTF-16 data and the ANSI view above.
+std::vector<std::uint8_t> AnsiData(DWORD type, const std::uint8_t* data, std::size_t size);
+std::vector<std::uint8_t> WideData(DWORD type, const std::vector<std::uint8_t>& ansi);
+
+}  // namespace win

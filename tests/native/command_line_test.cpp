@@ -1,0 +1,93 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+
+namespace {
+
+struct Outcome {
+  std::int32_t mode = 0;
+  std::string file;
+  std::uint32_t restoreKinds = 0, skipSaveKinds = 0;
+  bool equipment1 = false, commandLine = false, checkRunning = false, versionShift = false;
+  std::vector<std::string> versions;  // codes handed to SelectVersion, in order
+};
+
+Outcome Parse(const std::string& commandLine) {
+  ManageState state;
+  Outcome o;
+  CSysCommandLineInfo info(state, [&](const std::string& code) { o.versions.push_back(code); });
+  std::vector<std::string> args;
+  for (std::size_t pos = 0; pos < commandLine.size();) {
+    std::size_t space = commandLine.find(' ', pos);
+    if (space == std::string::npos) space = commandLine.size();
+    if (space > pos) args.push_back(commandLine.substr(pos, space - pos));
+    pos = space + 1;
+  }
+  ParseCommandLine(info, args);
+  o.mode = state.mode;
+  o.file = state.environmentFile;
+  o.restoreKinds = state.restoreKinds;
+  o.skipSaveKinds = state.skipSaveKinds;
+  o.equipment1 = state.selectedEquipments[0];
+  o.commandLine = state.commandLine;
+  o.checkRunning = state.checkRunning;
+  o.versionShift = state.versionShift;
+  for (int i = 1; i < kEquipmentCount; ++i) EXPECT_FALSE(state.selectedEquipments[i]);
+  return o;
+}
+
+TEST(CommandLine, Grammar) {
+  struct Case {
+    const char* args;
+    std::int32_t mode;
+    const char* file;
+    std::uint32_t restore, nsave;
+    bool equipment1, commandLine, checkRunning;
+  } cases[] = {
+      {"", 0, "", 0, 0, false, false, false},
+      {"/func init", 1, "", 0, 0, true, true, false},
+      {"/func Save /file D:\\Env\\A.MNT", 2, "d:\\env\\a.mnt", 0, 0, true, true, false},
+      {"-FUNC RESTORE", 3, "", 0, 0, true, true, false},
+      {"/restore fri", 0, "", 13, 0, true, true, false},
+      {"/restore p", 0, "", 0, 0, true, true, false},
+      {"/restore f r", 0, "", 5, 0, true, true, false},
+      {"/func init save", 2, "", 0, 0, true, true, false},
+      {"/chkpro no", 0, "", 0, 0, true, true, false},
+      {"/chkpro YES", 0, "", 0, 0, true, true, true},
+      {"/x 1 /func save /file a.mnt", 2, "a.mnt", 0, 0, true, true, false},
+      {"/func other", 0, "", 0, 0, false, true, false},
+      {"/chkpro", 0, "", 0, 0, false, true, false},
+      {"stray", 0, "", 0, 0, true, true, false},
+      {"/nsave xi", 0, "", 0, 8, true, true, false},
+      {"/nsave r", 0, "", 0, 0, true, true, false},
+      {"/equip 3", 0, "", 0, 0, true, true, false},
+      {"/file a.mnt /bogus b.mnt", 0, "a.mnt", 0, 0, true, true, false},
+  };
+  for (const auto& c : cases) {
+    Outcome o = Parse(c.args);
+    EXPECT_EQ(o.mode, c.mode) << c.args;
+    EXPECT_EQ(o.file, c.file) << c.args;
+    EXPECT_EQ(o.restoreKinds, c.restore) << c.args;
+    EXPECT_EQ(o.skipSaveKinds, c.nsave) << c.args;
+    EXPECT_EQ(o.equipment1, c.equipment1) << c.args;
+    EXPECT_EQ(o.commandLine, c.commandLine) << c.args;
+    EXPECT_EQ(o.checkRunning, c.checkRunning) << c.args;
+  }
+}
+
+TEST(CommandLine, VersionIsSelectedAtParseTimeInLowerCase) {
+  Outcome o = Parse("/ver 6.00E /ver 1.00 /vershift Yes");
+  EXPECT_EQ(o.versions, (std::vector<std::string>{"6.00e", "1.00"}));
+  EXPECT_TRUE(o.versionShift);
+  EXPECT_FALSE(Parse("/vershift no").versionShift);
+}
+
+TEST(CommandLine, LowerCasingKeepsDoubleByteCharacters) {
+  // "ア" is 83 41: its trail byte must not become 0x61.
+  Outcome o = Parse("/file C:\\ア\\X.MNT");
+  EXPECT_EQ(o.file, "c:\\ア\\x.mnt");
+}
+
+}  // namespace
