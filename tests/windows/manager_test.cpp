@@ -1,0 +1,149 @@
+// The manager against the real registry and file system of the Wine prefix.
+#include "operations/tavora_manage.h"
+
+#include <gtest/gtest.h>
+
+#include "app/startup_checks.h"
+#include "productlibs/system_object.h"
+#include "win/registry.h"
+#include "win/wide.h"
+
+namespace {
+
+const std::string kVendorKey = "Software\\VEVUDAZ";
+
+class ManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { win::DeleteKeyTree(HKEY_CURRENT_USER, kVendorKey); }
+  void TearDown() override { win::DeleteKeyTree(HKEY_CURRENT_USER, kVendorKey); }
+  static void CreateKey(const std::string& path) {
+    ASSERT_TRUE(static_cast<bool>(win::RegistryKey::Create(HKEY_CURRENT_USER, path)));
+  }
+  TavoraManage manage;
+};
+
+TEST_F(ManagerTest, InstalledVersionsKeepFourCharacterNamesWithoutT) {
+  std::vector<std::string> versions;
+  EXPECT_EQ(manage.GetInstalledVersions(versions), 0);  // no base key
+  CreateKey("Software\\VEVUDAZ\\PLANOX_T");
+  EXPECT_EQ(manage.GetInstalledVersions(versions), 0);  // no subkeys
+  for (const char* name : {"6.00", "5.10", "6.00T01", "6.0", "6T00"}) CreateKey("Software\\VEVUDAZ\\PLANOX_T\\" + std::string(name));
+  EXPECT_EQ(manage.GetInstalledVersions(versions), 2);
+  std::sort(versions.begin(), versions.end());
+  EXPECT_EQ(versions, (std::vector<std::string>{"5.10", "6.00"}));
+}
+
+TEST_F(ManagerTest, SelectVersionAndTheEEdition) {
+  CreateKey("Software\\VEVUDAZ\\PLANOX_T\\6.00");
+  EXPECT_TRUE(manage.SelectVersion("6.00"));
+  EXPECT_EQ(manage.version.code, "6.00");
+  EXPECT_EQ(manage.version.appKeyPath, "Software\\VEVUDAZ\\PLANOX_T\\6.00");
+  EXPECT_FALSE(manage.versionMissing);
+
+  EXPECT_FALSE(manage.SelectVersion("5.00"));
+  EXPECT_EQ(manage.version.code, "");
+  EXPECT_EQ(manage.version.missing, 1u);
+  EXPECT_TRUE(manage.versionMissing);
+
+  // An 'e' that is not last is part of an ordinary code.
+  EXPECT_FALSE(manage.SelectVersion("6.e0"));
+  EXPECT_FALSE(manage.editionE);
+
+  CreateKey("Software\\VEVUDAZ\\PLANOX_TE\\6.00");
+  EXPECT_TRUE(manage.SelectVersion("6.00E"));
+  EXPECT_TRUE(manage.editionE);
+  EXPECT_EQ(manage.version.code, "6.00");
+  EXPECT_EQ(manage.version.appKeyPath, "Software\\VEVUDAZ\\PLANOX_TE\\6.00");
+  EXPECT_EQ(manage.GetBaseKeyPath(), "Software\\VEVUDAZ\\QuorilE\\");
+}
+
+TEST_F(ManagerTest, RegistryFunctionsRoundTripCp932AndDeleteTrees) {
+  const std::string key = "Software\\VEVUDAZ\\PLANOX_T\\6.00\\ソア";
+  EXPECT_TRUE(manage.RegSetString("値ソ", key, "名前ア"));
+  std::string value;
+  EXPECT_TRUE(manage.RegGetString(key, "名前ア", value));
+  EXPECT_EQ(value, "値ソ");
+  EXPECT_TRUE(manage.RegSetMultiString({"a", "ソ", "c"}, key, "Default Folder"));
+  std::vector<std::string> values;
+  EXPECT_TRUE(manage.RegGetMultiString(key, "Default Folder", values));
+  EXPECT_EQ(values, (std::vector<std::string>{"a", "ソ", "c"}));
+  EXPECT_FALSE(manage.RegGetString(key, "Default Folder", value));  // not a string value
+
+  EXPECT_TRUE(manage.RegRemoveValue(key, "名前ア"));
+  EXPECT_FALSE(manage.RegGetString(key, "名前ア", value));
+  EXPECT_FALSE(manage.RegRemoveValue(key, "名前ア"));
+
+  CreateKey(key + "\\a\\b\\c");
+  CreateKey(key + "\\d");
+  EXPECT_TRUE(manage.RegDeleteTree("Software\\VEVUDAZ\\PLANOX_T\\6.00"));
+  EXPECT_FALSE(static_cast<bool>(win::RegistryKey::Open(HKEY_CURRENT_USER, "Software\\VEVUDAZ\\PLANOX_T\\6.00")));
+  EXPECT_FALSE(manage.RegDeleteTree("Software\\VEVUDAZ\\PLANOX_T\\6.00"));
+}
+
+TEST_F(ManagerTest, FoldersByTypeAndVersion) {
+  BGB_sCSys.PathData().InitPathData(1);
+  manage.version.code = "6.00";
+  for (int type = 1; type <= 5; ++type) EXPECT_FALSE(manage.GetFolderByType(type).empty()) << type;
+  EXPECT_EQ(manage.GetFolderByType(4), BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder));
+  EXPECT_EQ(manage.GetFolderByType(7), "");
+  manage.version.code = "1.10";
+  EXPECT_EQ(manage.GetFolderByType(4), BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder) + "110\\");
+  EXPECT_EQ(manage.GetFolderByType(7), "110\\");
+  EXPECT_EQ(manage.GetVersionedFolder(true), BGB_sCSys.Folder(SystemFolder::UserAppDataFolder) + "110\\");
+  EXPECT_EQ(manage.GetVersionedFolder(false), BGB_sCSys.Folder(SystemFolder::CommonAppDataFolder) + "110\\");
+}
+
+TEST_F(ManagerTest, EquipmentWorkFolderIsCreatedAndEndsWithABackslash) {
+  manage.version.code = "6.00";
+  EXPECT_EQ(manage.GetEquipmentWorkFolder(true), "");  // no value
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string folder = win::Narrow(temp) + "tavora-work-ソ\\nested";
+  ASSERT_TRUE(manage.RegSetString(folder, "Software\\VEVUDAZ\\PLANOX_T\\6.00\\EQUIPMENT\\BASE", "System Work Path"));
+  EXPECT_EQ(manage.GetEquipmentWorkFolder(false), folder + "\\");
+  EXPECT_EQ(GetFileAttributesW(win::Wide(folder).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(manage.GetFolderByType(0), folder + "\\");
+  EXPECT_NE(GetFileAttributesW(win::Wide(folder).c_str()), INVALID_FILE_ATTRIBUTES);
+  RemoveDirectoryW(win::Wide(folder).c_str());
+  RemoveDirectoryW(win::Wide(win::Narrow(temp) + "tavora-work-ソ").c_str());
+}
+
+TEST_F(ManagerTest, EquipmentProgramsFromTheResourceList) {
+  BGB_sCSys.PathData().InitPathData(1);
+  manage.equipmentPrograms = {"Planox.exe", "*2", "*3"};
+  std::string path;
+  EXPECT_EQ(manage.GetEquipmentProgramPath(1, path), 1);
+  EXPECT_EQ(path, BGB_sCSys.Folder(SystemFolder::ProgramFolder) + "Planox.exe");
+  EXPECT_EQ(manage.GetEquipmentProgramPath(2, path), 0);
+  EXPECT_EQ(manage.GetEquipmentProgramPath(0, path), 0);
+  EXPECT_EQ(manage.GetEquipmentProgramPath(4, path), 0);
+  EXPECT_EQ(manage.IsEquipmentInstalled(1), 0);  // no such program beside the tests
+  EXPECT_EQ(manage.IsEquipmentInstalled(2), 0);
+  // The test program itself loads as a data file.
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  manage.equipmentPrograms[0] = win::Narrow(self).substr(BGB_sCSys.Folder(SystemFolder::ProgramFolder).size());
+  EXPECT_EQ(manage.IsEquipmentInstalled(1), 1);
+  BGB_sCSys.PathData().Set(SystemFolder::ProgramFolder, "");
+  EXPECT_EQ(manage.IsEquipmentInstalled(1), -1);
+  BGB_sCSys.PathData().InitPathData(1);
+}
+
+TEST_F(ManagerTest, CheckEnvironmentFileReadsTheHead) {
+  manage.version.code = "6.00";
+  std::string fileVersion;
+  EXPECT_EQ(manage.CheckEnvironmentFile("C:\\no-such-file.mnt", "", fileVersion), -1);
+}
+
+TEST(ProcessLookup, FindsItselfBySubstringOnly) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::string name = win::Narrow(self);
+  name = name.substr(name.rfind('\\') + 1);
+  name = name.substr(0, name.size() - 4);  // without ".exe"
+  EXPECT_EQ(FindProcessByName(name), kProcessRunning);
+  EXPECT_EQ(FindProcessByName(name.substr(1)), kProcessRunning);  // a name contained in ours
+  EXPECT_EQ(FindProcessByName("NO-SUCH-PROCESS-NAME"), kProcessNotRunning);
+}
+
+}  // namespace
