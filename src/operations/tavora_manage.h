@@ -34,6 +34,13 @@ class TavoraManage : public ManageState {
   int GetEquipmentProgramPath(int equipment, std::string& path) const;
   int IsEquipmentInstalled(int equipment) const;
 
+  // The three operations and their preparation (each shows its own failure message).
+  std::string ChooseInitFile(bool mayAsk);
+  bool InitializeEnvironment();
+  bool SaveEnvironment();
+  bool PrepareCommandLineRestore();
+  bool RestoreEnvironment();
+
   // Registry functions; key paths are below HKEY_CURRENT_USER.
   bool RegGetString(const std::string& key, const std::string& name, std::string& out) const;
   bool RegGetMultiString(const std::string& key, const std::string& name, std::vector<std::string>& out) const;
