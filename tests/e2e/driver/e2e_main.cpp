@@ -1,0 +1,44 @@
+// main() of every end-to-end test program: runs the tests, then makes sure that none of the
+// programs they started is still running.
+#include <gtest/gtest.h>
+
+#include "driver/process.h"
+
+namespace {
+
+class NoProgramLeftRunning : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    for (const std::string& name : e2e::StartedProgramNames()) {
+      for (DWORD id : e2e::FindProcesses(name)) {
+        ADD_FAILURE() << name << " (process " << id << ") is still running after the tests";
+        win::KernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+        if (process) {
+          TerminateProcess(process.Get(), 1);
+          WaitForSingleObject(process.Get(), 5000);
+        }
+      }
+    }
+  }
+};
+
+// No window manager runs on the test display, so Wine is told to draw the windows' captions and
+// frames itself; screenshots then show them. Wine reads this when a program starts.
+void LetWineDrawWindowFrames() {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  win::RegKey owner(key);
+  static const wchar_t kNo[] = L"N";
+  RegSetValueExW(key, L"Decorated", 0, REG_SZ, reinterpret_cast<const BYTE*>(kNo), sizeof kNo);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  LetWineDrawWindowFrames();
+  ::testing::AddGlobalTestEnvironment(new NoProgramLeftRunning);
+  return RUN_ALL_TESTS();
+}
