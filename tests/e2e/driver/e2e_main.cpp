@@ -22,9 +22,11 @@ class NoProgramLeftRunning : public ::testing::Environment {
   }
 };
 
-// No window manager runs on the test display, so Wine is told to draw the windows' captions and
-// frames itself; screenshots then show them. Wine reads this when a program starts.
-void LetWineDrawWindowFrames() {
+// No window manager runs on the test display. Wine is told to draw the windows' captions and
+// frames itself, so that screenshots show them, and not to hand windows to a window manager,
+// which would make it wait, each time a window is hidden, for an answer that never comes (two
+// seconds per closed message box). Wine reads this when a program starts.
+void LetWineManageWindowsItself() {
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0,
                       KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
@@ -32,13 +34,14 @@ void LetWineDrawWindowFrames() {
   win::RegKey owner(key);
   static const wchar_t kNo[] = L"N";
   RegSetValueExW(key, L"Decorated", 0, REG_SZ, reinterpret_cast<const BYTE*>(kNo), sizeof kNo);
+  RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(kNo), sizeof kNo);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  LetWineDrawWindowFrames();
+  LetWineManageWindowsItself();
   ::testing::AddGlobalTestEnvironment(new NoProgramLeftRunning);
   return RUN_ALL_TESTS();
 }
