@@ -5,12 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/message_box.h"
-#include "driver/process.h"
-#include "driver/property_sheet.h"
-#include "driver/screenshot.h"
-#include "driver/tree_view.h"
-#include "driver/window.h"
+#include "driver/driver.h"
 #include "fixtures/host_path.h"
 #include "sample_dialog_ids.h"
 #include "win/wide.h"

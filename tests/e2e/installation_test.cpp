@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "driver/process.h"
+#include "driver/driver.h"
 #include "win/wide.h"
 
 namespace {
@@ -78,6 +78,7 @@ TEST(Installation, LaysOutTheProductAndRemovesItAfterwards) {
   }
   EXPECT_FALSE(Installation::KeyExists(Installation::kVendorKey));
   for (const std::string& folder : folders) EXPECT_FALSE(Exists(folder)) << folder;
+  EXPECT_FALSE(Exists("C:\\tavora-e2e"));
 }
 
 TEST(Installation, PutsBackTheVendorKeyThatStoodThereBefore) {
@@ -125,7 +126,7 @@ TEST(Installation, RefusesKeysItDoesNotOwn) {
 }
 
 TEST(Installation, StartsTheStandInProductUnderTheChosenName) {
-  Installation installation("FakeProduct");
+  Installation installation(e2e::CurrentTestName());
   const std::string path = installation.InstallFakeProduct("XPLANOX.EXE");
   EXPECT_EQ(path, installation.TestFolder() + "Running\\XPLANOX.EXE");
   DWORD id = 0;
