@@ -47,6 +47,9 @@ class BinaryFile {
   bool GetModifiedTime(std::int64_t& secondsSince1970) const;
   bool SetModifiedTime(std::int64_t secondsSince1970);
 
+  // Deletes the file at `path`; false when it cannot.
+  static bool Remove(const std::string& path);
+
  private:
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));  // INVALID_HANDLE_VALUE

@@ -108,3 +108,5 @@ bool BinaryFile::SetModifiedTime(std::int64_t secondsSince1970) {
   times[1].tv_nsec = 0;
   return ::futimens(fd_, times) == 0;
 }
+
+bool BinaryFile::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -113,3 +113,5 @@ bool BinaryFile::SetModifiedTime(std::int64_t secondsSince1970) {
   written.dwHighDateTime = ticks.HighPart;
   return SetFileTime(AsHandle(handle_), nullptr, nullptr, &written) != 0;
 }
+
+bool BinaryFile::Remove(const std::string& path) { return DeleteFileW(win::Wide(path).c_str()) != 0; }

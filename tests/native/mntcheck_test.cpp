@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 
 #include "core/binary_file.h"
 #include "core/file_bytes.h"
@@ -129,6 +132,47 @@ TEST(MntCheck, TextsFromTheFileCannotReachTheTerminalRaw) {
   EXPECT_EQ(FormatUtcTime(0), "1970-01-01 00:00:00 UTC");
   EXPECT_EQ(FormatUtcTime(-1), "1969-12-31 23:59:59 UTC");
   EXPECT_EQ(FormatUtcTime(951782400), "2000-02-29 00:00:00 UTC");
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself: its exit status is what scripts of support staff look at.
+int RunTool(const std::string& args, std::string& output) {
+  std::string command = std::string(MNTCHECK_PATH) + " " + args + " 2>&1";
+  output.clear();
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(MntCheckTool, ExitStatusSaysWhetherTheFileIsSound) {
+  TempDir dir;
+  std::string good = dir.File("good.mnt"), bad = dir.File("bad.mnt");
+  WriteEnvironmentFixture(good, FullFixture());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ReadFileBytes(good, bytes));
+  bytes[bytes.size() - 24] ^= 0x40;  // the checksum of the first entry's last block
+  {
+    BinaryFile f;
+    ASSERT_TRUE(f.Open(bad, BinaryFile::Mode::Create) && f.Write(bytes.data(), bytes.size()) && f.Close());
+  }
+  std::string out;
+  EXPECT_EQ(RunTool("'" + good + "'", out), 0) << out;
+  // Shown in UTF-8 on a native terminal.
+  EXPECT_NE(out.find("\"Secret File Name\" REG_SZ \"PWD\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\""), std::string::npos)
+      << out;
+  EXPECT_EQ(RunTool("--summary '" + good + "' '" + bad + "'", out), 1) << out;
+  EXPECT_EQ(out.find("REG_SZ"), std::string::npos) << "--summary leaves the contents out";
+  EXPECT_NE(out.find("result: NOT SOUND"), std::string::npos) << out;
+  EXPECT_EQ(RunTool("'" + dir.File("missing.mnt") + "'", out), 1) << out;
+  EXPECT_EQ(RunTool("", out), 2);
+  EXPECT_EQ(RunTool("--bogus x", out), 2);
 }
 
 }  // namespace

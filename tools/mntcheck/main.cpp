@@ -13,6 +13,9 @@
 #include "mnt_reader.h"
 
 #ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
 #include "win/wide.h"
 #else
 #include <iconv.h>
@@ -59,28 +62,42 @@ int Usage() {
   return 2;
 }
 
+// The arguments as CP932 texts: on Windows from the UTF-16 command line, whatever the system's
+// code page; natively as they came.
+std::vector<std::string> Arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+#ifdef _WIN32
+  int n = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n)) {
+    for (int i = 1; i < n; ++i) args.push_back(win::Narrow(wide[i]));
+    LocalFree(wide);
+    return args;
+  }
+#endif
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  return args;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   MntPrintOptions options;
   std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--summary") == 0) {
+  for (const std::string& arg : Arguments(argc, argv)) {
+    if (arg == "--summary") {
       options.contents = false;
-    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+    } else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+    } else if (arg.size() > 1 && arg[0] == '-') {
       return Usage();
     } else {
-      files.push_back(argv[i]);
+      files.push_back(arg);
     }
   }
   if (files.empty()) return Usage();
   bool allSound = true;
   for (const std::string& path : files) {
-    // Arguments arrive in the system's code page (CP932 on the product's systems, UTF-8 natively);
-    // the path is only used to open the file and is shown as it came.
     MntFileReport report = ReadMntFile(path);
     std::string text = FormatMntReport(report, options);
     std::string shown = ForOutput(text);

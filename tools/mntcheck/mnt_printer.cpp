@@ -70,7 +70,7 @@ std::string FormatValueData(const RegistryValueRecord& v) {
       return "[" + out + "]";
     }
   }
-  return text::Format("%zu bytes: ", d.size()) + Hex(d);
+  return text::Format("%u bytes: ", static_cast<unsigned>(d.size())) + Hex(d);
 }
 
 }  // namespace
@@ -123,17 +123,17 @@ std::string FormatMntReport(const MntFileReport& r, const MntPrintOptions& optio
     line("head: product code " + Quoted(head.ProductCode()) +
          text::Format(", file kind %u, version %u.%02u (%u.%u.%u.%u)", head.FileKind(), v.Major(), v.Minor(),
                       v.Major(), v.Minor(), v.Sub(), v.Build()));
-    line(text::Format("header: %llu bytes, %zu section(s)", static_cast<unsigned long long>(r.header.Size()),
-                      r.header.sections.size()));
+    line(text::Format("header: %llu bytes, %u section(s)", static_cast<unsigned long long>(r.header.Size()),
+                      static_cast<unsigned>(r.header.sections.size())));
     for (std::size_t i = 0; i < r.header.sections.size(); ++i) {
       const SectionEntry& e = r.header.sections[i];
-      line(text::Format("  section %zu: kind %u (%s), offset %u (file offset %llu), %u bytes", i + 1, e.kind,
+      line(text::Format("  section %u: kind %u (%s), offset %u (file offset %llu), %u bytes", static_cast<unsigned>(i + 1), e.kind,
                         SectionName(e.kind), e.offset, static_cast<unsigned long long>(r.header.Size() + e.offset),
                         e.size));
     }
     if (r.registry) {
       line("registry data: key path " + Quoted(r.registry->appKeyPath) + ", source version " +
-           Quoted(VersionOfKeyPath(r.registry->appKeyPath)) + text::Format(", %zu key(s)", r.registry->keys.size()));
+           Quoted(VersionOfKeyPath(r.registry->appKeyPath)) + text::Format(", %u key(s)", static_cast<unsigned>(r.registry->keys.size())));
       if (options.contents) {
         for (const RegistryKeyRecord& key : r.registry->keys) {
           line("  " + (key.path.empty() ? std::string("(version key)") : Quoted(key.path)));
@@ -148,7 +148,7 @@ std::string FormatMntReport(const MntFileReport& r, const MntPrintOptions& optio
     line(r.passwordSize ? text::Format("password file: %u bytes", *r.passwordSize)
                         : std::string("password file: absent"));
     if (r.hasFileData) {
-      line(text::Format("file data: %zu entr%s (%s)", r.files.size(), r.files.size() == 1 ? "y" : "ies",
+      line(text::Format("file data: %u entr%s (%s)", static_cast<unsigned>(r.files.size()), r.files.size() == 1 ? "y" : "ies",
                         r.fileLayout == FileEntryLayout::WithFolderType ? "with folder types"
                                                                         : "old layout, no folder types"));
       if (options.contents) {
@@ -167,6 +167,6 @@ std::string FormatMntReport(const MntFileReport& r, const MntPrintOptions& optio
   }
   for (const std::string& n : r.notes) line("note: " + n);
   for (const std::string& p : r.problems) line("problem: " + EscapeForDisplay(p));
-  line(r.Sound() ? "result: sound" : text::Format("result: NOT SOUND (%zu problem(s))", r.problems.size()));
+  line(r.Sound() ? "result: sound" : text::Format("result: NOT SOUND (%u problem(s))", static_cast<unsigned>(r.problems.size())));
   return out;
 }

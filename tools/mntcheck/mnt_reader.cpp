@@ -8,6 +8,9 @@
 
 namespace {
 
+// 1-based number of a table entry, as the reports count them.
+unsigned Number(std::size_t index) { return static_cast<unsigned>(index + 1); }
+
 const char* SectionName(std::uint32_t kind) {
   switch (kind) {
     case 1: return "frame data";
@@ -67,18 +70,18 @@ void CheckSectionTable(MntFileReport& r) {
   const auto& sections = r.header.sections;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const SectionEntry& a = sections[i];
-    if (a.kind < 1 || a.kind > 4) r.notes.push_back(text::Format("section %zu has unknown kind %u", i + 1, a.kind));
+    if (a.kind < 1 || a.kind > 4) r.notes.push_back(text::Format("section %u has unknown kind %u", Number(i), a.kind));
     for (std::size_t j = 0; j < i; ++j) {
       const SectionEntry& b = sections[j];
       if (a.kind == b.kind)
-        r.problems.push_back(text::Format("section %zu repeats kind %u (%s) of section %zu; readers use the first",
-                                          i + 1, a.kind, SectionName(a.kind), j + 1));
+        r.problems.push_back(text::Format("section %u repeats kind %u (%s) of section %u; readers use the first",
+                                          Number(i), a.kind, SectionName(a.kind), Number(j)));
       bool overlap = a.size && b.size && a.offset < std::uint64_t{b.offset} + b.size &&
                      b.offset < std::uint64_t{a.offset} + a.size;
       if (overlap)
-        r.problems.push_back(text::Format("section %zu (bytes %u to %llu after the header) overlaps section %zu",
-                                          i + 1, a.offset, static_cast<unsigned long long>(std::uint64_t{a.offset} + a.size),
-                                          j + 1));
+        r.problems.push_back(text::Format("section %u (bytes %u to %llu after the header) overlaps section %u",
+                                          Number(i), a.offset, static_cast<unsigned long long>(std::uint64_t{a.offset} + a.size),
+                                          Number(j)));
     }
   }
   std::uint64_t trailing = r.fileSize - r.header.Size() - r.header.DataEnd();
