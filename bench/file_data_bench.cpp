@@ -1,6 +1,6 @@
 // The file data writer and reader against bare zlib working block by block (1 KiB blocks, one
 // stream reset per block, the same compression level) on 64 MiB of text-like, incompressible and
-// mixed data. Compare the bytes/second of each pair.
+// mixed data. Compare the bytes/second of each pair (CPU time: the figures hold on a busy machine).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -161,9 +161,9 @@ void BM_BareInflatePerBlock(benchmark::State& state) {
   Label(state, kind);
 }
 
-BENCHMARK(BM_FileDataWriter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareDeflatePerBlock)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FileDataReader)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareInflatePerBlock)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileDataWriter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDeflatePerBlock)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileDataReader)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareInflatePerBlock)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
