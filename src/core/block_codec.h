@@ -57,6 +57,13 @@ class BlockCodec {
 
   static const char* Describe(DecodeStatus status);
 
+  // Buffers that users of the codec (the sequential file) keep their block in, so that a block
+  // made and discarded per iteration still allocates nothing once the first block has been made.
+  struct Scratch {
+    std::vector<std::uint8_t> plain, stored;
+  };
+  Scratch& Buffers() { return scratch_; }
+
   // True when the statistics of `plain` say deflate cannot make it smaller than its stored form.
   static bool LooksIncompressible(std::span<const std::uint8_t> plain);
   // Writes `plain` (at most kMaxStoredBlock bytes) as a stored-form zlib stream.
@@ -68,6 +75,7 @@ class BlockCodec {
   DecodeStatus DecodeInflating(Fill& fill, std::uint64_t storedLength, std::uint64_t plainLength, ByteSink& out,
                                const std::uint64_t& left, const bool& truncated);
   std::unique_ptr<Streams> streams_;
+  Scratch scratch_;
   int level_;
   std::uint64_t blocksStored_ = 0;
   std::uint64_t blocksDeflated_ = 0;

@@ -1,5 +1,6 @@
 #include "productlibs/file_data_section.h"
 
+#include "core/binary_file.h"
 #include "core/text.h"
 
 FileEntryLayout FileEntryLayoutFor(std::string_view productCode, std::uint32_t major, std::uint32_t minor) {
@@ -36,6 +37,24 @@ bool FileDataSectionWriter::WriteEntry(std::string_view path, std::uint8_t folde
     left -= n;
   }
   return true;
+}
+
+DiskEntryResult WriteFileEntryFromDisk(FileDataSectionWriter& writer, const std::string& fullPath,
+                                       std::string_view relativePath, std::uint8_t folderType, std::uint64_t& size,
+                                       std::string& error) {
+  size = 0;
+  BinaryFile file;
+  std::int64_t length = -1;
+  std::int64_t modified = 0;
+  if (!file.Open(fullPath, BinaryFile::Mode::Read) || (length = file.Size()) < 0 || !file.GetModifiedTime(modified))
+    return DiskEntryResult::Skipped;
+  FileSource content(file, static_cast<std::uint64_t>(length));
+  if (!writer.WriteEntry(relativePath, folderType, modified, static_cast<std::uint64_t>(length), content, error)) {
+    error = fullPath + ": " + error;
+    return DiskEntryResult::Failed;
+  }
+  size = static_cast<std::uint64_t>(length);
+  return DiskEntryResult::Written;
 }
 
 FileDataSectionReader::FileDataSectionReader(ByteSource& section, FileEntryLayout layout, BlockCodec& codec)

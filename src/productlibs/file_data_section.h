@@ -57,6 +57,18 @@ class FileDataSectionWriter {
   std::vector<std::uint8_t> plain_, stored_;
 };
 
+enum class DiskEntryResult {
+  Written,
+  Skipped,  // the file cannot be opened: a save leaves it out
+  Failed,   // a read failed midway: the archive holds a partial entry
+};
+
+// Writes the file at `fullPath` as an entry named `relativePath`, with its modification time and
+// its whole size; `size` receives the bytes written.
+DiskEntryResult WriteFileEntryFromDisk(FileDataSectionWriter& writer, const std::string& fullPath,
+                                       std::string_view relativePath, std::uint8_t folderType, std::uint64_t& size,
+                                       std::string& error);
+
 // Streams the entries of a section. Every length is checked against what remains of the
 // section before it is used; a failing entry is reported, never delivered as good.
 class FileDataSectionReader {

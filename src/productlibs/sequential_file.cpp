@@ -54,7 +54,6 @@ int B_CFSEQ::Create(int mode, B_CMFIL::Handle handle, std::size_t bufferSize, Bl
   if (state_ != State::Closed || mode != kModeMemoryFile || !handle) return 0;
   file_ = handle;
   codec_ = codec;
-  if (plain_.capacity() < bufferSize) plain_.reserve(std::min<std::size_t>(bufferSize, 1 << 20));
   state_ = State::Open;
   return 1;
 }
@@ -66,7 +65,7 @@ void B_CFSEQ::Destroy() {
 
 int B_CFSEQ::StartWriteCompress() {
   if (state_ != State::Open) return 0;
-  plain_.clear();
+  Codec().Buffers().plain.clear();
   state_ = State::Writing;
   return 1;
 }
@@ -74,17 +73,19 @@ int B_CFSEQ::StartWriteCompress() {
 int B_CFSEQ::Write(const void* bytes, std::size_t n, void*) {
   if (state_ != State::Writing || (!bytes && n)) return 0;
   auto p = static_cast<const std::uint8_t*>(bytes);
-  plain_.insert(plain_.end(), p, p + n);
+  std::vector<std::uint8_t>& plain = Codec().Buffers().plain;
+  plain.insert(plain.end(), p, p + n);
   return 1;
 }
 
 int B_CFSEQ::EndWriteCompress(std::uint32_t* count) {
   if (state_ != State::Writing) return 0;
   state_ = State::Open;
-  Codec().Compress(plain_, stored_);
-  if (stored_.size() > 0xFFFFFFFFu) return 0;
-  file_->Append(stored_.data(), stored_.size());
-  if (count) *count = static_cast<std::uint32_t>(stored_.size());
+  BlockCodec::Scratch& buffers = Codec().Buffers();
+  Codec().Compress(buffers.plain, buffers.stored);
+  if (buffers.stored.size() > 0xFFFFFFFFu) return 0;
+  file_->Append(buffers.stored.data(), buffers.stored.size());
+  if (count) *count = static_cast<std::uint32_t>(buffers.stored.size());
   return 1;
 }
 

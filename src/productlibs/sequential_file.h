@@ -57,7 +57,8 @@ class B_CFSEQ {
   B_CFSEQ& operator=(const B_CFSEQ&) = delete;
 
   // Opens the sequential file over a borrowed memory file (mode 2; others are refused).
-  // `codec` is the compressor shared by a whole save or set; none makes one of its own.
+  // `codec` is the compressor shared by a whole save or set (its buffers hold the block, so a
+  // sequential file made per block allocates nothing); none makes one of its own.
   int Create(int mode, B_CMFIL::Handle handle, std::size_t bufferSize, BlockCodec* codec = nullptr);
   void Destroy();
 
@@ -86,8 +87,6 @@ class B_CFSEQ {
   B_CMFIL* file_ = nullptr;
   BlockCodec* codec_ = nullptr;
   std::unique_ptr<BlockCodec> ownCodec_;
-  std::vector<std::uint8_t> plain_;
-  std::vector<std::uint8_t> stored_;
   std::size_t readStart_ = 0, readLength_ = 0;
   BlockCodec::DecodeStatus lastStatus_ = BlockCodec::DecodeStatus::Ok;
 };

@@ -169,3 +169,40 @@ TEST(FileDataSection, DamagedBlocksFailTheirEntryOnly) {
 }
 
 }  // namespace
+
+#include "core/binary_file.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+TEST(FileDataSection, FilesOnDiskAreWrittenWithTheirTimeAndMissingOnesSkipped) {
+  TempDir dir;
+  const std::vector<std::uint8_t> content = TextLikeBytes(2500);
+  const std::string present = dir.File("a.dat");
+  {
+    BinaryFile f;
+    ASSERT_TRUE(f.Open(present, BinaryFile::Mode::Create) && f.Write(content.data(), content.size()));
+    ASSERT_TRUE(f.SetModifiedTime(1600000000) && f.Close());
+  }
+  std::vector<std::uint8_t> section;
+  VectorSink sink(section);
+  ArchiveWriter archive(sink);
+  BlockCodec codec;
+  FileDataSectionWriter writer(archive, FileEntryLayout::WithFolderType, codec);
+  std::uint64_t size = 99;
+  std::string error;
+  EXPECT_EQ(WriteFileEntryFromDisk(writer, dir.File("missing.dat"), "missing.dat", 3, size, error),
+            DiskEntryResult::Skipped);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(WriteFileEntryFromDisk(writer, present, "sub\\a.dat", 3, size, error), DiskEntryResult::Written);
+  EXPECT_EQ(size, content.size());
+  archive.Flush();
+
+  std::vector<Decoded> back = Decode(section, FileEntryLayout::WithFolderType);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].head.path, "sub\\a.dat");
+  EXPECT_EQ(back[0].head.modified, 1600000000);
+  EXPECT_EQ(back[0].content, content);
+}
+
+}  // namespace
