@@ -36,6 +36,7 @@ const std::string& Folder(SystemFolder role) { return BGB_sCSys.Folder(role); }
 TavoraManage::TavoraManage() { comInitialized_ = SUCCEEDED(CoInitialize(nullptr)); }
 
 TavoraManage::~TavoraManage() {
+  delayedCopies.RunDelayCopies();
   if (comInitialized_) CoUninitialize();
 }
 

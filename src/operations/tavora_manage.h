@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "definition/definition_data.h"
+#include "definition/file_delay_copy.h"
 #include "operations/manage_state.h"
 
 class TavoraManage : public ManageState {
@@ -34,6 +36,10 @@ class TavoraManage : public ManageState {
   int GetEquipmentProgramPath(int equipment, std::string& path) const;
   int IsEquipmentInstalled(int equipment) const;
 
+  // File items: the full path of an item, and the existing files that a list of patterns names.
+  std::string GetItemFullPath(const FileDataItem& item);
+  void ExpandFileItems(const std::vector<FileDataItem>& patterns, std::vector<FileDataItem>& out);
+
   // The three operations and their preparation (each shows its own failure message).
   std::string ChooseInitFile(bool mayAsk);
   bool InitializeEnvironment();
@@ -48,6 +54,9 @@ class TavoraManage : public ManageState {
   bool RegSetMultiString(const std::vector<std::string>& values, const std::string& key, const std::string& name);
   bool RegDeleteTree(const std::string& key);
   bool RegRemoveValue(const std::string& key, const std::string& name);
+
+  std::vector<FileDataItem> selectedFileItems;  // file items chosen for a set
+  TavoraFileDelayCopy delayedCopies;            // carried out when the manager is destroyed
 
  private:
   bool comInitialized_ = false;

@@ -1,0 +1,125 @@
+#include "app/application.h"
+
+#include <windows.h>
+#include <htmlhelp.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "app/command_line.h"
+#include "app/startup_checks.h"
+#include "core/text.h"
+#include "definition/definition_data.h"
+#include "operations/tavora_manage.h"
+#include "productlibs/system_object.h"
+#include "win/wide.h"
+
+RARARORUze theApp;
+
+std::vector<std::string> ProgramArguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!argv) return args;
+  for (int i = 1; i < count; ++i) args.push_back(win::Narrow(argv[i]));
+  LocalFree(argv);
+  return args;
+}
+
+namespace {
+
+// Reads the definition file once, into a model of its own, to prove it usable.
+bool ProveDefinitionFileReadable(bool oldVersion) {
+  TavoraDataManage data;
+  const std::string path = data.LocateDefinitionFile("Tavora.exe", oldVersion);
+  const bool read = !path.empty() && data.ReadDefinitionFile(path);
+  data.ClearModel();
+  return read;
+}
+
+const std::string& DisplayName() {
+  static const std::string none;
+  return g_manage.products.empty() ? none : g_manage.products.back().second;
+}
+
+}  // namespace
+
+bool RARARORUze::StartUpChecksPass(const std::vector<std::string>& installed) {
+  if (installed.empty()) {
+    g_manage.ShowMessage(text::Format("%s がインストールされていません。\nこのツールは使用できません。", DisplayName().c_str()),
+                         MB_ICONWARNING);
+    return false;
+  }
+
+  // Without parameters the running check is always made, here and before each operation.
+  if (!g_manage.commandLine) g_manage.checkRunning = true;
+  if (g_manage.checkRunning) {
+    switch (FindProcessByName("PLANOX")) {
+      case kProcessRunning:
+        g_manage.ShowMessage(DisplayName() + " が起動中のため、" + "環境保守は実行できません。\n\n" + DisplayName() +
+                                 " を終了してから、処理を実行してください。",
+                             MB_ICONWARNING);
+        return false;
+      case kProcessUnknown:
+        g_manage.ShowMessage(g_manage.productExe + " が起動していないことを確認して、実行してください。", MB_ICONINFORMATION);
+        break;
+      case kProcessNotRunning:
+        break;
+    }
+  }
+
+  // A save for a version without a registry key ends without a message.
+  if (g_manage.mode == kModeSave && g_manage.versionMissing) return false;
+
+  if (g_manage.version.code.empty() && !g_manage.products.empty()) g_manage.SelectVersion(g_manage.products.back().first);
+
+  if (!g_manage.commandLine &&
+      std::find(installed.begin(), installed.end(), g_manage.version.code) == installed.end()) {
+    g_manage.ShowMessage("メンテナンス対象となる " + DisplayName() + " がインストールされていません。\n\n" +
+                             "このツールは使用できません。",
+                         MB_ICONWARNING);
+    return false;
+  }
+  return true;
+}
+
+bool RARARORUze::InitInstance() {
+  // The product library: path data, then the system object.
+  BGB_fSystemSetting = 1;
+  BGB_sCSys.PathData().InitPathData(1);
+  bgblsysCreate();
+  BGB_fSystemSetting = 1;
+
+  g_manage.LoadProductData();
+
+  CSysCommandLineInfo info(g_manage, [](const std::string& code) { g_manage.SelectVersion(code); });
+  ParseCommandLine(info, ProgramArguments());
+
+  std::vector<std::string> installed;
+  g_manage.GetInstalledVersions(installed);
+  if (!StartUpChecksPass(installed)) return false;
+
+  helpFilePath_ = BGB_sCSys.Folder(SystemFolder::HelpFolder) + "tavora.CHM";
+
+  const bool oldVersion = g_manage.commandLine && !g_manage.version.code.empty() &&
+                          text::LeadingNumber(g_manage.version.code) <= 1.0;
+  if (!ProveDefinitionFileReadable(oldVersion)) {
+    if (!g_manage.commandLine) g_manage.ShowMessage("設定用定義ファイルの読み込みに失敗しました。\n終了します。", MB_ICONERROR);
+    return false;
+  }
+  RunWizard();
+  return false;
+}
+
+int RARARORUze::ExitInstance() {
+  binitSysExitFree();
+  return 0;
+}
+
+void RARARORUze::HelpRequest(unsigned long, unsigned int) {
+  HtmlHelpW(nullptr, win::Wide(helpFilePath_).c_str(), HH_DISPLAY_TOC, 0);
+}
+
+void RARARORUze::RunWizard() {
+  if (g_manage.versionMissing) return;
+}

@@ -1,0 +1,27 @@
+// The application object: one run per process, all of it inside InitInstance.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class RARARORUze {
+ public:
+  // The start-up sequence; always false: no message loop runs afterwards.
+  bool InitInstance();
+  int ExitInstance();
+  // Every help request opens the help file at its table of contents.
+  void HelpRequest(unsigned long data, unsigned int command);
+  // The dispatch after start-up: the wizard, or one operation without a window.
+  void RunWizard();
+
+  const std::string& HelpFilePath() const { return helpFilePath_; }
+
+ private:
+  bool StartUpChecksPass(const std::vector<std::string>& installed);
+  std::string helpFilePath_;
+};
+
+extern RARARORUze theApp;
+
+// The program's arguments (without the program name), as CP932 texts.
+std::vector<std::string> ProgramArguments();

@@ -1,0 +1,74 @@
+// Finding the definition file: the one ".tvv" file beside the program, or the one ".tvd" file in
+// the product's definition folder. The path found first is kept for the rest of the run, so every
+// user of the definition data reads the same file.
+#include <windows.h>
+
+#include <string>
+
+#include "core/text.h"
+#include "definition/definition_data.h"
+#include "productlibs/system_object.h"
+#include "win/handle.h"
+#include "win/wide.h"
+
+namespace {
+
+std::string& KeptDefinitionPath() {
+  static std::string path;
+  return path;
+}
+
+// Full path of the loaded module of that name, or of the program's own file when there is none.
+std::string ModulePath(const std::string& moduleFileName) {
+  HMODULE module = GetModuleHandleW(win::Wide(moduleFileName).c_str());  // not owned: no reference taken
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return win::Narrow(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+// The path of the one file in `folder` matching "*.<extension>" whose extension is exactly
+// that (the file system's match also returns longer extensions and short names); empty when
+// there are none or several.
+std::string FindOnlyFile(const std::string& folder, const std::string& extension) {
+  const std::string pattern = folder + "*." + extension;
+  const std::string wanted = "." + extension;
+  WIN32_FIND_DATAW found;
+  win::FindHandle find(FindFirstFileW(win::Wide(pattern).c_str(), &found));
+  if (!find) return {};
+  int count = 0;
+  std::string last;
+  do {
+    const std::string name = win::Narrow(found.cFileName);
+    if (text::EqualNoCase(text::ExtensionOf(name), wanted)) {
+      ++count;
+      last = folder + name;
+    }
+  } while (FindNextFileW(find.Get(), &found));
+  return count == 1 ? last : std::string();
+}
+
+}  // namespace
+
+std::string TavoraDataManage::LocateDefinitionFile(const std::string& moduleFileName, bool useSystemFolder) {
+  std::string& kept = KeptDefinitionPath();
+  if (!kept.empty()) return kept;
+  std::string found;
+  if (useSystemFolder) {
+    found = FindOnlyFile(BGB_sCSys.Folder(SystemFolder::DefinitionFileFolder), "tvd");
+  } else {
+    const std::string modulePath = ModulePath(moduleFileName);
+    if (modulePath.empty()) return {};
+    found = FindOnlyFile(text::FolderOf(modulePath), "tvv");
+  }
+  kept = found;
+  return found;
+}
+
+void TavoraDataManage::ForgetDefinitionFileLocation() { KeptDefinitionPath().clear(); }

@@ -1,0 +1,36 @@
+// Files put in place later: a producer writes new content to a temporary file beside the
+// destination and records the pair here; running the list puts every temporary file over its
+// destination, keeping the destination's attributes and giving it the recorded time.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "productlibs/file_cnv_info.h"
+
+struct DelayCopyEntry {
+  BFL_CFileCnvInfo conversion;
+  std::int64_t modified = 0;  // seconds since 1970; 0 leaves the destination's times alone
+};
+
+class TavoraFileDelayCopy {
+ public:
+  TavoraFileDelayCopy() = default;
+  TavoraFileDelayCopy(const TavoraFileDelayCopy&) = delete;
+  TavoraFileDelayCopy& operator=(const TavoraFileDelayCopy&) = delete;
+
+  // False, with nothing changed, when an entry of the same origin path (compared exactly) is held.
+  bool AddDelayCopy(const DelayCopyEntry& entry);
+  // Carries out every entry, removes the temporary files that are left and empties the list.
+  // Never fails and shows nothing.
+  void RunDelayCopies();
+  std::size_t Size() const { return entries_.size(); }
+
+  // A name beside `path` under which no file exists yet: "<path>.( -_- ﾒ )", then
+  // "<path>1.( -_- ﾒ )", "<path>2.( -_- ﾒ )", ...
+  static std::string MakeBackupName(const std::string& path);
+
+ private:
+  std::map<std::string, DelayCopyEntry> entries_;  // by origin path, exact byte order
+};

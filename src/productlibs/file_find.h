@@ -1,0 +1,38 @@
+// File search by pattern for the support library's lfileFindFile* calls.
+//
+// The wildcards * and ? stand in the last path component only and match as Windows matches them
+// (without regard to case); the search never descends into subfolders. With the flag
+// kFindFilesOnly set, folders are passed over.
+#pragma once
+
+#include <string>
+
+#include "win/handle.h"
+
+constexpr unsigned kFindFilesOnly = 0x00000001;
+
+enum FindResult { kFindFound = 3, kFindNoMore = 4, kFindStop = 5 };
+
+class LFileFind {
+ public:
+  LFileFind() = default;
+  LFileFind(const LFileFind&) = delete;
+  LFileFind& operator=(const LFileFind&) = delete;
+
+ private:
+  friend int lfileFindFileAll(LFileFind&, const std::string&, unsigned, std::string&);
+  friend int lfileFindFile(LFileFind&, const std::string&, unsigned, std::string&);
+  friend void lfileFindFileAllEnd(LFileFind&);
+  friend void lfileFindFileEnd(LFileFind&);
+  win::FindHandle handle_;
+  std::string folder_;
+  bool started_ = false;
+};
+
+// Each call gives the next match's full path (kFindFound), or kFindNoMore at the end, or
+// kFindStop when the search cannot go on.
+int lfileFindFileAll(LFileFind& find, const std::string& pattern, unsigned flags, std::string& found);
+void lfileFindFileAllEnd(LFileFind& find);
+// The first match only.
+int lfileFindFile(LFileFind& find, const std::string& pattern, unsigned flags, std::string& found);
+void lfileFindFileEnd(LFileFind& find);
