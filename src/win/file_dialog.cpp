@@ -1,7 +1,5 @@
 #include "win/file_dialog.h"
 
-#include <commdlg.h>
-
 #include <algorithm>
 
 #include "win/wide.h"

@@ -1,6 +1,7 @@
 #include "wizard/wizard_rules.h"
 
 #include "core/text.h"
+#include "operations/manage_state.h"
 
 namespace wizard {
 
@@ -8,6 +9,16 @@ namespace {
 constexpr const char* kBackupFileName = "PlanoxBack.mnt";
 constexpr const char* kEnvironmentExtension = ".mnt";
 }  // namespace
+
+std::string CurrentProductName(const ManageState& state) {
+  return state.products.empty() ? std::string() : state.products.back().second;
+}
+
+std::string SelectedProductName(const ManageState& state) {
+  std::string name;
+  ProductNameOf(state, state.version.code, name);
+  return name;
+}
 
 std::vector<PageRole> PagesOfFunction(int function) {
   switch (function) {

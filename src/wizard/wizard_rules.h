@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+struct ManageState;
+
 namespace wizard {
+
+// Display name of the last entry of the product list (the current product); "" when none.
+std::string CurrentProductName(const ManageState& state);
+// Display name of the selected version (GetProductName's answer).
+std::string SelectedProductName(const ManageState& state);
+
 
 // The pages of the sheet, by role.
 enum class PageRole { FunctionSelection, Initialize, FromFile, DataSelection, ToFile };
