@@ -69,7 +69,6 @@ INT_PTR PropertyPage::HandleNotify(NMHDR* header) {
     case PSN_SETACTIVE:
       if (sheet_) sheet_->activating_ = this;
       result = OnSetActive() ? 0 : -1;
-      if (sheet_) sheet_->ShowTitleAfterPageChange();
       break;
     case PSN_KILLACTIVE:
       result = OnKillActive() ? FALSE : TRUE;

@@ -14,8 +14,6 @@ namespace {
 // data of its own.
 thread_local PropertySheetDialog* t_creatingSheet = nullptr;
 
-constexpr UINT kShowTitleMessage = WM_APP + 0x71;
-
 // Frees page handles that never reached a sheet window.
 struct PageHandles {
   std::vector<HPROPSHEETPAGE> handles;
@@ -110,10 +108,6 @@ INT_PTR PropertySheetDialog::DoModal() {
   return result;
 }
 
-void PropertySheetDialog::ShowTitleAfterPageChange() {
-  if (hwnd_) PostMessageW(hwnd_, kShowTitleMessage, 0, 0);
-}
-
 void PropertySheetDialog::OnInitDialog() {
   if (largeIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_));
   if (smallIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
@@ -143,9 +137,12 @@ LRESULT CALLBACK PropertySheetDialog::SubclassProc(HWND window, UINT message, WP
         return 0;
       }
       break;
-    case kShowTitleMessage:
-      SetWindowTextW(window, Wide(self->title_).c_str());
-      return 0;
+    case WM_SETTEXT: {
+      // A wizard sets its window text to the caption of each page it shows (none, here); the
+      // window always shows the stored title instead.
+      const std::wstring title = Wide(self->title_);
+      return DefSubclassProc(window, message, wParam, reinterpret_cast<LPARAM>(title.c_str()));
+    }
     case WM_NCDESTROY:
       RemoveWindowSubclass(window, SubclassProc, 0);
       self->OnDestroy();

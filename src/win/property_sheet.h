@@ -53,9 +53,6 @@ class PropertySheetDialog {
 
  private:
   friend class PropertyPage;
-  // The system may set the window title from the page it has just shown; the stored title is
-  // shown again once the page change is over.
-  void ShowTitleAfterPageChange();
   static int CALLBACK SheetCallback(HWND window, UINT message, LPARAM lParam);
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                        DWORD_PTR data);
