@@ -131,4 +131,16 @@ TEST_F(WizardFlow, TypedPathOfAnExistingFileIsQuestionedAndNoKeepsThePage) {
   EXPECT_TRUE(tavora.WaitForExit());
 }
 
+TEST_F(WizardFlow, CommandLineInitialiseAsksFirstAndNoEndsTheRun) {
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func init");
+  auto box = e2e::WaitForMessageBox(tavora, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？");
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::question);
+  EXPECT_TRUE(e2e::FindWindows(tavora, {"#32770", kCaption + " - 初期化"}).empty()) << "no wizard window";
+  ASSERT_TRUE(box->Press(IDNO));
+  EXPECT_TRUE(tavora.WaitForExit());
+  EXPECT_TRUE(fixtures::Installation::KeyExists(fixtures::Installation::VersionKey("6.00")));
+}
+
 }  // namespace
