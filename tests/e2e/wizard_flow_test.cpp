@@ -83,7 +83,9 @@ TEST_F(WizardFlow, ChoosingAFunctionBuildsItsPagesAndBackLetsTheUserChooseAgain)
   ASSERT_TRUE(fromFile);
   ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .next = true, .cancel = true}));
   EXPECT_EQ(sheet.Title(), kCaption + " - 設定");
-  EXPECT_FALSE(e2e::FindControl(fromFile, 1030)) << "the save page's label on the set page";
+  EXPECT_EQ(e2e::ControlText(fromFile, 1028),
+            "環境情報が保存されているファイルから、PLANOX 2014 へ環境情報を設定します。\n\n"
+            "右記の項目を設定してから、「次へ」を押してください。");
   EXPECT_FALSE(Shot(handle, "set_from_file_page").empty());
 
   ASSERT_TRUE(sheet.Cancel());

@@ -11,6 +11,7 @@
 
 #include "fixtures/temp_dir.h"
 #include "operations/tavora_manage.h"
+#include "productlibs/std_head.h"
 #include "resource_ids.h"
 #include "win/dialog_window.h"
 #include "win/help.h"
@@ -69,7 +70,7 @@ class Script {
     sheet_.DoModal();
     KillTimer(nullptr, timer);
     current_ = nullptr;
-    EXPECT_EQ(next_, steps_.size()) << "stopped before: " << (next_ < steps_.size() ? steps_[next_].name : "");
+    if (!abandoned_) EXPECT_EQ(next_, steps_.size()) << "stopped before: " << steps_[next_].name;
   }
 
  private:
@@ -78,7 +79,7 @@ class Script {
     if (current_) current_->Advance();
   }
   void Advance() {
-    if (running_ || next_ >= steps_.size() || !sheet_.Window()) return;
+    if (running_ || abandoned_ || next_ >= steps_.size() || !sheet_.Window()) return;
     running_ = true;
     Step& step = steps_[next_];
     if (step.ready()) {
@@ -87,7 +88,7 @@ class Script {
       ticks_ = 0;
     } else if (++ticks_ > kTicksPerStep) {
       ADD_FAILURE() << "step not reached: " << step.name;
-      next_ = steps_.size() + 1;
+      abandoned_ = true;
       if (HWND box = FindMessageBox(sheet_.Window())) PostMessageW(box, WM_CLOSE, 0, 0);
       PostMessageW(sheet_.Window(), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     }
@@ -100,6 +101,7 @@ class Script {
   std::size_t next_ = 0;
   int ticks_ = 0;
   bool running_ = false;
+  bool abandoned_ = false;
 };
 
 class WizardSheetTest : public ::testing::Test {
@@ -227,6 +229,76 @@ TEST_F(WizardSheetTest, FullWizardChoosesAFunctionAndGoesBackToChooseAgain) {
   });
   script.Run();
   EXPECT_EQ(sheet.Window(), nullptr);
+}
+
+// An environment information file head of the given version, and nothing else.
+void WriteEnvironmentHead(const std::string& path, std::uint32_t major, std::uint32_t minor) {
+  BFL_StdHead head;
+  bfileSetHead(head, kFileKindEnvironment, 0);
+  head.SetProductCode("PLXMNT");
+  head.SetVersion(BCM_CVersion(major, minor));
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(head.bytes.data()), head.bytes.size());
+}
+
+TEST_F(WizardSheetTest, SetFromFilePageAcceptsOnlyASupportedFileAndTheLastPageAsksForAChoice) {
+  TempDir dir;
+  const std::string newer = dir.File("newer.mnt"), current = dir.File("current.mnt");
+  WriteEnvironmentHead(newer, 6, 10);
+  WriteEnvironmentHead(current, 6, 0);
+
+  CSysPropertySheet sheet;
+  Script script(sheet);
+  script.Add("function selection shown", [&] { return Shows(sheet, sheet.FuncSelPage()); }, [&] {
+    sheet.FuncSelPage().CheckButton(IDC_FUNC_RESTORE, true);
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("set-from-file page shown", [&] { return Shows(sheet, sheet.FromFilePage()); }, [&] {
+    sheet.FromFilePage().SetItemText(IDC_FILE_NAME, newer);
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("newer file refused", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), "指定されたファイルから環境情報を取得することができません。\n対象外のバージョンのファイルです。");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("missing file named", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_TRUE(Shows(sheet, sheet.FromFilePage()));
+    EXPECT_EQ(g_manage.environmentFile, "");
+    sheet.FromFilePage().SetItemText(IDC_FILE_NAME, dir.File("none.mnt"));
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("missing file refused", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), dir.File("none.mnt") + "\nﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("current file named", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    sheet.FromFilePage().SetItemText(IDC_FILE_NAME, current);
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("data selection page shown",
+             [&] { return Shows(sheet, sheet.DataSelPage()) && ButtonUsable(sheet.Window(), kFinishButton); }, [&] {
+               EXPECT_EQ(g_manage.environmentFile, current);
+               EXPECT_TRUE(ButtonUsable(sheet.Window(), kBackButton));
+               EXPECT_FALSE(ButtonUsable(sheet.Window(), kNextButton));
+               EXPECT_EQ(Title(sheet), kCaption + " - 設定");
+               Press(sheet, PSBTN_FINISH);
+             });
+  script.Add("nothing chosen", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), "設定する環境情報の項目を選択してください。");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("the page stays", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_TRUE(Shows(sheet, sheet.DataSelPage()));
+    EXPECT_EQ(g_manage.restoreKinds, 0u);
+    Press(sheet, PSBTN_BACK);
+  });
+  script.Add("back keeps the typed file", [&] { return Shows(sheet, sheet.FromFilePage()); }, [&] {
+    EXPECT_EQ(sheet.FromFilePage().ItemText(IDC_FILE_NAME), current);
+    Press(sheet, PSBTN_CANCEL);
+  });
+  script.Run();
 }
 
 TEST_F(WizardSheetTest, OnePageSaveWizardAsksBeforeOverwritingATypedFile) {
