@@ -6,3 +6,7 @@
 #define IDS_PRODUCT_LIST 104
 #define IDS_EQUIPMENT_PROGRAMS 105
 #define IDS_EQUIPMENT_COMMON_FRAME 106
+
+// --- Work-management password dialog ---
+#define IDD_PASSWORD_MISMATCH 146
+#define IDC_PASSWORD_EDIT 1015

@@ -9,7 +9,10 @@
 
 #include "definition/definition_data.h"
 #include "definition/file_delay_copy.h"
+#include "operations/equipment_library_cache.h"
 #include "operations/manage_state.h"
+
+class TavoraLogFile;
 
 class TavoraManage : public ManageState {
  public:
@@ -47,6 +50,14 @@ class TavoraManage : public ManageState {
   bool PrepareCommandLineRestore();
   bool RestoreEnvironment();
 
+  // Calls the update entry point of each selected equipment's library after the registry data of
+  // `environmentFilePath` has been set; false when the names of the libraries cannot be read.
+  bool UpdateEquipments(const std::string& sourceVersion, const std::string& environmentFilePath, bool converting,
+                        void* conversionContext, TavoraLogFile* log);
+  // Creates the log of a set or an initialise and writes its header line; shows why and gives
+  // false when it cannot, and the operation goes on without a log.
+  bool OpenLogFile(TavoraLogFile& log);
+
   // Registry functions; key paths are below HKEY_CURRENT_USER.
   bool RegGetString(const std::string& key, const std::string& name, std::string& out) const;
   bool RegGetMultiString(const std::string& key, const std::string& name, std::vector<std::string>& out) const;
@@ -57,6 +68,7 @@ class TavoraManage : public ManageState {
 
   std::vector<FileDataItem> selectedFileItems;  // file items chosen for a set
   TavoraFileDelayCopy delayedCopies;            // carried out when the manager is destroyed
+  EquipmentLibraryCache equipmentLibraryCache;   // update libraries loaded for the file data step
 
  private:
   bool comInitialized_ = false;
