@@ -5,7 +5,8 @@
  * An equipment library exports any of the entry points below under exactly these names; the
  * program looks each one up by name and passes a library over when it lacks one. On 32-bit x86
  * the names must be exported undecorated: link with planox_equipment.def (or an equivalent .def
- * file), since the Windows calling convention otherwise decorates them ("_Name@20").
+ * file), since the Windows calling convention otherwise decorates them ("_Name@20"); with GNU ld
+ * add -Wl,--enable-stdcall-fixup to match the .def names to the decorated symbols quietly.
  *
  * Every text is code page 932 (the product's ANSI code page), zero-terminated. The program owns
  * every text, list and buffer it passes: they stay valid during the call only.
