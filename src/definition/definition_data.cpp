@@ -112,7 +112,9 @@ bool TavoraDataManage::AddItem(std::uint16_t number, std::string_view groupName,
 }
 
 namespace {
-bool* FrameSwitch(AplData& app, int frameKind) {
+// The switch of a frame data kind code, or null for a code that addresses none.
+template <typename App>
+auto FrameSwitch(App& app, int frameKind) -> decltype(&app.FrameGroup) {
   switch (frameKind) {
     case kFrameKindScreen: return &app.FrameGroup;
     case kFrameKindToolBar: return &app.FrameToolBar;
@@ -212,7 +214,7 @@ void TavoraDataManage::SetGroupSelected(std::uint16_t number, std::string_view n
 }
 
 bool TavoraDataManage::GetFrameFlag(std::uint16_t number, int frameKind) const {
-  AplData* app = const_cast<TavoraDataManage*>(this)->App(number);
+  const AplData* app = App(number);
   if (!app) return false;
   const bool* flag = FrameSwitch(*app, frameKind);
   return flag && *flag;

@@ -8,6 +8,7 @@
 
 #include "core/text.h"
 #include "definition/file_delay_copy.h"
+#include "win/file_time.h"
 #include "win/handle.h"
 #include "win/wide.h"
 
@@ -17,17 +18,11 @@ constexpr const char* kBackupExtension = "( -_- ﾒ )";
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-FILETIME ToFileTime(std::int64_t secondsSince1970) {
-  // FILETIME counts 100 ns steps from 1601-01-01.
-  const std::uint64_t ticks = (static_cast<std::uint64_t>(secondsSince1970) + 11644473600ULL) * 10000000ULL;
-  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-}
-
 bool SetModificationTime(const std::wstring& path, std::int64_t secondsSince1970) {
   win::FileHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file) return false;
-  const FILETIME time = ToFileTime(secondsSince1970);
+  const FILETIME time = win::SecondsToFileTime(secondsSince1970);
   return SetFileTime(file.Get(), nullptr, nullptr, &time) != 0;
 }
 

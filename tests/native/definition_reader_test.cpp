@@ -244,6 +244,22 @@ TEST(DefinitionReader, FolderTypeComesFromFlagBitsTwoToNine) {
               ElementsAre(FileDataItem{"a.dat", FolderType::UserDocument}, FileDataItem{"b.dat", FolderType{255}}));
 }
 
+TEST(DefinitionWriter, WritesTheRecordLayout) {
+  const std::vector<std::uint8_t> bytes =
+      BuildDefinitionFile("app 2 flags=0x81\ngroup G default force\n  group H\n    file 3 a\n    reg r\nfiller\n");
+  const std::vector<std::uint8_t> records(bytes.begin() + 64, bytes.end());
+  const std::vector<std::uint8_t> expected = {
+      1, 0,    0, 0,    4, 0, 0, 0,    2, 0, 0x81, 0,  // application 2, flags 0x81
+      2, 0,    0, 0,    2, 0, 3, 0,    'G', 0,         // group, indent 0, default and force
+      2, 0,    1, 0,    2, 0, 0, 0,    'H', 0,         // group, indent 1
+      4, 0,    0, 0,    2, 0, 12, 0,   'a', 0,         // file item, folder type 3 in bits 2-9
+      5, 0,    0, 0,    2, 0, 0, 0,    'r', 0,         // registry item
+      0, 0x80, 0, 0,    0, 0, 0, 0,                    // filler
+      0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0,              // end
+  };
+  EXPECT_EQ(records, expected);
+}
+
 TEST(DefinitionWriter, RejectsDescriptionsItCannotUnderstand) {
   for (const char* bad : {"app", "app 70000", "app 1 Unknown", "group g bogus", "file Somewhere a.dat",
                           "reg \"unclosed", "frobnicate", "record 2 hex=ABC"}) {

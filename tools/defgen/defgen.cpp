@@ -1,8 +1,9 @@
-// defgen DESCRIPTION OUTPUT
+// defgen [--utf8] DESCRIPTION OUTPUT
 // Turns a definition file description (its format is documented in
-// tests/fixtures/definition_writer.h) into a definition file. The description is read byte for
-// byte, so its texts must be in code page 932.
+// tests/fixtures/definition_writer.h) into a definition file. The description is taken byte for
+// byte as code page 932, or with --utf8 converted from UTF-8 first.
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,23 +12,62 @@
 #include "fixtures/definition_writer.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "win/wide.h"
+#else
+#include <iconv.h>
 #endif
 
 namespace {
 
-int Run(const std::vector<std::string>& args) {
+// UTF-8 to CP932; nothing when the text holds a character CP932 lacks or is no valid UTF-8.
+std::optional<std::string> Utf8ToCp932(const std::string& utf8) {
+  if (utf8.empty()) return std::string();
+#ifdef _WIN32
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  if (n <= 0) return std::nullopt;
+  std::wstring wide(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return win::Narrow(wide);
+#else
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(utf8.size() * 2, '\0');  // CP932 never needs more bytes than UTF-8
+  char* in = const_cast<char*>(utf8.data());
+  char* outPtr = out.data();
+  std::size_t inLeft = utf8.size(), outLeft = out.size();
+  const bool ok = iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!ok) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+#endif
+}
+
+int Run(std::vector<std::string> args) {
+  bool utf8 = args.size() > 1 && args[1] == "--utf8";
+  if (utf8) args.erase(args.begin() + 1);
   if (args.size() != 3) {
-    std::fprintf(stderr, "usage: defgen DESCRIPTION OUTPUT\n");
+    std::fprintf(stderr, "usage: defgen [--utf8] DESCRIPTION OUTPUT\n");
     return 2;
   }
-  std::vector<std::uint8_t> description;
-  if (!ReadFileBytes(args[1], description)) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(args[1], bytes)) {
     std::fprintf(stderr, "defgen: cannot read %s\n", args[1].c_str());
     return 1;
   }
+  std::string description(bytes.begin(), bytes.end());
+  if (utf8) {
+    std::optional<std::string> converted = Utf8ToCp932(description);
+    if (!converted) {
+      std::fprintf(stderr, "defgen: %s is not UTF-8 that code page 932 can hold\n", args[1].c_str());
+      return 1;
+    }
+    description = std::move(*converted);
+  }
   try {
-    if (!WriteDefinitionFile(args[2], std::string(description.begin(), description.end()))) {
+    if (!WriteDefinitionFile(args[2], description)) {
       std::fprintf(stderr, "defgen: cannot write %s\n", args[2].c_str());
       return 1;
     }
@@ -44,7 +84,7 @@ int Run(const std::vector<std::string>& args) {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(win::Narrow(argv[i]));
-  return Run(args);
+  return Run(std::move(args));
 }
 #else
 int main(int argc, char** argv) { return Run(std::vector<std::string>(argv, argv + argc)); }

@@ -1,0 +1,12 @@
+// Whether a relative path taken from an environment file stays inside the folder it is joined to.
+#pragma once
+
+#include <string_view>
+
+// False for anything that could leave its folder or name something other than a plain file:
+// "." or ".." components, empty components, a rooted path, a drive ("C:x"), a colon anywhere
+// (alternate streams), UNC and device prefixes, reserved device names (CON, PRN, AUX, NUL,
+// COM0-9, LPT0-9, CONIN$, CONOUT$, with or without an extension, any case), a component ending
+// in a dot or a space, control characters and the characters < > " | ? *. An empty path is
+// refused too. Double-byte characters are taken whole, so a trail byte 0x5C is no separator.
+bool IsSafeRelativePath(std::string_view path);

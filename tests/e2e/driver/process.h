@@ -1,0 +1,47 @@
+// A program started for a test, as a user would start it, and never left running.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/wait.h"
+#include "win/handle.h"
+
+namespace e2e {
+
+class Process {
+ public:
+  // Starts `program` (a CP932 path) with `arguments` as the rest of its command line, in
+  // `work_folder` (empty: the program's own folder). Throws std::runtime_error when it cannot.
+  static Process Start(const std::string& program, const std::string& arguments = "",
+                       const std::string& work_folder = "");
+
+  Process(Process&&) = default;
+  Process& operator=(Process&& other) noexcept;
+  ~Process() { Kill(); }
+
+  DWORD Id() const { return id_; }
+  HANDLE Handle() const { return process_.Get(); }
+  bool IsRunning() const;
+  // The exit code once the process has ended, or nothing when it still runs after `timeout`.
+  std::optional<DWORD> WaitForExit(Duration timeout = kDefaultTimeout) const;
+  // Ends the process if it still runs and waits until it has gone.
+  void Kill();
+
+ private:
+  Process(win::KernelHandle process, DWORD id) : process_(std::move(process)), id_(id) {}
+
+  win::KernelHandle process_;
+  DWORD id_ = 0;
+};
+
+// Ids of the running processes whose program file is named `exe_name` (any case).
+std::vector<DWORD> FindProcesses(const std::string& exe_name);
+
+// File names of every program Process::Start has started in this test program.
+std::vector<std::string> StartedProgramNames();
+
+}  // namespace e2e
