@@ -7,6 +7,27 @@
 #define IDS_EQUIPMENT_PROGRAMS 105
 #define IDS_EQUIPMENT_COMMON_FRAME 106
 
+// Dialog templates.
+#define IDD_DATA_SEL_PAGE 106
+#define IDD_FUNC_SEL_PAGE 129
+#define IDD_INIT_PAGE 130
+#define IDD_FROM_FILE_PAGE 136
+#define IDD_TO_FILE_PAGE 140
+
+// Controls of the wizard pages.
+#define IDC_FUNC_SAVE 1007
+#define IDC_FUNC_RESTORE 1008
+#define IDC_FUNC_INIT 1013
+#define IDC_BROWSE 1021
+#define IDC_FILE_NAME 1027
+#define IDC_DESCRIPTION 1028
+#define IDC_PAGE_DESCRIPTION 1029
+#define IDC_FILE_LABEL 1030
+#define IDC_DATA_TREE 1035
+// The function selection page looks for the checked button among these ids.
+#define IDC_FUNC_FIRST 1007
+#define IDC_FUNC_LAST 1038
+
 // --- Work-management password dialog ---
 #define IDD_PASSWORD_MISMATCH 146
 #define IDC_PASSWORD_EDIT 1015

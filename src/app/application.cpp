@@ -119,7 +119,3 @@ int RARARORUze::ExitInstance() {
 void RARARORUze::HelpRequest(unsigned long, unsigned int) {
   HtmlHelpW(nullptr, win::Wide(helpFilePath_).c_str(), HH_DISPLAY_TOC, 0);
 }
-
-void RARARORUze::RunWizard() {
-  if (g_manage.versionMissing) return;
-}

@@ -12,6 +12,9 @@
 #include "operations/equipment_library_cache.h"
 #include "operations/manage_state.h"
 
+class BinaryFile;
+class ByteSink;
+class RegistrySectionWriter;
 class TavoraLogFile;
 
 class TavoraManage : public ManageState {
@@ -50,6 +53,14 @@ class TavoraManage : public ManageState {
   bool PrepareCommandLineRestore();
   bool RestoreEnvironment();
 
+  // Steps of the save.
+  std::int64_t SaveRegistryData(BinaryFile& file);
+  bool WriteRegistryKey(const std::string& keyPath, RegistrySectionWriter& writer);
+  bool SaveFrameData();
+  bool SavePasswordFile();
+  bool BackupAllUserFile(TavoraFileDelayCopy& copies);
+  bool SaveFileData();
+  bool WriteFileData(ByteSink& sink, const std::vector<FileDataItem>& patterns);
   // Calls the update entry point of each selected equipment's library after the registry data of
   // `environmentFilePath` has been set; false when the names of the libraries cannot be read.
   bool UpdateEquipments(const std::string& sourceVersion, const std::string& environmentFilePath, bool converting,
@@ -71,6 +82,8 @@ class TavoraManage : public ManageState {
   EquipmentLibraryCache equipmentLibraryCache;   // update libraries loaded for the file data step
 
  private:
+  bool SaveEnvironmentSteps();
+  bool CollectSavedFileItems(std::vector<FileDataItem>& items);
   bool comInitialized_ = false;
 };
 

@@ -20,7 +20,8 @@ class TavoraLogFile;
 // chosen with the whole group, the one FindForceHandler gives for its item text. Each value set,
 // kept by its handler or failed gives one log line:
 //   "ﾚｼﾞｽﾄﾘ設定 <key>\<name>", "ﾚｼﾞｽﾄﾘ保持 <key>\<name>", "ﾚｼﾞｽﾄﾘ設定ｴﾗｰ <key>\<name>".
-// Non-zero when the section was read and every chosen value was either written or kept.
+// Non-zero when the section was read and every chosen value was either written or kept; a section
+// that cannot be read whole writes nothing and logs "ﾚｼﾞｽﾄﾘﾃﾞｰﾀ読込みｴﾗｰ <file>".
 int bfltavoraRestoreReg(const std::string& key, const std::string& envFile,
                         const std::vector<BFL_TAVORA_ForceOperate>& forceItems, std::uint32_t selection, int filter,
                         TavoraLogFile* log);
@@ -30,6 +31,7 @@ int RestoreRegistryRecords(const std::string& key, const std::vector<RestoreKeyR
                            const std::vector<BFL_TAVORA_ForceOperate>& forceItems, std::uint32_t selection, int filter,
                            TavoraLogFile* log);
 
-// Reads the key and value records of the registry section of an environment file; false when the
-// file has no readable registry section.
+// Reads the key and value records of the registry section of an environment file; false (and no
+// records) when the file has no registry section or it is damaged: a restore writes nothing from a
+// section it could not read whole.
 bool ReadRegistryRestoreRecords(const std::string& envFile, std::vector<RestoreKeyRecord>& records);

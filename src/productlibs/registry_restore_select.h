@@ -19,16 +19,11 @@
 #include <utility>
 #include <vector>
 
-struct RestoreValueRecord {
-  std::string name;
-  std::uint32_t type = 0;
-  std::vector<std::uint8_t> data;
-};
+#include "productlibs/registry_section.h"
 
-struct RestoreKeyRecord {
-  std::string path;  // "" for the version key itself
-  std::vector<RestoreValueRecord> values;
-};
+// The records of a registry section, as its reader gives them.
+using RestoreValueRecord = RegistryValueRecord;
+using RestoreKeyRecord = RegistryKeyRecord;
 
 // Selected values as (key index, value index), in the file's order, each once.
 using RestoreSelection = std::vector<std::pair<std::size_t, std::size_t>>;

@@ -81,3 +81,14 @@ int RestoreRegistryRecords(const std::string& key, const std::vector<RestoreKeyR
   }
   return ok ? 1 : 0;
 }
+
+int bfltavoraRestoreReg(const std::string& key, const std::string& envFile,
+                        const std::vector<BFL_TAVORA_ForceOperate>& forceItems, std::uint32_t selection, int filter,
+                        TavoraLogFile* log) {
+  std::vector<RestoreKeyRecord> records;
+  if (!ReadRegistryRestoreRecords(envFile, records)) {
+    BFL_CTavoraUtil::LogOutput(log, "ﾚｼﾞｽﾄﾘﾃﾞｰﾀ読込みｴﾗｰ " + envFile);
+    return 0;
+  }
+  return RestoreRegistryRecords(key, records, forceItems, selection, filter, log);
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "productlibs/force_operate.h"
 
 namespace {
@@ -72,6 +74,69 @@ TEST(ForceHandlerTable, ExactTextsOnly) {
   EXPECT_EQ(FindForceHandler(""), nullptr);
   ClearForceHandlers();
   EXPECT_EQ(FindForceHandler("\\System\\Admin String"), nullptr);
+}
+
+}  // namespace
+
+#include <filesystem>
+
+#include "fixtures/environment_fixture.h"
+#include "fixtures/temp_dir.h"
+#include "productlibs/registry_restore.h"
+
+namespace {
+
+TEST(RegistryRestoreRecords, ReadWholeOrNotAtAll) {
+  TempDir dir;
+  const std::string path = dir.File("a.mnt");
+  EnvironmentFixture fixture;
+  fixture.registry = SampleRegistry();
+  fixture.files = {{"a.txt", 1, 0, {'x'}}};  // a section behind the registry data
+  WriteEnvironmentFixture(path, fixture);
+
+  std::vector<RestoreKeyRecord> records;
+  ASSERT_TRUE(ReadRegistryRestoreRecords(path, records));
+  ASSERT_EQ(records.size(), fixture.registry->keys.size());
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    EXPECT_EQ(records[k].path, fixture.registry->keys[k].path);
+    ASSERT_EQ(records[k].values.size(), fixture.registry->keys[k].values.size());
+    for (std::size_t v = 0; v < records[k].values.size(); ++v) {
+      EXPECT_EQ(records[k].values[v].name, fixture.registry->keys[k].values[v].name);
+      EXPECT_EQ(records[k].values[v].data, fixture.registry->keys[k].values[v].data);
+    }
+  }
+
+  // Cut inside the registry section: the header no longer fits the file.
+  std::filesystem::resize_file(path, 120);
+  EXPECT_FALSE(ReadRegistryRestoreRecords(path, records));
+  EXPECT_TRUE(records.empty());
+
+  fixture.registry.reset();
+  WriteEnvironmentFixture(path, fixture);
+  EXPECT_FALSE(ReadRegistryRestoreRecords(path, records)) << "no registry section";
+  EXPECT_FALSE(ReadRegistryRestoreRecords(dir.File("missing.mnt"), records));
+}
+
+TEST(RegistryRestoreRecords, ASectionWhoseRecordRunsPastItsEndIsRefused) {
+  TempDir dir;
+  const std::string path = dir.File("b.mnt");
+  EnvironmentFixture fixture;
+  fixture.registry = RegistrySection{"Software\\VEVUDAZ\\PLANOX_T\\6.00", {{"\\System", {{"v", 3, {1, 2, 3}}}}}};
+  WriteEnvironmentFixture(path, fixture);
+  // The file ends with the value's data; the 16-bit length before it now claims more than is there.
+  std::vector<std::uint8_t> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_EQ(bytes[bytes.size() - 5], 3);
+  bytes[bytes.size() - 5] = 0xFE;
+  bytes[bytes.size() - 4] = 0x7F;
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+
+  std::vector<RestoreKeyRecord> records;
+  EXPECT_FALSE(ReadRegistryRestoreRecords(path, records));
+  EXPECT_TRUE(records.empty());
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/force_handlers.h"
+#include "core/binary_file.h"
+#include "productlibs/environment_file.h"
 #include "fixtures/temp_dir.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/log_file.h"
@@ -182,6 +185,72 @@ TEST_F(RegistryRestoreTest, AKeyThatCannotBeCreatedFailsAndTheRestGoesOn) {
   EXPECT_EQ(RestoreRegistryRecords(kSystemKey, section, {}, 2, 0, &log), 0);
   EXPECT_TRUE(Read(kSystemKey, "Good"));
   EXPECT_NE(LogText().find(",ﾚｼﾞｽﾄﾘ設定ｴﾗｰ " + kSystemKey + "\\" + tooLong + "\\v\r\n"), std::string::npos);
+}
+
+// Writes the version key tree into an environment file the way a save does.
+void SaveRegistry(const std::string& path) {
+  TavoraManage saver;
+  saver.version = {"6.00", kVersionKey, 0};
+  BinaryFile file;
+  ASSERT_TRUE(file.Open(path, BinaryFile::Mode::Create));
+  ASSERT_TRUE(file.Seek(EnvironmentHeader::HeaderSize(1)));
+  const std::int64_t size = saver.SaveRegistryData(file);
+  ASSERT_GT(size, 0);
+  EnvironmentHeader header;
+  header.head = MakeEnvironmentHead("6.00");
+  header.sections.push_back({static_cast<std::uint32_t>(SectionKind::RegistryData), 0, static_cast<std::uint32_t>(size)});
+  const auto bytes = header.Encode();
+  ASSERT_TRUE(file.Seek(0) && file.Write(bytes.data(), bytes.size()) && file.Close());
+}
+
+TEST_F(RegistryRestoreTest, SaveChangeSetBringsTheGroupBack) {
+  {
+    win::RegistryKey system = win::RegistryKey::Create(HKEY_CURRENT_USER, kSystemKey);
+    ASSERT_TRUE(system.SetString("名前ソ", "値ソ表"));
+    ASSERT_TRUE(system.SetDword("Count", 7));
+    ASSERT_TRUE(system.SetMultiString("Paths", {"a", "ソ"}));
+    ASSERT_TRUE(system.SetValue({"Blob", REG_BINARY, {0, 0x5C, 0xFF}}));
+    ASSERT_TRUE(win::RegistryKey::Create(HKEY_CURRENT_USER, kSystemKey + "\\Colors\\Deep").SetString("Fore", "赤"));
+    ASSERT_TRUE(win::RegistryKey::Create(HKEY_CURRENT_USER, kVersionKey + "\\General").SetString("Frame Name", "a.FRM"));
+  }
+  const std::string path = dir.File("saved.mnt");
+  SaveRegistry(path);
+
+  // Change: a value altered, a subtree gone, a value added, the neighbouring group altered.
+  {
+    win::RegistryKey system = win::RegistryKey::Create(HKEY_CURRENT_USER, kSystemKey);
+    ASSERT_TRUE(system.SetString("名前ソ", "changed"));
+    ASSERT_TRUE(system.SetDword("Count", 1));
+    ASSERT_TRUE(system.SetString("Added", "new"));
+    ASSERT_TRUE(win::DeleteKeyTree(HKEY_CURRENT_USER, kSystemKey + "\\Colors"));
+    ASSERT_TRUE(win::RegistryKey::Create(HKEY_CURRENT_USER, kVersionKey + "\\General").SetString("Frame Name", "b.FRM"));
+  }
+
+  ASSERT_TRUE(log.Create(logPath));
+  ASSERT_EQ(bfltavoraRestoreReg(kSystemKey, path, {}, 2, 0, &log), 1);
+  EXPECT_EQ(Read(kSystemKey, "名前ソ")->data, Sz("値ソ表"));
+  DWORD count = 0;
+  EXPECT_TRUE(win::RegistryKey::Open(HKEY_CURRENT_USER, kSystemKey).GetDword("Count", count));
+  EXPECT_EQ(count, 7u);
+  EXPECT_EQ(Read(kSystemKey, "Paths")->data, Bytes(std::string("a\0ソ\0\0", 6)));
+  EXPECT_EQ(Read(kSystemKey, "Blob")->data, (std::vector<std::uint8_t>{0, 0x5C, 0xFF}));
+  EXPECT_EQ(Read(kSystemKey + "\\Colors\\Deep", "Fore")->data, Sz("赤"));
+  EXPECT_EQ(Read(kSystemKey, "Added")->data, Sz("new")) << "nothing is deleted";
+  EXPECT_EQ(Read(kVersionKey + "\\General", "Frame Name")->data, Sz("b.FRM")) << "another group";
+  EXPECT_NE(LogText().find(",ﾚｼﾞｽﾄﾘ設定 " + kSystemKey + "\\Colors\\Deep\\Fore\r\n"), std::string::npos);
+}
+
+TEST_F(RegistryRestoreTest, ADamagedFileWritesNothing) {
+  ASSERT_TRUE(win::RegistryKey::Create(HKEY_CURRENT_USER, kSystemKey).SetString("名前ソ", "値"));
+  const std::string path = dir.File("saved.mnt");
+  SaveRegistry(path);
+  ASSERT_TRUE(win::RegistryKey::Create(HKEY_CURRENT_USER, kSystemKey).SetString("名前ソ", "changed"));
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+
+  ASSERT_TRUE(log.Create(logPath));
+  EXPECT_EQ(bfltavoraRestoreReg(kSystemKey, path, {}, 2, 0, &log), 0);
+  EXPECT_EQ(Read(kSystemKey, "名前ソ")->data, Sz("changed"));
+  EXPECT_NE(LogText().find(",ﾚｼﾞｽﾄﾘﾃﾞｰﾀ読込みｴﾗｰ " + path + "\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// The dispatch after start-up: the wizard, trimmed to the function the command line asked for,
+// or that function's operation without any window when no page is left.
+#include <windows.h>
+
+#include "app/application.h"
+#include "core/text.h"
+#include "operations/tavora_manage.h"
+#include "win/help.h"
+#include "wizard/sys_property_sheet.h"
+#include "wizard/wizard_rules.h"
+
+namespace {
+
+// The manager knows the sheet while it exists.
+class SheetRegistration {
+ public:
+  explicit SheetRegistration(CSysPropertySheet* sheet) { g_manage.sheet = sheet; }
+  ~SheetRegistration() { g_manage.sheet = nullptr; }
+  SheetRegistration(const SheetRegistration&) = delete;
+  SheetRegistration& operator=(const SheetRegistration&) = delete;
+};
+
+void OpenHelpContents() { theApp.HelpRequest(0, HELP_CONTENTS); }
+
+// Runs the command line's function when it needs no page.
+void RunWithoutWizard() {
+  switch (g_manage.mode) {
+    case kModeInitialize: {
+      std::string product;
+      g_manage.GetProductName(g_manage.version.code, product);
+      if (g_manage.ShowMessage(text::Format("%s の環境情報を初期化します。\nよろしいですか？", product.c_str()),
+                               MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+      g_manage.initFile = g_manage.ChooseInitFile(false);
+      g_manage.InitializeEnvironment();
+      break;
+    }
+    case kModeSave:
+      g_manage.SaveEnvironment();
+      break;
+    case kModeRestore:
+      g_manage.RestoreEnvironment();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void RARARORUze::RunWizard() {
+  if (g_manage.versionMissing) return;
+
+  CSysPropertySheet sheet(nullptr);
+  SheetRegistration registration(&sheet);
+  win::SetHelpHandler(OpenHelpContents);
+
+  const int function = g_manage.mode;
+  if (function != kModeNone) {
+    sheet.SetFunction(function);
+    sheet.RemovePage(&sheet.FuncSelPage());
+  }
+  switch (function) {
+    case kModeInitialize:
+      sheet.RemovePage(&sheet.InitPage());
+      break;
+    case kModeSave:
+      if (!g_manage.environmentFile.empty()) sheet.RemovePage(&sheet.ToFilePage());
+      break;
+    case kModeRestore:
+      sheet.RemovePage(&sheet.DataSelPage());
+      if (!g_manage.PrepareCommandLineRestore()) return;
+      if (!g_manage.environmentFile.empty()) sheet.RemovePage(&sheet.FromFilePage());
+      break;
+    default:
+      break;
+  }
+
+  if (sheet.GetPageCount() == 0) {
+    RunWithoutWizard();
+    return;
+  }
+
+  // A command-line set without a file ends on the set-from-file page: its text says Finish.
+  if (sheet.GetPage(sheet.GetPageCount() - 1) == &sheet.FromFilePage()) {
+    CSysFromFilePage& page = sheet.FromFilePage();
+    page.SetDescription(wizard::ReplaceDescriptionTail(
+        page.Description(), g_manage.fromFileText.size(),
+        "環境情報の設定を行なうには、右記の項目を設定してから、「完了」を押してください。"));
+  }
+  sheet.DoModal();
+}

@@ -1,0 +1,38 @@
+// The common open and save file dialogs, with CP932 texts.
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <string>
+
+namespace win {
+
+class FileDialog {
+ public:
+  // `filter` is "description|pattern|description|pattern||"; `defaultExtension` has no dot and
+  // may be empty; `options` are OFN_* flags.
+  FileDialog(bool open, std::string defaultExtension, std::string fileName, DWORD options, std::string filter,
+             HWND owner = nullptr);
+
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  // True when the user chose a file (OK).
+  bool DoModal();
+  // The full path chosen.
+  const std::string& PathName() const { return path_; }
+
+ private:
+  bool open_;
+  std::string defaultExtension_;
+  std::string fileName_;
+  DWORD options_;
+  std::string filter_;
+  HWND owner_;
+  std::string title_;
+  std::string path_;
+};
+
+// The filter text in the double-zero-terminated form of the system: each '|' becomes a zero.
+std::wstring FilterForSystem(const std::string& filter);
+
+}  // namespace win

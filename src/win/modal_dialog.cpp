@@ -1,0 +1,74 @@
+#include "win/modal_dialog.h"
+
+#include "win/help.h"
+
+namespace win {
+
+INT_PTR ModalDialog::DoModal() {
+  return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), parent_, DialogProc,
+                         reinterpret_cast<LPARAM>(this));
+}
+
+void ModalDialog::EndDialog(INT_PTR result) {
+  if (Window()) ::EndDialog(Window(), result);
+}
+
+bool ModalDialog::OnInitDialog() {
+  UpdateData(false);
+  return true;
+}
+
+void ModalDialog::OnOK() {
+  UpdateData(true);
+  EndDialog(IDOK);
+}
+
+void ModalDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ModalDialog* self = nullptr;
+  if (message == WM_INITDIALOG) {
+    self = reinterpret_cast<ModalDialog*>(lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    self->Attach(window);
+  } else {
+    self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  }
+  if (!self) return FALSE;
+  INT_PTR result = self->HandleMessage(message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, DWLP_USER, 0);
+    self->Attach(nullptr);
+  }
+  return result;
+}
+
+INT_PTR ModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return OnInitDialog() ? TRUE : FALSE;
+    case WM_HELP:
+      RequestHelp();
+      return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == IDOK) {
+        OnOK();
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        OnCancel();
+        return TRUE;
+      }
+      if (id == kHelpCommand) {
+        RequestHelp();
+        return TRUE;
+      }
+      return OnCommand(id, HIWORD(wParam)) ? TRUE : FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace win

@@ -1,0 +1,89 @@
+#include "wizard/sys_from_file_page.h"
+
+#include "app/startup_checks.h"
+#include "core/text.h"
+#include "operations/tavora_manage.h"
+#include "productlibs/system_object.h"
+#include "resource_ids.h"
+#include "win/file_dialog.h"
+#include "win/handle.h"
+#include "win/wide.h"
+#include "wizard/sys_property_sheet.h"
+#include "wizard/sys_to_file_page.h"
+#include "wizard/wizard_rules.h"
+
+namespace {
+// Something matches the path (which may hold wildcards).
+bool AnythingMatches(const std::string& path) {
+  WIN32_FIND_DATAW data;
+  win::FindHandle find(FindFirstFileW(win::Wide(path).c_str(), &data));
+  return static_cast<bool>(find);
+}
+
+const char* const kFromFileTail = "右記の項目を設定してから、「次へ」を押してください。";
+}  // namespace
+
+CSysFromFilePage::CSysFromFilePage()
+    : win::PropertyPage(IDD_FROM_FILE_PAGE),
+      description_(text::Format("環境情報が保存されているファイルから、%s へ環境情報を設定します。\n\n",
+                                wizard::SelectedProductName(g_manage).c_str()) +
+                   kFromFileTail) {
+  g_manage.fromFileText = kFromFileTail;
+}
+
+void CSysFromFilePage::DoDataExchange(win::DataExchange& dx) {
+  dx.Text(IDC_FILE_NAME, filePath_);
+  dx.Text(IDC_DESCRIPTION, description_);
+}
+
+bool CSysFromFilePage::OnSetActive() {
+  SysSheetOf(*this)->UpdateWizardButtons();
+  return win::PropertyPage::OnSetActive();
+}
+
+bool CSysFromFilePage::OnKillActive() {
+  SysSheetOf(*this)->SetBackNextButtons();
+  return win::PropertyPage::OnKillActive();
+}
+
+bool CSysFromFilePage::OnCommand(int id, int notifyCode) {
+  if (id != IDC_BROWSE || notifyCode != BN_CLICKED) return false;
+  Browse();
+  return true;
+}
+
+void CSysFromFilePage::Browse() {
+  win::FileDialog dialog(true, "",
+                         wizard::OpenBrowseInitialName(ItemText(IDC_FILE_NAME),
+                                                       BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder)),
+                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST,
+                         kEnvironmentFileFilter, GetParent(Window()));
+  dialog.SetTitle(g_manage.caption);
+  if (dialog.DoModal()) SetItemText(IDC_FILE_NAME, dialog.PathName());
+}
+
+bool CSysFromFilePage::CheckFile() {
+  UpdateData(true);
+  if (!wizard::IsMissingFileName(filePath_) && AnythingMatches(filePath_)) {
+    std::string fileVersion;
+    if (g_manage.CheckEnvironmentFile(filePath_, "", fileVersion) == -1) {
+      g_manage.ShowMessage("指定されたファイルから環境情報を取得することができません。\n対象外のバージョンのファイルです。",
+                           MB_ICONWARNING);
+      return false;
+    }
+    g_manage.environmentFile = filePath_;
+    return true;
+  }
+  g_manage.ShowMessage(wizard::FileNotFoundMessage(filePath_), MB_ICONWARNING);
+  return false;
+}
+
+LRESULT CSysFromFilePage::OnWizardNext() { return CheckFile() ? 0 : -1; }
+
+bool CSysFromFilePage::OnWizardFinish() {
+  if (g_manage.checkRunning && !ConfirmProductNotRunning("設定")) return false;
+  if (!CheckFile()) return false;
+  // The set reports its own failures; the wizard ends either way.
+  g_manage.RestoreEnvironment();
+  return true;
+}

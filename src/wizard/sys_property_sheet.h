@@ -1,0 +1,52 @@
+// The wizard: one property sheet whose pages follow the function the user chooses on its first
+// page (initialise, save or set).
+#pragma once
+
+#include <windows.h>
+
+#include "win/handle.h"
+#include "win/property_sheet.h"
+#include "wizard/sys_data_sel_page.h"
+#include "wizard/sys_from_file_page.h"
+#include "wizard/sys_func_sel_page.h"
+#include "wizard/sys_init_page.h"
+#include "wizard/sys_to_file_page.h"
+#include "wizard/wizard_rules.h"
+
+class CSysPropertySheet : public win::PropertySheetDialog {
+ public:
+  // Builds every page (their texts come from the manager's current state) and holds them all:
+  // function selection, initialise, set-from-file, data selection, save.
+  explicit CSysPropertySheet(HWND parent = nullptr);
+
+  // Keeps the active (function selection) page and appends the pages of function 1, 2 or 3;
+  // any other value changes nothing. Always true.
+  bool SetFunction(int function);
+  // Buttons by the position of the page being shown.
+  void UpdateWizardButtons();
+  void SetBackNextButtons();
+
+  CSysFuncSelPage& FuncSelPage() { return funcSelPage_; }
+  CSysInitPage& InitPage() { return initPage_; }
+  CSysToFilePage& ToFilePage() { return toFilePage_; }
+  CSysDataSelPage& DataSelPage() { return dataSelPage_; }
+  CSysFromFilePage& FromFilePage() { return fromFilePage_; }
+
+ protected:
+  void OnInitDialog() override;
+  void OnDestroy() override;
+
+ private:
+  win::PropertyPage& PageOf(wizard::PageRole role);
+
+  CSysFuncSelPage funcSelPage_;
+  CSysInitPage initPage_;
+  CSysToFilePage toFilePage_;
+  CSysDataSelPage dataSelPage_;
+  CSysFromFilePage fromFilePage_;
+  win::IconHandle largeIcon_;
+  win::IconHandle smallIcon_;
+};
+
+// The wizard sheet that holds `page` (every page of the program is on one).
+CSysPropertySheet* SysSheetOf(const win::PropertyPage& page);

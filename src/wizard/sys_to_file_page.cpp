@@ -1,0 +1,86 @@
+#include "wizard/sys_to_file_page.h"
+
+#include <optional>
+
+#include "app/startup_checks.h"
+#include "core/text.h"
+#include "operations/tavora_manage.h"
+#include "productlibs/file_helpers.h"
+#include "productlibs/system_object.h"
+#include "resource_ids.h"
+#include "win/file_dialog.h"
+#include "win/wide.h"
+#include "wizard/sys_property_sheet.h"
+#include "wizard/wizard_rules.h"
+
+const char* const kEnvironmentFileFilter = "環境情報ﾌｧｲﾙ (*.mnt)|*.mnt|すべてのﾌｧｲﾙ (*.*)|*.*||";
+
+namespace {
+std::optional<std::string> CurrentDirectory() {
+  DWORD length = GetCurrentDirectoryW(0, nullptr);
+  if (length == 0) return std::nullopt;
+  std::wstring buffer(length, L'\0');
+  DWORD got = GetCurrentDirectoryW(length, buffer.data());
+  if (got == 0 || got >= length) return std::nullopt;
+  buffer.resize(got);
+  return win::Narrow(buffer);
+}
+}  // namespace
+
+CSysToFilePage::CSysToFilePage()
+    : win::PropertyPage(IDD_TO_FILE_PAGE),
+      description_(wizard::SelectedProductName(g_manage) + " " + "の環境情報をファイルに保存します。\n\n" +
+                   "環境情報の保存を行なうには、右記の項目を設定してから、「完了」を押してください。"),
+      filePath_(wizard::DefaultSavePath(g_manage.environmentFile, BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder),
+                                        CurrentDirectory())) {}
+
+void CSysToFilePage::DoDataExchange(win::DataExchange& dx) {
+  dx.Text(IDC_FILE_NAME, filePath_);
+  dx.Text(IDC_PAGE_DESCRIPTION, description_);
+}
+
+bool CSysToFilePage::OnSetActive() {
+  SysSheetOf(*this)->UpdateWizardButtons();
+  return win::PropertyPage::OnSetActive();
+}
+
+bool CSysToFilePage::OnKillActive() {
+  SysSheetOf(*this)->SetBackNextButtons();
+  return win::PropertyPage::OnKillActive();
+}
+
+bool CSysToFilePage::OnCommand(int id, int notifyCode) {
+  if (id != IDC_BROWSE || notifyCode != BN_CLICKED) return false;
+  Browse();
+  return true;
+}
+
+void CSysToFilePage::Browse() {
+  win::FileDialog dialog(false, "mnt", wizard::SaveBrowseInitialName(ItemText(IDC_FILE_NAME)),
+                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, kEnvironmentFileFilter,
+                         GetParent(Window()));
+  dialog.SetTitle(g_manage.caption);
+  if (!dialog.DoModal()) return;
+  SetItemText(IDC_FILE_NAME, dialog.PathName());
+  browsed_ = true;
+}
+
+bool CSysToFilePage::OnWizardFinish() {
+  UpdateData(true);
+  if (g_manage.checkRunning && !ConfirmProductNotRunning("保存")) return false;
+  if (wizard::IsMissingFileName(filePath_)) {
+    g_manage.ShowMessage("ﾌｧｲﾙ名を指定してください。", MB_ICONWARNING);
+    return false;
+  }
+  const std::string path = wizard::WithEnvironmentExtension(filePath_);
+  if (!browsed_ && lfileCheckPath(path) == 0 &&
+      g_manage.ShowMessage(text::Format("%s は既に存在します。\n上書きしますか？", path.c_str()),
+                           MB_YESNO | MB_ICONEXCLAMATION) == IDNO)
+    return false;
+  g_manage.environmentFile = path;
+  // A failed save has shown its own message; the user may correct the path and try again.
+  if (!g_manage.SaveEnvironment()) return false;
+  if (!g_manage.commandLine)
+    g_manage.ShowMessage(text::Format("%s の環境情報を保存しました", wizard::CurrentProductName(g_manage).c_str()), MB_OK);
+  return true;
+}

@@ -1,0 +1,52 @@
+// The wizard's rules that depend on no window: which pages a function has, which buttons a page
+// position offers, and how the file pages treat the paths they are given.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ManageState;
+
+namespace wizard {
+
+// Display name of the last entry of the product list (the current product); "" when none.
+std::string CurrentProductName(const ManageState& state);
+// Display name of the selected version (GetProductName's answer).
+std::string SelectedProductName(const ManageState& state);
+
+
+// The pages of the sheet, by role.
+enum class PageRole { FunctionSelection, Initialize, FromFile, DataSelection, ToFile };
+
+// Pages that follow the function selection page for function 1 (initialise), 2 (save) or
+// 3 (set); empty for any other value.
+std::vector<PageRole> PagesOfFunction(int function);
+// What follows the caption and " - " in the title once the function is chosen ("" for none).
+std::string FunctionTitle(int function);
+
+enum class WizardButtons { Unchanged, FinishOnly, NextOnly, BackFinish };
+// Buttons for the page at `activeIndex` of `pageCount` pages.
+WizardButtons ButtonsForPosition(int activeIndex, int pageCount);
+
+// A file name is missing when the path is empty or names a folder (ends with a backslash).
+bool IsMissingFileName(const std::string& path);
+// The save path with ".mnt" appended unless it ends with it already (any case); a path of at
+// most 4 characters always gets it.
+std::string WithEnvironmentExtension(const std::string& path);
+
+// Default path of the save page: the given file, else the document folder's backup file, else
+// the current directory's (nothing when that cannot be read either).
+std::string DefaultSavePath(const std::string& environmentFile, const std::string& documentFolder,
+                            const std::optional<std::string>& currentDirectory);
+// Initial file name of the save page's browse dialog, from the field's text.
+std::string SaveBrowseInitialName(const std::string& fieldText);
+// Initial file name of the set-from-file page's browse dialog, from the field's text.
+std::string OpenBrowseInitialName(const std::string& fieldText, const std::string& documentFolder);
+
+// The warning of the set-from-file page for a path that names no file.
+std::string FileNotFoundMessage(const std::string& path);
+// A description whose last `tailLength` bytes are replaced by `newTail`.
+std::string ReplaceDescriptionTail(const std::string& description, std::size_t tailLength, const std::string& newTail);
+
+}  // namespace wizard

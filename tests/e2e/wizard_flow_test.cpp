@@ -1,0 +1,148 @@
+// The wizard of Tavora.exe driven as a user drives it: choosing a function, moving Back and Next,
+// and the save page's questions that come before any save is made.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "driver/driver.h"
+#include "fixtures/definition_writer.h"
+#include "fixtures/installation.h"
+
+namespace {
+
+using e2e::PropertySheetWindow;
+using e2e::WizardButtons;
+
+const std::string kCaption = "PLANOX 2014 環境保守";
+constexpr int kSaveChoice = 1007, kSetChoice = 1008, kFileName = 1027;
+
+class WizardFlow : public ::testing::Test {
+ protected:
+  WizardFlow() : installation_(e2e::CurrentTestName()) {
+    installation_.AddVersion("6.00");
+    const std::vector<std::uint8_t> definition = BuildDefinitionFile("app 1\ngroup Basic default\n");
+    installation_.WriteDefinitionFile(std::string(definition.begin(), definition.end()));
+  }
+
+  // The wizard window of `process` with this title, once it is up.
+  static HWND WaitForSheet(const e2e::Process& process, const std::string& title) {
+    return e2e::WaitForWindow(process, {"#32770", title});
+  }
+  // Waits until the sheet's buttons are as given (they change after the page does).
+  static bool WaitForButtons(const PropertySheetWindow& sheet, WizardButtons expected) {
+    return e2e::WaitUntil([&] { return sheet.Buttons() == expected; });
+  }
+  std::string Shot(HWND window, const std::string& name) {
+    return e2e::TakeScreenshot(window, e2e::CurrentTestName() + "." + name);
+  }
+
+  fixtures::Installation installation_;
+};
+
+TEST_F(WizardFlow, ChoosingAFunctionBuildsItsPagesAndBackLetsTheUserChooseAgain) {
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath());
+  HWND handle = WaitForSheet(tavora, kCaption + " - 作業項目の選択");
+  ASSERT_TRUE(handle);
+  PropertySheetWindow sheet(handle);
+  ASSERT_TRUE(WaitForButtons(sheet, {.next = true, .cancel = true})) << e2e::DescribeWindow(handle);
+  EXPECT_FALSE(e2e::IsChecked(handle, kSaveChoice));
+  EXPECT_FALSE(Shot(handle, "function_selection").empty());
+
+  // Next without a choice: the warning, and the page stays.
+  HWND first = sheet.CurrentPage();
+  ASSERT_TRUE(sheet.Next());
+  auto box = e2e::WaitForMessageBox(tavora, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), "作業項目を選択してください。");
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::exclamation);
+  box->Press(IDOK);
+  ASSERT_TRUE(e2e::WaitForNoWindow(tavora, {"#32770", kCaption}));
+  EXPECT_EQ(sheet.CurrentPage(), first);
+
+  // Save: its one page ends the wizard.
+  ASSERT_TRUE(e2e::ChooseRadio(handle, kSaveChoice));
+  ASSERT_TRUE(sheet.Next());
+  HWND savePage = sheet.WaitForPageOtherThan(first);
+  ASSERT_TRUE(savePage);
+  ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .finish = true, .cancel = true}));
+  EXPECT_EQ(sheet.Title(), kCaption + " - 保存");
+  EXPECT_EQ(e2e::ControlText(savePage, kFileName), installation_.CommonDocumentFolder() + "PlanoxBack.mnt");
+  EXPECT_FALSE(Shot(handle, "save_page").empty());
+
+  ASSERT_TRUE(sheet.Back());
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Title() == kCaption + " - 作業項目の選択"; }));
+  ASSERT_TRUE(WaitForButtons(sheet, {.next = true, .cancel = true}));
+
+  // Set: the set-from-file page, then the data selection page.
+  ASSERT_TRUE(e2e::ChooseRadio(handle, kSetChoice));
+  EXPECT_FALSE(e2e::IsChecked(handle, kSaveChoice));
+  HWND selection = sheet.CurrentPage();
+  ASSERT_TRUE(sheet.Next());
+  HWND fromFile = sheet.WaitForPageOtherThan(selection);
+  ASSERT_TRUE(fromFile);
+  ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .next = true, .cancel = true}));
+  EXPECT_EQ(sheet.Title(), kCaption + " - 設定");
+  EXPECT_EQ(e2e::ControlText(fromFile, 1028),
+            "環境情報が保存されているファイルから、PLANOX 2014 へ環境情報を設定します。\n\n"
+            "右記の項目を設定してから、「次へ」を押してください。");
+  EXPECT_FALSE(Shot(handle, "set_from_file_page").empty());
+
+  ASSERT_TRUE(sheet.Cancel());
+  EXPECT_TRUE(tavora.WaitForExit());
+}
+
+TEST_F(WizardFlow, CommandLineSaveWithoutAFileIsAOnePageWizardEndingWithFinish) {
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save");
+  HWND handle = WaitForSheet(tavora, kCaption + " - 保存");
+  ASSERT_TRUE(handle);
+  PropertySheetWindow sheet(handle);
+  ASSERT_TRUE(WaitForButtons(sheet, {.finish = true, .cancel = true})) << e2e::DescribeWindow(handle);
+  EXPECT_EQ(e2e::ControlText(sheet.CurrentPage(), kFileName), installation_.CommonDocumentFolder() + "PlanoxBack.mnt");
+  EXPECT_FALSE(Shot(handle, "one_page_save").empty());
+  ASSERT_TRUE(sheet.Cancel());
+  EXPECT_TRUE(tavora.WaitForExit());
+}
+
+TEST_F(WizardFlow, TypedPathOfAnExistingFileIsQuestionedAndNoKeepsThePage) {
+  const std::string existing = fixtures::Installation::WriteFile(installation_.TestFolder(), "old.mnt", "x");
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save");
+  HWND handle = WaitForSheet(tavora, kCaption + " - 保存");
+  ASSERT_TRUE(handle);
+  PropertySheetWindow sheet(handle);
+  ASSERT_TRUE(WaitForButtons(sheet, {.finish = true, .cancel = true}));
+  HWND page = sheet.CurrentPage();
+
+  // Typed without its extension: ".mnt" is added before the file is looked for.
+  const std::string typed = installation_.TestFolder() + "old";
+  ASSERT_TRUE(e2e::SetEditText(page, kFileName, typed));
+  ASSERT_TRUE(sheet.Finish());
+  auto box = e2e::WaitForMessageBox(tavora, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), existing + " は既に存在します。\n上書きしますか？");
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::exclamation);
+  EXPECT_FALSE(Shot(box->Handle(), "overwrite_question").empty());
+  ASSERT_TRUE(box->Press(IDNO));
+
+  ASSERT_TRUE(e2e::WaitForNoWindow(tavora, {"#32770", kCaption}));
+  EXPECT_TRUE(tavora.IsRunning());
+  EXPECT_EQ(sheet.CurrentPage(), page);
+  EXPECT_EQ(e2e::ControlText(page, kFileName), typed);
+  EXPECT_EQ(sheet.Title(), kCaption + " - 保存");
+  ASSERT_TRUE(sheet.Cancel());
+  EXPECT_TRUE(tavora.WaitForExit());
+}
+
+TEST_F(WizardFlow, CommandLineInitialiseAsksFirstAndNoEndsTheRun) {
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func init");
+  auto box = e2e::WaitForMessageBox(tavora, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？");
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::question);
+  EXPECT_TRUE(e2e::FindWindows(tavora, {"#32770", kCaption + " - 初期化"}).empty()) << "no wizard window";
+  ASSERT_TRUE(box->Press(IDNO));
+  EXPECT_TRUE(tavora.WaitForExit());
+  EXPECT_TRUE(fixtures::Installation::KeyExists(fixtures::Installation::VersionKey("6.00")));
+}
+
+}  // namespace

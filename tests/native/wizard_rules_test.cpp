@@ -1,0 +1,106 @@
+#include "wizard/wizard_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "operations/manage_state.h"
+
+namespace {
+
+using wizard::PageRole;
+using wizard::WizardButtons;
+
+TEST(WizardRules, PagesAndTitlesOfEachFunction) {
+  EXPECT_EQ(wizard::PagesOfFunction(1), std::vector<PageRole>{PageRole::Initialize});
+  EXPECT_EQ(wizard::PagesOfFunction(2), std::vector<PageRole>{PageRole::ToFile});
+  EXPECT_EQ(wizard::PagesOfFunction(3), (std::vector<PageRole>{PageRole::FromFile, PageRole::DataSelection}));
+  for (int other : {0, 4, -1}) {
+    EXPECT_TRUE(wizard::PagesOfFunction(other).empty()) << other;
+    EXPECT_EQ(wizard::FunctionTitle(other), "") << other;
+  }
+  EXPECT_EQ(wizard::FunctionTitle(1), "初期化");
+  EXPECT_EQ(wizard::FunctionTitle(2), "保存");
+  EXPECT_EQ(wizard::FunctionTitle(3), "設定");
+}
+
+TEST(WizardRules, ButtonsByPagePosition) {
+  struct Case {
+    int active, count;
+    WizardButtons expected;
+  } cases[] = {
+      {0, 1, WizardButtons::FinishOnly},  // a command-line wizard of one page
+      {0, 2, WizardButtons::NextOnly},    {0, 3, WizardButtons::NextOnly},
+      {1, 2, WizardButtons::BackFinish},  {2, 3, WizardButtons::BackFinish},
+      {1, 3, WizardButtons::Unchanged},   // a middle page keeps Back and Next
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(wizard::ButtonsForPosition(c.active, c.count), c.expected) << c.active << " of " << c.count;
+}
+
+TEST(WizardRules, SavePathGetsTheEnvironmentExtension) {
+  struct Case {
+    const char* typed;
+    const char* saved;
+  } cases[] = {
+      {"D:\\Env\\a", "D:\\Env\\a.mnt"},
+      {"D:\\Env\\A.MNT", "D:\\Env\\A.MNT"},
+      {"D:\\Env\\a.Mnt", "D:\\Env\\a.Mnt"},
+      {"D:\\Env\\a.mnt.bak", "D:\\Env\\a.mnt.bak.mnt"},
+      {"abcd", "abcd.mnt"},
+      {".mnt", ".mnt.mnt"},  // four characters or fewer always get it
+      {"a", "a.mnt"},
+      {"D:\\ソ.mnt", "D:\\ソ.mnt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wizard::WithEnvironmentExtension(c.typed), c.saved) << c.typed;
+}
+
+TEST(WizardRules, MissingFileNameIsEmptyOrAFolder) {
+  EXPECT_TRUE(wizard::IsMissingFileName(""));
+  EXPECT_TRUE(wizard::IsMissingFileName("D:\\Env\\"));
+  EXPECT_FALSE(wizard::IsMissingFileName("D:\\Env\\a"));
+  // "ソ" ends in the byte of a backslash but is a whole character.
+  EXPECT_FALSE(wizard::IsMissingFileName("D:\\ソ"));
+}
+
+TEST(WizardRules, DefaultSavePath) {
+  EXPECT_EQ(wizard::DefaultSavePath("d:\\env\\a.mnt", "C:\\Docs\\PLANOX\\", "C:\\cwd"), "d:\\env\\a.mnt");
+  EXPECT_EQ(wizard::DefaultSavePath("", "C:\\Docs\\PLANOX\\", "C:\\cwd"), "C:\\Docs\\PLANOX\\PlanoxBack.mnt");
+  EXPECT_EQ(wizard::DefaultSavePath("", "", "C:\\cwd"), "C:\\cwd\\PlanoxBack.mnt");
+  EXPECT_EQ(wizard::DefaultSavePath("", "", std::nullopt), "");
+}
+
+TEST(WizardRules, BrowseInitialNames) {
+  EXPECT_EQ(wizard::SaveBrowseInitialName("D:\\x.mnt"), "D:\\x.mnt");
+  EXPECT_EQ(wizard::SaveBrowseInitialName("D:\\Env\\"), "");
+  EXPECT_EQ(wizard::SaveBrowseInitialName("D:\\ソ"), "D:\\ソ");
+
+  EXPECT_EQ(wizard::OpenBrowseInitialName("", "C:\\Docs\\PLANOX\\"), "C:\\Docs\\PLANOX\\*.mnt");
+  EXPECT_EQ(wizard::OpenBrowseInitialName("", ""), "");
+  EXPECT_EQ(wizard::OpenBrowseInitialName("D:\\Env\\", "C:\\Docs\\PLANOX\\"), "");
+  EXPECT_EQ(wizard::OpenBrowseInitialName("D:\\x.mnt", "C:\\Docs\\PLANOX\\"), "D:\\x.mnt");
+}
+
+TEST(WizardRules, FileNotFoundMessageShowsThePathOnALineOfItsOwn) {
+  EXPECT_EQ(wizard::FileNotFoundMessage(""), "ﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。");
+  EXPECT_EQ(wizard::FileNotFoundMessage("D:\\x.mnt"),
+            "D:\\x.mnt\nﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。");
+  // A path with a percent sign is shown as it is, not read as a format.
+  EXPECT_EQ(wizard::FileNotFoundMessage("D:\\%s%n.mnt").substr(0, 13), "D:\\%s%n.mnt\nﾌ");
+}
+
+TEST(WizardRules, DescriptionTailIsReplaced) {
+  EXPECT_EQ(wizard::ReplaceDescriptionTail("head.old tail", 8, "new tail"), "head.new tail");
+  EXPECT_EQ(wizard::ReplaceDescriptionTail("short", 10, "new"), "new");
+}
+
+TEST(WizardRules, ProductNames) {
+  ManageState state;
+  EXPECT_EQ(wizard::CurrentProductName(state), "");
+  state.products = {{"5.00", "PLANOX 2013"}, {"6.00", "PLANOX 2014"}};
+  state.version.code = "5.00";
+  EXPECT_EQ(wizard::CurrentProductName(state), "PLANOX 2014");
+  EXPECT_EQ(wizard::SelectedProductName(state), "PLANOX 2013");
+  state.version.code = "7.00";
+  EXPECT_EQ(wizard::SelectedProductName(state), "PLANOX 2014 ﾊﾞｰｼﾞｮﾝ 7.00");
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// The wizard sheet and its pages, run modally in this process and driven by a script of steps
+// that a timer checks while the sheet's and the message boxes' own loops run.
+#include "wizard/sys_property_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixtures/temp_dir.h"
+#include "operations/tavora_manage.h"
+#include "productlibs/std_head.h"
+#include "resource_ids.h"
+#include "win/dialog_window.h"
+#include "win/help.h"
+
+namespace {
+
+const std::string kCaption = "PLANOX 2014 環境保守";
+constexpr int kBackButton = 0x3023, kNextButton = 0x3024, kFinishButton = 0x3025;
+
+// A visible top-level dialog of this thread other than `sheet`: a message box.
+HWND FindMessageBox(HWND sheet) {
+  struct Search {
+    HWND sheet, found = nullptr;
+  } search{sheet};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t cls[16] = {};
+        GetClassNameW(window, cls, 16);
+        if (window != s->sheet && IsWindowVisible(window) && std::wstring(cls) == L"#32770") {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The text of a message box (its static text control).
+std::string MessageBoxText(HWND box) { return win::WindowText(GetDlgItem(box, 0xFFFF)); }
+
+bool ButtonUsable(HWND sheet, int id) {
+  HWND button = GetDlgItem(sheet, id);
+  return button && IsWindowVisible(button) && IsWindowEnabled(button);
+}
+
+struct Step {
+  std::string name;
+  std::function<bool()> ready;
+  std::function<void()> act;
+};
+
+// Runs the steps in order, each as soon as it is ready, while the sheet is modal. A step that
+// is not ready within the bound fails the test and closes what is open.
+class Script {
+ public:
+  explicit Script(CSysPropertySheet& sheet) : sheet_(sheet) {}
+  void Add(std::string name, std::function<bool()> ready, std::function<void()> act) {
+    steps_.push_back({std::move(name), std::move(ready), std::move(act)});
+  }
+  void Run() {
+    current_ = this;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, Tick);
+    sheet_.DoModal();
+    KillTimer(nullptr, timer);
+    current_ = nullptr;
+    if (!abandoned_) EXPECT_EQ(next_, steps_.size()) << "stopped before: " << steps_[next_].name;
+  }
+
+ private:
+  static constexpr int kTicksPerStep = 500;  // 10 s at most for one step
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current_) current_->Advance();
+  }
+  void Advance() {
+    if (running_ || abandoned_ || next_ >= steps_.size() || !sheet_.Window()) return;
+    running_ = true;
+    Step& step = steps_[next_];
+    if (step.ready()) {
+      step.act();
+      ++next_;
+      ticks_ = 0;
+    } else if (++ticks_ > kTicksPerStep) {
+      ADD_FAILURE() << "step not reached: " << step.name;
+      abandoned_ = true;
+      if (HWND box = FindMessageBox(sheet_.Window())) PostMessageW(box, WM_CLOSE, 0, 0);
+      PostMessageW(sheet_.Window(), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    }
+    running_ = false;
+  }
+
+  static inline Script* current_ = nullptr;
+  CSysPropertySheet& sheet_;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  int ticks_ = 0;
+  bool running_ = false;
+  bool abandoned_ = false;
+};
+
+class WizardSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_manage.caption = kCaption;
+    g_manage.products = {{"6.00", "PLANOX 2014"}};
+    g_manage.version.code = "6.00";
+    g_manage.mode = 0;
+    g_manage.commandLine = false;
+    g_manage.checkRunning = false;
+    g_manage.environmentFile.clear();
+    g_manage.selectedEquipments = {};
+  }
+
+  static HWND ActivePageWindow(CSysPropertySheet& sheet) {
+    return reinterpret_cast<HWND>(SendMessageW(sheet.Window(), PSM_GETCURRENTPAGEHWND, 0, 0));
+  }
+  static bool Shows(CSysPropertySheet& sheet, const win::PropertyPage& page) {
+    return page.Window() && ActivePageWindow(sheet) == page.Window();
+  }
+  static std::string Title(CSysPropertySheet& sheet) { return win::WindowText(sheet.Window()); }
+  static void Press(CSysPropertySheet& sheet, int button) { PostMessageW(sheet.Window(), PSM_PRESSBUTTON, button, 0); }
+  static std::vector<const win::PropertyPage*> Pages(CSysPropertySheet& sheet) {
+    std::vector<const win::PropertyPage*> pages;
+    for (int i = 0; i < sheet.GetPageCount(); ++i) pages.push_back(sheet.GetPage(i));
+    return pages;
+  }
+};
+
+TEST_F(WizardSheetTest, StartsWithEveryPageAndSetFunctionKeepsOnlyTheChosenOnes) {
+  CSysPropertySheet sheet;
+  EXPECT_EQ(sheet.Title(), kCaption + " - 作業項目の選択");
+  EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.InitPage(),
+                                                                  &sheet.FromFilePage(), &sheet.DataSelPage(),
+                                                                  &sheet.ToFilePage()}));
+  EXPECT_TRUE(sheet.SetFunction(2));
+  EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.ToFilePage()}));
+  EXPECT_EQ(sheet.Title(), kCaption + " - 保存");
+  EXPECT_EQ(g_manage.mode, 2);
+  EXPECT_FALSE(g_manage.selectedEquipments[0]);
+
+  // Choosing again leaves nothing of the earlier choice behind.
+  EXPECT_TRUE(sheet.SetFunction(3));
+  EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.FromFilePage(),
+                                                                  &sheet.DataSelPage()}));
+  EXPECT_EQ(sheet.Title(), kCaption + " - 設定");
+  EXPECT_TRUE(g_manage.selectedEquipments[0]);
+
+  EXPECT_TRUE(sheet.SetFunction(1));
+  EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.InitPage()}));
+  EXPECT_EQ(sheet.Title(), kCaption + " - 初期化");
+
+  EXPECT_TRUE(sheet.SetFunction(7));  // not a function: nothing changes
+  EXPECT_EQ(sheet.GetPageCount(), 2);
+  EXPECT_EQ(g_manage.mode, 1);
+}
+
+TEST_F(WizardSheetTest, PageTextsComeFromTheManager) {
+  g_manage.environmentFile = "d:\\env\\a.mnt";
+  CSysPropertySheet sheet;
+  EXPECT_EQ(sheet.FuncSelPage().Description(),
+            "PLANOX 2014 の環境情報の保守を行います。\n\n右記の項目を選択し、「次へ」を押してください。");
+  EXPECT_EQ(sheet.ToFilePage().FilePath(), "d:\\env\\a.mnt");
+  EXPECT_EQ(sheet.FromFilePage().Description(),
+            "環境情報が保存されているファイルから、PLANOX 2014 へ環境情報を設定します。\n\n"
+            "右記の項目を設定してから、「次へ」を押してください。");
+  EXPECT_EQ(g_manage.fromFileText, "右記の項目を設定してから、「次へ」を押してください。");
+}
+
+TEST_F(WizardSheetTest, FullWizardChoosesAFunctionAndGoesBackToChooseAgain) {
+  CSysPropertySheet sheet;
+  Script script(sheet);
+  script.Add("function selection shown", [&] { return Shows(sheet, sheet.FuncSelPage()) && ButtonUsable(sheet.Window(), kNextButton); },
+             [&] {
+               EXPECT_EQ(Title(sheet), kCaption + " - 作業項目の選択");
+               EXPECT_FALSE(ButtonUsable(sheet.Window(), kBackButton));
+               for (int id : {IDC_FUNC_INIT, IDC_FUNC_SAVE, IDC_FUNC_RESTORE}) EXPECT_FALSE(sheet.FuncSelPage().IsChecked(id));
+               Press(sheet, PSBTN_NEXT);
+             });
+  script.Add("warning for no choice", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), "作業項目を選択してください。");
+    EXPECT_EQ(win::WindowText(box), kCaption);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("save chosen", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_TRUE(Shows(sheet, sheet.FuncSelPage()));
+    EXPECT_EQ(sheet.GetPageCount(), 5);
+    sheet.FuncSelPage().CheckButton(IDC_FUNC_SAVE, true);
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("save page shown", [&] { return Shows(sheet, sheet.ToFilePage()) && ButtonUsable(sheet.Window(), kFinishButton); },
+             [&] {
+               EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.ToFilePage()}));
+               EXPECT_EQ(Title(sheet), kCaption + " - 保存");
+               EXPECT_TRUE(ButtonUsable(sheet.Window(), kBackButton));
+               EXPECT_FALSE(ButtonUsable(sheet.Window(), kNextButton));
+               Press(sheet, PSBTN_BACK);
+             });
+  script.Add("back on function selection", [&] { return Shows(sheet, sheet.FuncSelPage()); }, [&] {
+    EXPECT_EQ(Title(sheet), kCaption + " - 作業項目の選択");
+    sheet.FuncSelPage().CheckButton(IDC_FUNC_SAVE, false);
+    sheet.FuncSelPage().CheckButton(IDC_FUNC_RESTORE, true);
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("set-from-file page shown", [&] { return Shows(sheet, sheet.FromFilePage()) && ButtonUsable(sheet.Window(), kNextButton); },
+             [&] {
+               EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.FromFilePage(),
+                                                                               &sheet.DataSelPage()}));
+               EXPECT_EQ(sheet.ToFilePage().Window(), nullptr);  // its window went with the page
+               EXPECT_EQ(Title(sheet), kCaption + " - 設定");
+               EXPECT_EQ(g_manage.mode, 3);
+               EXPECT_TRUE(ButtonUsable(sheet.Window(), kBackButton));
+               Press(sheet, PSBTN_NEXT);  // no file named
+             });
+  script.Add("file not found", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), "ﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("still on the file page", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_TRUE(Shows(sheet, sheet.FromFilePage()));
+    Press(sheet, PSBTN_CANCEL);
+  });
+  script.Run();
+  EXPECT_EQ(sheet.Window(), nullptr);
+}
+
+// An environment information file head of the given version, and nothing else.
+void WriteEnvironmentHead(const std::string& path, std::uint32_t major, std::uint32_t minor) {
+  BFL_StdHead head;
+  bfileSetHead(head, kFileKindEnvironment, 0);
+  head.SetProductCode("PLXMNT");
+  head.SetVersion(BCM_CVersion(major, minor));
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(head.bytes.data()), head.bytes.size());
+}
+
+TEST_F(WizardSheetTest, SetFromFilePageAcceptsOnlyASupportedFileAndTheLastPageAsksForAChoice) {
+  TempDir dir;
+  const std::string newer = dir.File("newer.mnt"), current = dir.File("current.mnt");
+  WriteEnvironmentHead(newer, 6, 10);
+  WriteEnvironmentHead(current, 6, 0);
+
+  CSysPropertySheet sheet;
+  Script script(sheet);
+  script.Add("function selection shown", [&] { return Shows(sheet, sheet.FuncSelPage()); }, [&] {
+    sheet.FuncSelPage().CheckButton(IDC_FUNC_RESTORE, true);
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("set-from-file page shown", [&] { return Shows(sheet, sheet.FromFilePage()); }, [&] {
+    sheet.FromFilePage().SetItemText(IDC_FILE_NAME, newer);
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("newer file refused", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), "指定されたファイルから環境情報を取得することができません。\n対象外のバージョンのファイルです。");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("missing file named", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_TRUE(Shows(sheet, sheet.FromFilePage()));
+    EXPECT_EQ(g_manage.environmentFile, "");
+    sheet.FromFilePage().SetItemText(IDC_FILE_NAME, dir.File("none.mnt"));
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("missing file refused", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), dir.File("none.mnt") + "\nﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("current file named", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    sheet.FromFilePage().SetItemText(IDC_FILE_NAME, current);
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("data selection page shown",
+             [&] { return Shows(sheet, sheet.DataSelPage()) && ButtonUsable(sheet.Window(), kFinishButton); }, [&] {
+               EXPECT_EQ(g_manage.environmentFile, current);
+               EXPECT_TRUE(ButtonUsable(sheet.Window(), kBackButton));
+               EXPECT_FALSE(ButtonUsable(sheet.Window(), kNextButton));
+               EXPECT_EQ(Title(sheet), kCaption + " - 設定");
+               Press(sheet, PSBTN_FINISH);
+             });
+  script.Add("nothing chosen", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), "設定する環境情報の項目を選択してください。");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("the page stays", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_TRUE(Shows(sheet, sheet.DataSelPage()));
+    EXPECT_EQ(g_manage.restoreKinds, 0u);
+    Press(sheet, PSBTN_BACK);
+  });
+  script.Add("back keeps the typed file", [&] { return Shows(sheet, sheet.FromFilePage()); }, [&] {
+    EXPECT_EQ(sheet.FromFilePage().ItemText(IDC_FILE_NAME), current);
+    Press(sheet, PSBTN_CANCEL);
+  });
+  script.Run();
+}
+
+TEST_F(WizardSheetTest, OnePageSaveWizardAsksBeforeOverwritingATypedFile) {
+  TempDir dir;
+  const std::string existing = dir.File("old.mnt");
+  std::ofstream(existing) << "x";
+  g_manage.commandLine = true;
+  int helpRequests = 0;
+  static int* helpCounter = nullptr;
+  helpCounter = &helpRequests;
+  win::SetHelpHandler([] { ++*helpCounter; });
+
+  CSysPropertySheet sheet;
+  sheet.SetFunction(2);
+  sheet.RemovePage(&sheet.FuncSelPage());
+  Script script(sheet);
+  script.Add("only Finish", [&] { return Shows(sheet, sheet.ToFilePage()) && ButtonUsable(sheet.Window(), kFinishButton); },
+             [&] {
+               EXPECT_EQ(Title(sheet), kCaption + " - 保存");
+               EXPECT_FALSE(ButtonUsable(sheet.Window(), kBackButton));
+               EXPECT_FALSE(ButtonUsable(sheet.Window(), kNextButton));
+               SendMessageW(sheet.Window(), WM_COMMAND, win::kHelpCommand, 0);
+               EXPECT_EQ(helpRequests, 1);
+               sheet.ToFilePage().SetItemText(IDC_FILE_NAME, dir.path().string() + "\\");
+               Press(sheet, PSBTN_FINISH);
+             });
+  script.Add("folder only", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), "ﾌｧｲﾙ名を指定してください。");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("existing file typed without extension", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    sheet.ToFilePage().SetItemText(IDC_FILE_NAME, dir.File("old"));
+    Press(sheet, PSBTN_FINISH);
+  });
+  script.Add("overwrite question", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), existing + " は既に存在します。\n上書きしますか？");
+    PostMessageW(box, WM_COMMAND, IDNO, 0);
+  });
+  script.Add("No keeps the page", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_TRUE(Shows(sheet, sheet.ToFilePage()));
+    EXPECT_EQ(sheet.ToFilePage().ItemText(IDC_FILE_NAME), dir.File("old"));
+    EXPECT_EQ(g_manage.environmentFile, "");
+    Press(sheet, PSBTN_CANCEL);
+  });
+  script.Run();
+  win::SetHelpHandler(nullptr);
+}
+
+}  // namespace
