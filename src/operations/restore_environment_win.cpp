@@ -197,25 +197,13 @@ bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, Tav
   const std::uint32_t headSize = bfltavoraGetHeadSize(file);
   if (headSize == 0) return false;
 
-  equipmentLibraryCache.Clear();
   std::vector<PLANOX_EquipmentConvFilePath> converters;
+  LoadNameConverters(converters);
   // The cache's libraries are freed on every way out of this step.
   struct FreeLibraries {
     EquipmentLibraryCache& cache;
     ~FreeLibraries() { cache.FreeAll(); }
   } freeLibraries{equipmentLibraryCache};
-
-  const std::string& programFolder = BGB_sCSys.Folder(SystemFolder::ProgramFolder);
-  if (!zentorRestore && text::LeadingNumber(fileVersionText) <= 1.0) {
-    for (int n = 0; n < kEquipmentCount; ++n) {
-      if (!selectedEquipments[n] || EquipmentLibraryNames[n].empty()) continue;
-      HMODULE library = equipmentLibraryCache.Load(n, programFolder + EquipmentLibraryNames[n]);
-      if (!library) continue;
-      auto converter = reinterpret_cast<PLANOX_EquipmentConvFilePath>(
-          reinterpret_cast<void*>(GetProcAddress(library, PLANOX_ENTRY_CONV_FILE_PATH)));
-      if (converter) converters.push_back(converter);
-    }
-  }
 
   BinaryFile in;
   if (!in.Open(file, BinaryFile::Mode::Read) || !in.Seek(static_cast<std::uint64_t>(headSize) + entry.offset)) return false;

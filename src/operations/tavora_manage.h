@@ -66,6 +66,11 @@ class TavoraManage : public ManageState {
   // `environmentFilePath` has been set; false when the names of the libraries cannot be read.
   bool UpdateEquipments(const std::string& sourceVersion, const std::string& environmentFilePath, bool converting,
                         void* conversionContext, TavoraLogFile* log);
+  // Empties the library cache and, for a file of version 1.0 or older that is not of the older
+  // standard format, loads the update library of each selected equipment through it and collects
+  // the name converters they export. The names are those of the last UpdateEquipments; before
+  // any, nothing loads. The caller frees the cache when its file data step ends.
+  void LoadNameConverters(std::vector<PLANOX_EquipmentConvFilePath>& converters);
   // Creates the log of a set or an initialise and writes its header line; shows why and gives
   // false when it cannot, and the operation goes on without a log.
   bool OpenLogFile(TavoraLogFile& log);
