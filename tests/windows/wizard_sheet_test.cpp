@@ -327,6 +327,10 @@ TEST_F(WizardSheetTest, OnePageSaveWizardAsksBeforeOverwritingATypedFile) {
                EXPECT_FALSE(ButtonUsable(sheet.Window(), kNextButton));
                SendMessageW(sheet.Window(), WM_COMMAND, win::kHelpCommand, 0);
                EXPECT_EQ(helpRequests, 1);
+               // F1 on a control of a page reaches the sheet too.
+               HELPINFO info{sizeof info};
+               SendMessageW(sheet.ToFilePage().Item(IDC_FILE_NAME), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+               EXPECT_EQ(helpRequests, 2);
                sheet.ToFilePage().SetItemText(IDC_FILE_NAME, dir.path().string() + "\\");
                Press(sheet, PSBTN_FINISH);
              });
