@@ -13,6 +13,5 @@ bool NotAvailable(TavoraManage& manage) {
 
 std::string TavoraManage::ChooseInitFile(bool) { return {}; }
 bool TavoraManage::InitializeEnvironment() { return NotAvailable(*this); }
-bool TavoraManage::SaveEnvironment() { return NotAvailable(*this); }
 bool TavoraManage::PrepareCommandLineRestore() { return NotAvailable(*this); }
 bool TavoraManage::RestoreEnvironment() { return NotAvailable(*this); }

@@ -11,6 +11,10 @@
 #include "definition/file_delay_copy.h"
 #include "operations/manage_state.h"
 
+class BinaryFile;
+class ByteSink;
+class RegistrySectionWriter;
+
 class TavoraManage : public ManageState {
  public:
   TavoraManage();
@@ -47,6 +51,15 @@ class TavoraManage : public ManageState {
   bool PrepareCommandLineRestore();
   bool RestoreEnvironment();
 
+  // Steps of the save.
+  std::int64_t SaveRegistryData(BinaryFile& file);
+  bool WriteRegistryKey(const std::string& keyPath, RegistrySectionWriter& writer);
+  bool SaveFrameData();
+  bool SavePasswordFile();
+  bool BackupAllUserFile(TavoraFileDelayCopy& copies);
+  bool SaveFileData();
+  bool WriteFileData(ByteSink& sink, const std::vector<FileDataItem>& patterns);
+
   // Registry functions; key paths are below HKEY_CURRENT_USER.
   bool RegGetString(const std::string& key, const std::string& name, std::string& out) const;
   bool RegGetMultiString(const std::string& key, const std::string& name, std::vector<std::string>& out) const;
@@ -59,6 +72,8 @@ class TavoraManage : public ManageState {
   TavoraFileDelayCopy delayedCopies;            // carried out when the manager is destroyed
 
  private:
+  bool SaveEnvironmentSteps();
+  bool CollectSavedFileItems(std::vector<FileDataItem>& items);
   bool comInitialized_ = false;
 };
 

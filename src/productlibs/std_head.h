@@ -1,7 +1,8 @@
 // The product's 64-byte standard file head.
 //
 //   0   8   product code, NUL-terminated (at most 7 characters)
-//   8   2   file kind (7 frame file; 17 definition, environment information and initialisation files)
+//   8   2   file kind (7 frame file; 8 password file; 17 definition, environment information and
+//           initialisation files)
 //   10  2   flag given to bfileSetHead
 //   12  4   head size, 64
 //   16  48  version (BCM_CVersion)
@@ -15,6 +16,7 @@
 #include "productlibs/version.h"
 
 constexpr std::uint16_t kFileKindFrame = 7;
+constexpr std::uint16_t kFileKindPassword = 8;
 constexpr std::uint16_t kFileKindEnvironment = 17;
 
 // The product code this library writes into a head it initialises.

@@ -1,0 +1,226 @@
+// Saving the environment into one environment information file.
+//
+// The file is written under a staging name beside the target and put in place only when the
+// whole save has succeeded: a save that fails never destroys the file that was at the target
+// path, and leaves no staging file behind.
+#include <windows.h>
+
+#include "core/binary_file.h"
+#include "core/text.h"
+#include "operations/tavora_manage.h"
+#include "productlibs/all_user_file.h"
+#include "productlibs/environment_file.h"
+#include "productlibs/file_data_section.h"
+#include "productlibs/file_helpers.h"
+#include "productlibs/registry_section.h"
+#include "productlibs/system_object.h"
+#include "win/registry.h"
+#include "win/file_time.h"
+#include "win/wait_cursor.h"
+#include "win/wide.h"
+
+namespace {
+
+constexpr std::uint32_t kFirstHeaderSize = 80;  // the header with one section entry
+
+bool OldVersionMode(const std::string& code) { return text::LeadingNumber(code) <= 1.0; }
+
+// A name beside `target` under which nothing exists yet.
+std::string StagingNameBeside(const std::string& target) {
+  std::string name = target + ".saving";
+  for (int n = 1; lfileCheckPath(name) != -1; ++n) name = text::Format("%s.saving%d", target.c_str(), n);
+  return name;
+}
+
+void DeleteQuietly(const std::string& path) { DeleteFileW(win::Wide(path).c_str()); }
+
+}  // namespace
+
+bool TavoraManage::SaveEnvironment() {
+  win::WaitCursor wait;
+  const std::string target = environmentFile;
+  const std::string staging = StagingNameBeside(target);
+  environmentFile = staging;
+  bool saved = false;
+  try {
+    saved = SaveEnvironmentSteps();
+  } catch (const std::exception&) {
+    saved = false;
+  }
+  environmentFile = target;
+  if (saved && !MoveFileExW(win::Wide(staging).c_str(), win::Wide(target).c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    saved = false;
+  if (!saved) DeleteQuietly(staging);
+  return saved;
+}
+
+bool TavoraManage::SaveEnvironmentSteps() {
+  {
+    BinaryFile file;
+    if (!file.Open(environmentFile, BinaryFile::Mode::Create)) return false;
+    if (!file.Seek(kFirstHeaderSize)) return false;
+    const std::int64_t registryBytes = SaveRegistryData(file);
+    if (registryBytes < 0) {
+      ShowMessage("環境情報（レジストリ）のファイルへの保存に失敗しました", MB_ICONERROR);
+      return false;
+    }
+    EnvironmentHeader header;
+    header.head = MakeEnvironmentHead(version.code);
+    header.sections.push_back({static_cast<std::uint32_t>(SectionKind::RegistryData), 0,
+                               static_cast<std::uint32_t>(registryBytes)});
+    const std::vector<std::uint8_t> bytes = header.Encode();
+    if (!file.Seek(0) || !file.Write(bytes.data(), bytes.size()) || !file.Close()) {
+      ShowMessage("環境情報（レジストリ）のファイルへの保存に失敗しました", MB_ICONERROR);
+      return false;
+    }
+  }
+  if (!SaveFrameData()) {
+    ShowMessage("環境情報（フレームデータ）のファイルへの保存に失敗しました", MB_ICONERROR);
+    return false;
+  }
+  if (!SavePasswordFile()) {
+    ShowMessage("環境情報（パスワード）のファイルへの保存に失敗しました", MB_ICONERROR);
+    return false;
+  }
+  if (!(skipSaveKinds & kDataFiles)) {
+    TavoraFileDelayCopy allUserCopies;
+    BackupAllUserFile(allUserCopies);
+    const bool filesSaved = SaveFileData();
+    allUserCopies.RunDelayCopies();
+    if (!filesSaved) {
+      ShowMessage("環境情報（ファイルデータ）のファイルへの保存に失敗しました", MB_ICONERROR);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::int64_t TavoraManage::SaveRegistryData(BinaryFile& file) {
+  const std::int64_t start = file.Tell();
+  if (start < 0) return -1;
+  FileSink sink(file);
+  ArchiveWriter archive(sink, 4096);
+  RegistrySectionWriter writer(archive, version.appKeyPath);
+  const bool written = WriteRegistryKey(version.appKeyPath, writer);
+  archive.Flush();
+  if (!written) return -1;
+  const std::int64_t end = file.Tell();
+  return end < 0 ? -1 : end - start;
+}
+
+bool TavoraManage::WriteRegistryKey(const std::string& keyPath, RegistrySectionWriter& writer) {
+  const std::size_t baseLength = GetBaseKeyPath().size();
+  if (keyPath.size() > baseLength) {
+    const std::string rest = keyPath.substr(baseLength);
+    const std::size_t slash = text::Find(rest, '\\');
+    if (slash != std::string::npos) writer.WriteKey(rest.substr(slash));
+  }
+  win::RegistryKey key = win::RegistryKey::Open(HKEY_CURRENT_USER, keyPath);
+  if (!key) return false;
+  auto info = key.Info();
+  if (!info) return false;
+  for (DWORD i = 0; i < info->values; ++i) {
+    auto value = key.ValueAt(i);
+    if (!value) return false;
+    writer.WriteValue(value->name, value->type, value->data);
+  }
+  for (DWORD i = 0; i < info->subKeys; ++i) {
+    auto name = key.SubKeyName(i);
+    if (!name || !WriteRegistryKey(keyPath + "\\" + *name, writer)) return false;
+  }
+  return true;
+}
+
+bool TavoraManage::SaveFrameData() {
+  const std::string path = GetFrameFilePath();
+  if (path.empty()) return true;
+  return bfltavoraSaveFile(environmentFile, path, static_cast<std::uint32_t>(SectionKind::FrameData)) != 0;
+}
+
+bool TavoraManage::SavePasswordFile() {
+  const std::string folder = GetVersionedFolder(false);
+  if (folder.empty()) return true;
+  std::string name;
+  if (!RegGetString(version.appKeyPath + "\\System", "Secret File Name", name) || name.empty()) return true;
+  const std::string path = folder + name;
+  if (lfileCheckPath(path) == -1) return true;
+  return bfltavoraSaveFile(environmentFile, path, static_cast<std::uint32_t>(SectionKind::PasswordFile)) != 0;
+}
+
+bool TavoraManage::BackupAllUserFile(TavoraFileDelayCopy& copies) {
+  const std::string path = BGB_sCSys.Folder(SystemFolder::AllUserFile);
+  const std::wstring wide = win::Wide(path);
+  WIN32_FILE_ATTRIBUTE_DATA status{};
+  if (path.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &status)) return true;
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  const std::string backup = TavoraFileDelayCopy::MakeBackupName(path);
+  if (!CopyFileW(wide.c_str(), win::Wide(backup).c_str(), TRUE)) {
+    SetFileAttributesW(wide.c_str(), status.dwFileAttributes);
+    return false;
+  }
+  bfltavoraSaveAllUserFile(path);
+  SetFileAttributesW(wide.c_str(), status.dwFileAttributes);
+
+  DelayCopyEntry entry;
+  entry.conversion.SetOrgPath(path);
+  entry.conversion.SetNewPath(path);
+  entry.conversion.SetTempPath(backup);
+  entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
+  entry.modified = win::FileTimeToSeconds(status.ftLastWriteTime);
+  copies.AddDelayCopy(entry);
+  return true;
+}
+
+bool TavoraManage::CollectSavedFileItems(std::vector<FileDataItem>& items) {
+  TavoraDataManage data;
+  const bool oldVersion = commandLine && OldVersionMode(version.code);
+  const std::string path = data.LocateDefinitionFile("Tavora.exe", oldVersion);
+  if (path.empty() || !data.ReadDefinitionFile(path)) return false;
+  for (int number : data.GetAppNumbers()) data.GetFileItems(number, items, kFilterAny, kFilterAny);
+  data.ClearModel();
+  return true;
+}
+
+bool TavoraManage::SaveFileData() {
+  std::vector<FileDataItem> patterns;
+  if (!CollectSavedFileItems(patterns)) return false;
+  if (patterns.empty()) return true;
+  return AppendEnvironmentSection(environmentFile, static_cast<std::uint32_t>(SectionKind::FileData),
+                                  [&](ByteSink& sink) { return WriteFileData(sink, patterns); });
+}
+
+bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>& patterns) {
+  const bool oldVersion = OldVersionMode(version.code);
+  std::vector<FileDataItem> files;
+  ExpandFileItems(patterns, files);
+
+  ArchiveWriter archive(sink, 4096);
+  BlockCodec codec;
+  FileDataSectionWriter writer(archive, oldVersion ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
+                               codec);
+  for (const FileDataItem& item : files) {
+    std::string full;
+    if (oldVersion) {
+      const std::string folder = GetEquipmentWorkFolder(false);
+      if (folder.empty()) return false;
+      full = folder + item.path;
+    } else {
+      full = GetItemFullPath(item);
+    }
+    BinaryFile file;
+    if (!file.Open(full, BinaryFile::Mode::Read)) continue;  // an unreadable file is left out
+    const std::int64_t size = file.Size();
+    std::int64_t modified = 0;
+    if (size < 0 || !file.GetModifiedTime(modified)) continue;
+    FileSource content(file, static_cast<std::uint64_t>(size));
+    std::string error;
+    // A file that changes size while it is read would leave a broken entry: the section is then
+    // refused as a whole rather than stored half-written.
+    if (!writer.WriteEntry(item.path, static_cast<std::uint8_t>(item.folderType), modified,
+                           static_cast<std::uint64_t>(size), content, error))
+      return false;
+  }
+  archive.Flush();
+  return true;
+}

@@ -1,0 +1,115 @@
+// The file data section (kind 4) of an environment information file: file entries back to back
+// until the section's size is used up.
+//
+//   path          string, relative to the folder of its folder type
+//   folder type   uint8 (absent in files of old-version mode)
+//   modified      time (int64 seconds since 1970 UTC)
+//   blocks        uint32: size / 1024 rounded up
+//   per block     plain length (uint32; 1024, the last one possibly less), stored length (uint32),
+//                 stored bytes: one zlib stream holding the block (BlockCodec)
+//
+// Sizes are 64-bit: a file of 4 GiB or more is written whole, since the block count (and not the
+// size) is what the entry stores.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/archive.h"
+#include "core/block_codec.h"
+
+constexpr std::uint32_t kFileBlockSize = 1024;
+
+enum class FileEntryLayout {
+  WithFolderType,
+  WithoutFolderType,  // old-version mode (and older standard-format files up to 2.12)
+};
+
+// The entry layout of a file by its product code and head version: "PLXSTD" files up to 2.12 and
+// other files up to 1.0 have no folder type byte. Versions compare as their "%d.%02d" text reads.
+FileEntryLayout FileEntryLayoutFor(std::string_view productCode, std::uint32_t major, std::uint32_t minor);
+
+struct FileEntryHead {
+  std::string path;
+  std::optional<std::uint8_t> folderType;
+  std::int64_t modified = 0;
+  std::uint32_t blockCount = 0;
+};
+
+class FileDataSectionWriter {
+ public:
+  // One codec serves every block of the section.
+  FileDataSectionWriter(ArchiveWriter& out, FileEntryLayout layout, BlockCodec& codec);
+
+  // Writes one entry whose content, `size` bytes, comes from `content`. False, with `error`, when
+  // the size needs more blocks than a uint32 counts (nothing written then) or the content ends
+  // early (the archive then holds a partial entry: the section must be discarded).
+  bool WriteEntry(std::string_view path, std::uint8_t folderType, std::int64_t modified, std::uint64_t size,
+                  ByteSource& content, std::string& error);
+
+ private:
+  ArchiveWriter& out_;
+  FileEntryLayout layout_;
+  BlockCodec& codec_;
+  std::vector<std::uint8_t> plain_, stored_;
+};
+
+enum class DiskEntryResult {
+  Written,
+  Skipped,  // the file cannot be opened: a save leaves it out
+  Failed,   // a read failed midway: the archive holds a partial entry
+};
+
+// Writes the file at `fullPath` as an entry named `relativePath`, with its modification time and
+// its whole size; `size` receives the bytes written.
+DiskEntryResult WriteFileEntryFromDisk(FileDataSectionWriter& writer, const std::string& fullPath,
+                                       std::string_view relativePath, std::uint8_t folderType, std::uint64_t& size,
+                                       std::string& error);
+
+// Streams the entries of a section. Every length is checked against what remains of the
+// section before it is used; a failing entry is reported, never delivered as good.
+class FileDataSectionReader {
+ public:
+  // `section` is bounded to the section's size.
+  FileDataSectionReader(ByteSource& section, FileEntryLayout layout, BlockCodec& codec);
+
+  // Reads the next entry's head. False at the end of the section (AtEnd()) or on a failure
+  // (Error()).
+  bool NextEntry(FileEntryHead& head);
+  // Decodes the blocks of the entry just read and hands their plain bytes to `sink`, block by
+  // block. False when a stored length runs past the section, a block does not inflate to its
+  // plain length, or a checksum is bad: whatever reached the sink is then not the file. When the
+  // entry's framing was intact the reader is positioned at the next entry (CanContinue()).
+  bool ReadContent(ByteSink& sink, std::uint64_t* plainSize = nullptr);
+
+  bool AtEnd() const { return in_.AtEnd(); }
+  // False once the reader has lost its place in the section.
+  bool CanContinue() const { return !lost_; }
+  const std::string& Error() const { return error_; }
+  // Position in the section.
+  std::uint64_t Offset() const { return size_ - in_.Remaining(); }
+
+ private:
+  bool Fail(std::string message, bool lost);
+
+  ByteSource& source_;
+  ArchiveReader in_;
+  FileEntryLayout layout_;
+  BlockCodec& codec_;
+  std::uint64_t size_;
+  std::uint64_t entryOffset_ = 0;
+  std::uint32_t entryIndex_ = 0;
+  FileEntryHead head_;
+  bool haveEntry_ = false;
+  bool lost_ = false;
+  std::string error_;
+};
+
+// A sink that throws the bytes away, for verifying without keeping anything.
+class DiscardSink : public ByteSink {
+ public:
+  void Write(const void*, std::size_t) override {}
+};

@@ -1,0 +1,93 @@
+#include "productlibs/registry_section.h"
+
+#include "core/text.h"
+
+RegistrySectionWriter::RegistrySectionWriter(ArchiveWriter& out, std::string_view appKeyPath) : out_(out) {
+  out_.WriteString(appKeyPath);
+}
+
+void RegistrySectionWriter::WriteKey(std::string_view relativePath) { out_.WriteString(relativePath); }
+
+void RegistrySectionWriter::WriteValue(std::string_view name, std::uint32_t type,
+                                       std::span<const std::uint8_t> data) {
+  out_.WriteString(name);
+  out_.WriteU32(type);
+  out_.WriteByteArray(data);
+}
+
+bool ReadRegistrySection(ByteSource& section, RegistrySectionVisitor& visitor, std::string& error) {
+  const std::uint64_t size = section.Remaining();
+  ArchiveReader in(section);
+  auto offset = [&] { return static_cast<unsigned long long>(size - in.Remaining()); };
+  unsigned long long at = 0;
+  const char* what = "the version's key path";
+  try {
+    visitor.OnAppKeyPath(in.ReadString());
+    RegistryValueRecord value;
+    while (!in.AtEnd()) {
+      at = offset();
+      what = "record";
+      std::string first = in.ReadString();
+      if (!first.empty() && first[0] == '\\') {
+        visitor.OnKey(first);
+        continue;
+      }
+      what = "value record";
+      value.name = std::move(first);
+      value.type = in.ReadU32();
+      value.data = in.ReadByteArray();
+      visitor.OnValue(value);
+    }
+  } catch (const ArchiveEndOfData& e) {
+    error = text::Format("registry section: %s at offset %llu ends early or runs past the section's %llu bytes", what,
+                         at, static_cast<unsigned long long>(size));
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+class Collector : public RegistrySectionVisitor {
+ public:
+  explicit Collector(RegistrySection& out) : out_(out) {}
+  void OnAppKeyPath(const std::string& path) override {
+    out_.appKeyPath = path;
+    out_.keys.assign(1, {});
+  }
+  void OnKey(const std::string& relativePath) override { out_.keys.push_back({relativePath, {}}); }
+  void OnValue(const RegistryValueRecord& value) override { out_.keys.back().values.push_back(value); }
+
+ private:
+  RegistrySection& out_;
+};
+
+}  // namespace
+
+bool ReadRegistrySection(ByteSource& section, RegistrySection& out, std::string& error) {
+  out = {};
+  Collector collector(out);
+  return ReadRegistrySection(section, collector, error);
+}
+
+std::string VersionOfKeyPath(std::string_view appKeyPath) {
+  std::size_t slash = text::FindLast(appKeyPath, '\\');
+  return std::string(slash == std::string_view::npos ? appKeyPath : appKeyPath.substr(slash + 1));
+}
+
+std::string RegistryTypeName(std::uint32_t type) {
+  static const char* const kNames[] = {"REG_NONE",
+                                       "REG_SZ",
+                                       "REG_EXPAND_SZ",
+                                       "REG_BINARY",
+                                       "REG_DWORD",
+                                       "REG_DWORD_BIG_ENDIAN",
+                                       "REG_LINK",
+                                       "REG_MULTI_SZ",
+                                       "REG_RESOURCE_LIST",
+                                       "REG_FULL_RESOURCE_DESCRIPTOR",
+                                       "REG_RESOURCE_REQUIREMENTS_LIST",
+                                       "REG_QWORD"};
+  if (type < sizeof kNames / sizeof kNames[0]) return kNames[type];
+  return text::Format("type %u", type);
+}

@@ -1,0 +1,208 @@
+#include "productlibs/file_data_section.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures/environment_fixture.h"
+
+namespace {
+
+struct Encoded {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::size_t> entryOffsets;
+};
+
+Encoded Encode(const std::vector<FixtureDataFile>& files, FileEntryLayout layout) {
+  Encoded e;
+  VectorSink sink(e.bytes);
+  ArchiveWriter archive(sink);
+  BlockCodec codec;
+  FileDataSectionWriter writer(archive, layout, codec);
+  for (const FixtureDataFile& f : files) {
+    archive.Flush();
+    e.entryOffsets.push_back(e.bytes.size());
+    MemorySource content(f.content);
+    std::string error;
+    EXPECT_TRUE(writer.WriteEntry(f.path, f.folderType, f.modified, f.content.size(), content, error)) << error;
+  }
+  archive.Flush();
+  return e;
+}
+
+struct Decoded {
+  FileEntryHead head;
+  std::vector<std::uint8_t> content;
+  bool ok;
+};
+
+std::vector<Decoded> Decode(const std::vector<std::uint8_t>& section, FileEntryLayout layout, std::string* error = nullptr) {
+  MemorySource in(section);
+  BlockCodec codec;
+  FileDataSectionReader reader(in, layout, codec);
+  std::vector<Decoded> out;
+  Decoded d;
+  while (reader.NextEntry(d.head)) {
+    d.content.clear();
+    VectorSink sink(d.content);
+    d.ok = reader.ReadContent(sink);
+    out.push_back(d);
+    if (!d.ok && error && error->empty()) *error = reader.Error();
+    if (!reader.CanContinue()) break;
+  }
+  if (error && error->empty()) *error = reader.Error();
+  return out;
+}
+
+std::vector<std::uint8_t> Mixed(std::size_t n) {
+  std::vector<std::uint8_t> out;
+  for (std::uint32_t i = 0; out.size() < n; ++i) {
+    auto part = i % 2 ? RandomBytes(5000, i) : TextLikeBytes(7000, i);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  out.resize(n);
+  return out;
+}
+
+TEST(FileDataSection, EntriesOfEverySizeRoundTrip) {
+  const std::vector<FixtureDataFile> files = {
+      {"empty.txt", 3, 1000, {}},
+      {"a\\1023.dat", 1, 1700000000, TextLikeBytes(1023)},
+      {"1024.dat", 2, 1, RandomBytes(1024)},
+      {"ソフト\\1025.dat", 5, -1, TextLikeBytes(1025)},
+      {"big.bin", 4, 0x7FFFFFFFFFFFll, Mixed(3 * 1024 * 1024 + 17)},
+  };
+  for (FileEntryLayout layout : {FileEntryLayout::WithFolderType, FileEntryLayout::WithoutFolderType}) {
+    Encoded enc = Encode(files, layout);
+    std::string error;
+    std::vector<Decoded> back = Decode(enc.bytes, layout, &error);
+    ASSERT_EQ(back.size(), files.size()) << error;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      SCOPED_TRACE(files[i].path);
+      EXPECT_TRUE(back[i].ok);
+      EXPECT_EQ(back[i].head.path, files[i].path);
+      EXPECT_EQ(back[i].head.modified, files[i].modified);
+      EXPECT_EQ(back[i].head.blockCount, (files[i].content.size() + 1023) / 1024);
+      EXPECT_EQ(back[i].content, files[i].content);
+      if (layout == FileEntryLayout::WithFolderType) {
+        EXPECT_EQ(back[i].head.folderType, files[i].folderType);
+      } else {
+        EXPECT_FALSE(back[i].head.folderType.has_value());
+      }
+    }
+  }
+}
+
+TEST(FileDataSection, EntryLayoutFollowsTheFilesVersion) {
+  struct Case {
+    const char* code;
+    std::uint32_t major, minor;
+    FileEntryLayout expected;
+  };
+  const Case cases[] = {
+      {"PLXMNT", 1, 0, FileEntryLayout::WithoutFolderType}, {"PLXMNT", 1, 5, FileEntryLayout::WithFolderType},
+      {"PLXMNT", 0, 99, FileEntryLayout::WithoutFolderType}, {"PLXMNT", 6, 0, FileEntryLayout::WithFolderType},
+      {"PLXSTD", 2, 12, FileEntryLayout::WithoutFolderType}, {"PLXSTD", 2, 13, FileEntryLayout::WithFolderType},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileEntryLayoutFor(c.code, c.major, c.minor), c.expected) << c.code << c.major << "." << c.minor;
+}
+
+TEST(FileDataSection, FilesOf4GiBAndMoreCountTheirBlocksIn64Bits) {
+  // The content source ends at once: only the head is written, and it must count every block.
+  std::vector<std::uint8_t> out;
+  VectorSink sink(out);
+  ArchiveWriter archive(sink);
+  BlockCodec codec;
+  FileDataSectionWriter writer(archive, FileEntryLayout::WithFolderType, codec);
+  MemorySource nothing({});
+  std::string error;
+  EXPECT_FALSE(writer.WriteEntry("huge", 1, 0, (std::uint64_t{1} << 32) + 1, nothing, error));
+  archive.Flush();
+  ASSERT_GE(out.size(), 18u);
+  EXPECT_EQ(bytes::GetU32(out.data() + 14), (1u << 22) + 1);
+  EXPECT_FALSE(writer.WriteEntry("too big", 1, 0, std::uint64_t{1} << 43, nothing, error));
+}
+
+TEST(FileDataSection, DamagedBlocksFailTheirEntryOnly) {
+  const std::vector<FixtureDataFile> files = {
+      {"one", 1, 0, TextLikeBytes(3000, 1)}, {"two", 1, 0, TextLikeBytes(3000, 2)}, {"three", 1, 0, RandomBytes(2000)}};
+  Encoded enc = Encode(files, FileEntryLayout::WithFolderType);
+  // Entry "two": path(4) + type(1) + time(8) + count(4), then block 1's lengths (8).
+  const std::size_t firstBlock = enc.entryOffsets[1] + 17;
+  const std::uint32_t storedLength = bytes::GetU32(&enc.bytes[firstBlock + 4]);
+
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint32_t value;  // written as uint32 at `at`, or the byte at `at` flipped when 0
+    std::size_t entriesRead;
+    bool laterEntriesGood;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"bad checksum", firstBlock + 8 + storedLength - 1, 0, 3, true, "checksum"},
+      {"plain length that does not match", firstBlock, 1000, 3, true, "plain length"},
+      {"stored length past the section", firstBlock + 4, 0x7FFFFFFF, 2, false, "runs past the section"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bad = enc.bytes;
+    if (c.value)
+      bytes::PutU32(&bad[c.at], c.value);
+    else
+      bad[c.at] ^= 0xFF;
+    std::string error;
+    std::vector<Decoded> back = Decode(bad, FileEntryLayout::WithFolderType, &error);
+    ASSERT_EQ(back.size(), c.entriesRead);
+    EXPECT_TRUE(back[0].ok);
+    EXPECT_FALSE(back[1].ok);
+    if (c.laterEntriesGood) {
+      EXPECT_TRUE(back[2].ok && back[2].content == files[2].content);
+    }
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_NE(error.find("file entry 2 (two)"), std::string::npos) << error;
+  }
+
+  // A section cut inside an entry's head.
+  std::vector<std::uint8_t> cut(enc.bytes.begin(), enc.bytes.begin() + enc.entryOffsets[2] + 6);
+  std::string error;
+  EXPECT_EQ(Decode(cut, FileEntryLayout::WithFolderType, &error).size(), 2u);
+  EXPECT_NE(error.find("its head runs past"), std::string::npos) << error;
+}
+
+}  // namespace
+
+#include "core/binary_file.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+TEST(FileDataSection, FilesOnDiskAreWrittenWithTheirTimeAndMissingOnesSkipped) {
+  TempDir dir;
+  const std::vector<std::uint8_t> content = TextLikeBytes(2500);
+  const std::string present = dir.File("a.dat");
+  {
+    BinaryFile f;
+    ASSERT_TRUE(f.Open(present, BinaryFile::Mode::Create) && f.Write(content.data(), content.size()));
+    ASSERT_TRUE(f.SetModifiedTime(1600000000) && f.Close());
+  }
+  std::vector<std::uint8_t> section;
+  VectorSink sink(section);
+  ArchiveWriter archive(sink);
+  BlockCodec codec;
+  FileDataSectionWriter writer(archive, FileEntryLayout::WithFolderType, codec);
+  std::uint64_t size = 99;
+  std::string error;
+  EXPECT_EQ(WriteFileEntryFromDisk(writer, dir.File("missing.dat"), "missing.dat", 3, size, error),
+            DiskEntryResult::Skipped);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(WriteFileEntryFromDisk(writer, present, "sub\\a.dat", 3, size, error), DiskEntryResult::Written);
+  EXPECT_EQ(size, content.size());
+  archive.Flush();
+
+  std::vector<Decoded> back = Decode(section, FileEntryLayout::WithFolderType);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].head.path, "sub\\a.dat");
+  EXPECT_EQ(back[0].head.modified, 1600000000);
+  EXPECT_EQ(back[0].content, content);
+}
+
+}  // namespace
