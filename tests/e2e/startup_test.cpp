@@ -69,8 +69,13 @@ TEST(StartUp, ProductRunning) {
 
   ExpectRefusal(installation, "", kRunning, e2e::MessageIcon::exclamation);
   ExpectRefusal(installation, "/chkpro yes", kRunning, e2e::MessageIcon::exclamation);
-  // Parameters without /chkpro yes: the processes are not looked at.
-  ExpectSilentEnd(installation, "/chkpro no /func other");
+  // Parameters without /chkpro yes: the processes are not looked at, and without a function
+  // the full wizard opens.
+  e2e::Process tavora = e2e::Process::Start(installation.ProgramPath(), "/chkpro no /func other");
+  HWND wizard = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
+  ASSERT_TRUE(wizard) << "no wizard without the running check";
+  EXPECT_TRUE(e2e::PropertySheetWindow(wizard).Cancel());
+  EXPECT_TRUE(tavora.WaitForExit());
 }
 
 TEST(StartUp, VersionNotInstalled) {

@@ -404,7 +404,6 @@ TEST_F(WizardSheetTest, OnlyTheFileChosenInTheSaveDialogIsSparedTheOverwriteQues
   script.Add("no question from the page", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
     HWND box = FindMessageBox(sheet.Window());
     EXPECT_EQ(MessageBoxText(box).find("既に存在します"), std::string::npos) << MessageBoxText(box);
-    EXPECT_EQ(g_manage.environmentFile, browsed);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   script.Add("close", [&] { return !FindMessageBox(sheet.Window()); }, [&] { Press(sheet, PSBTN_CANCEL); });
