@@ -306,6 +306,44 @@ TEST_F(WizardSheetTest, SetFromFilePageAcceptsOnlyASupportedFileAndTheLastPageAs
   script.Run();
 }
 
+TEST_F(WizardSheetTest, SetFromFilePageAloneEndsTheWizardWithFinish) {
+  TempDir dir;
+  const std::string current = dir.File("current.mnt");
+  WriteEnvironmentHead(current, 6, 0);
+  g_manage.commandLine = true;
+
+  CSysPropertySheet sheet;
+  sheet.SetFunction(3);
+  sheet.RemovePage(&sheet.FuncSelPage());
+  sheet.RemovePage(&sheet.DataSelPage());
+  Script script(sheet);
+  script.Add("only Finish", [&] { return Shows(sheet, sheet.FromFilePage()) && ButtonUsable(sheet.Window(), kFinishButton); },
+             [&] {
+               EXPECT_FALSE(ButtonUsable(sheet.Window(), kBackButton));
+               EXPECT_FALSE(ButtonUsable(sheet.Window(), kNextButton));
+               Press(sheet, PSBTN_FINISH);
+             });
+  script.Add("no file named", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), "ﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("a file named", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_TRUE(Shows(sheet, sheet.FromFilePage()));
+    sheet.FromFilePage().SetItemText(IDC_FILE_NAME, current);
+    Press(sheet, PSBTN_FINISH);
+  });
+  // The set runs and the wizard ends whatever it reports.
+  script.MayEndHere();
+  script.Add("the set's own message", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    EXPECT_EQ(g_manage.environmentFile, current);
+    PostMessageW(FindMessageBox(sheet.Window()), WM_COMMAND, IDOK, 0);
+  });
+  script.Run();
+  EXPECT_EQ(sheet.Window(), nullptr);
+  EXPECT_EQ(g_manage.environmentFile, current);
+}
+
 TEST_F(WizardSheetTest, OnePageSaveWizardAsksBeforeOverwritingATypedFile) {
   TempDir dir;
   const std::string existing = dir.File("old.mnt");
