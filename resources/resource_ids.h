@@ -27,3 +27,7 @@
 // The function selection page looks for the checked button among these ids.
 #define IDC_FUNC_FIRST 1007
 #define IDC_FUNC_LAST 1038
+
+// --- Work-management password dialog ---
+#define IDD_PASSWORD_MISMATCH 146
+#define IDC_PASSWORD_EDIT 1015

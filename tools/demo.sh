@@ -31,4 +31,4 @@ run 'C:\Planox\Program\Tavora.exe' /func save /file 'C:\Planox\sample.mnt'
 [ -f "$demo/wineprefix/drive_c/Planox/sample.mnt" ] || { echo "demo: the save wrote no file" >&2; exit 1; }
 
 echo "== what the saved file holds (mntcheck)"
-run "$build/win64/tools/mntcheck.exe" 'C:\Planox\sample.mnt'
+run "$build/win64/tools/mntcheck/mntcheck.exe" 'C:\Planox\sample.mnt' | iconv -f CP932 -t UTF-8

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "productlibs/force_operate.h"
+
 constexpr int kEquipmentCount = 15;
 
 // Data kinds of a set or save (bits).
@@ -55,6 +57,7 @@ struct ManageState {
   std::array<std::uint16_t, kEquipmentCount> frameSelections{};
   std::array<std::uint32_t, kEquipmentCount> registrySelections{};
   std::array<std::vector<std::string>, kEquipmentCount> registryItemLists;
+  std::vector<BFL_TAVORA_ForceOperate> forceOperations;  // registry items of equipment 1 set in every case
   std::string initFile;
   bool versionMissing = false;
   std::string fileVersionText;

@@ -208,18 +208,17 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
     } else {
       full = GetItemFullPath(item);
     }
-    BinaryFile file;
-    if (!file.Open(full, BinaryFile::Mode::Read)) continue;  // an unreadable file is left out
-    const std::int64_t size = file.Size();
-    std::int64_t modified = 0;
-    if (size < 0 || !file.GetModifiedTime(modified)) continue;
-    FileSource content(file, static_cast<std::uint64_t>(size));
+    std::uint64_t size = 0;
     std::string error;
-    // A file that changes size while it is read would leave a broken entry: the section is then
-    // refused as a whole rather than stored half-written.
-    if (!writer.WriteEntry(item.path, static_cast<std::uint8_t>(item.folderType), modified,
-                           static_cast<std::uint64_t>(size), content, error))
-      return false;
+    switch (WriteFileEntryFromDisk(writer, full, item.path, static_cast<std::uint8_t>(item.folderType), size, error)) {
+      case DiskEntryResult::Written:
+      case DiskEntryResult::Skipped:  // a file that cannot be opened is left out
+        break;
+      case DiskEntryResult::Failed:
+        // A file that changed while it was read would leave a broken entry: the section is
+        // refused as a whole rather than stored half-written.
+        return false;
+    }
   }
   archive.Flush();
   return true;

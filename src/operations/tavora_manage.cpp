@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include "app/force_handlers.h"
+
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
 #include "productlibs/file_helpers.h"
@@ -46,6 +48,7 @@ void TavoraManage::LoadProductData() {
   equipmentCommonFrame = text::SplitCommaList(LoadResourceString(IDS_EQUIPMENT_COMMON_FRAME));
   caption = (products.empty() ? std::string() : products.back().second) + " 環境保守";
   productExe = std::string("PLANOX") + ".exe";
+  RegisterForceHandlers();
 }
 
 std::string TavoraManage::GetBaseKeyPath() const {

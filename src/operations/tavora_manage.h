@@ -9,11 +9,13 @@
 
 #include "definition/definition_data.h"
 #include "definition/file_delay_copy.h"
+#include "operations/equipment_library_cache.h"
 #include "operations/manage_state.h"
 
 class BinaryFile;
 class ByteSink;
 class RegistrySectionWriter;
+class TavoraLogFile;
 
 class TavoraManage : public ManageState {
  public:
@@ -59,6 +61,13 @@ class TavoraManage : public ManageState {
   bool BackupAllUserFile(TavoraFileDelayCopy& copies);
   bool SaveFileData();
   bool WriteFileData(ByteSink& sink, const std::vector<FileDataItem>& patterns);
+  // Calls the update entry point of each selected equipment's library after the registry data of
+  // `environmentFilePath` has been set; false when the names of the libraries cannot be read.
+  bool UpdateEquipments(const std::string& sourceVersion, const std::string& environmentFilePath, bool converting,
+                        void* conversionContext, TavoraLogFile* log);
+  // Creates the log of a set or an initialise and writes its header line; shows why and gives
+  // false when it cannot, and the operation goes on without a log.
+  bool OpenLogFile(TavoraLogFile& log);
 
   // Registry functions; key paths are below HKEY_CURRENT_USER.
   bool RegGetString(const std::string& key, const std::string& name, std::string& out) const;
@@ -70,6 +79,7 @@ class TavoraManage : public ManageState {
 
   std::vector<FileDataItem> selectedFileItems;  // file items chosen for a set
   TavoraFileDelayCopy delayedCopies;            // carried out when the manager is destroyed
+  EquipmentLibraryCache equipmentLibraryCache;   // update libraries loaded for the file data step
 
  private:
   bool SaveEnvironmentSteps();

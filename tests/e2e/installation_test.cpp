@@ -57,6 +57,10 @@ TEST(Installation, LaysOutTheProductAndRemovesItAfterwards) {
     ASSERT_TRUE(Installation::GetString("Software\\VEVUDAZ\\PLANOX_T\\6.00\\System",
                                         "Secret File Name", value));
     EXPECT_EQ(value, "secret.dat");
+    std::vector<std::string> folders_value;
+    ASSERT_TRUE(Installation::GetMultiString(Installation::VersionKey("6.00") + "\\System",
+                                             "Default Folder", folders_value));
+    EXPECT_EQ(folders_value, (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(Installation::KeyExists("Software\\VEVUDAZ\\PLANOX_T\\5.10"));
 
     folders = {installation.TestFolder(),          installation.CommonAppDataFolder(),

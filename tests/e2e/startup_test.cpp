@@ -7,6 +7,7 @@
 #include "driver/driver.h"
 #include "fixtures/definition_writer.h"
 #include "fixtures/installation.h"
+#include "win/wide.h"
 
 namespace {
 
@@ -69,13 +70,10 @@ TEST(StartUp, ProductRunning) {
 
   ExpectRefusal(installation, "", kRunning, e2e::MessageIcon::exclamation);
   ExpectRefusal(installation, "/chkpro yes", kRunning, e2e::MessageIcon::exclamation);
-  // Parameters without /chkpro yes: the processes are not looked at, and without a function
-  // the full wizard opens.
-  e2e::Process tavora = e2e::Process::Start(installation.ProgramPath(), "/chkpro no /func other");
-  HWND wizard = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
-  ASSERT_TRUE(wizard) << "no wizard without the running check";
-  EXPECT_TRUE(e2e::PropertySheetWindow(wizard).Cancel());
-  EXPECT_TRUE(tavora.WaitForExit());
+  // Parameters without /chkpro yes: the processes are not looked at, and the save runs.
+  const std::string saved = installation.TestFolder() + "running.mnt";
+  ExpectSilentEnd(installation, "/chkpro no /func save /file " + saved);
+  EXPECT_NE(GetFileAttributesW(win::Wide(saved).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(StartUp, VersionNotInstalled) {

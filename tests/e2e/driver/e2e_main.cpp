@@ -2,7 +2,7 @@
 // programs they started is still running.
 #include <gtest/gtest.h>
 
-#include "driver/process.h"
+#include "driver/driver.h"
 
 namespace {
 
@@ -20,6 +20,22 @@ class NoProgramLeftRunning : public ::testing::Environment {
       }
     }
   }
+};
+
+// When a check fails, every window of the programs the test is driving is saved as a screenshot,
+// to see what the program showed at that moment.
+class ScreenshotOnFailure : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override { count_ = 0; }
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    for (DWORD id : e2e::RunningStartedProcesses())
+      for (HWND window : e2e::FindWindows(id))
+        e2e::TakeScreenshot(window, e2e::CurrentTestName() + "-failure-" + std::to_string(++count_));
+  }
+
+ private:
+  int count_ = 0;
 };
 
 // No window manager runs on the test display. Wine is told to draw the windows' captions and
@@ -43,5 +59,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   LetWineManageWindowsItself();
   ::testing::AddGlobalTestEnvironment(new NoProgramLeftRunning);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ScreenshotOnFailure);
   return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "win/wide.h"
 
@@ -16,6 +17,10 @@ std::mutex started_mutex;
 std::set<std::wstring>& StartedNames() {
   static std::set<std::wstring> names;
   return names;
+}
+std::set<DWORD>& LiveIds() {
+  static std::set<DWORD> ids;
+  return ids;
 }
 
 std::wstring Upper(std::wstring text) {
@@ -48,13 +53,31 @@ Process Process::Start(const std::string& program, const std::string& arguments,
   return Process(win::KernelHandle(info.hProcess), info.dwProcessId);
 }
 
+Process::Process(win::KernelHandle process, DWORD id) : process_(std::move(process)), id_(id) {
+  std::lock_guard lock(started_mutex);
+  LiveIds().insert(id_);
+}
+
+Process::Process(Process&& other) noexcept
+    : process_(std::move(other.process_)), id_(std::exchange(other.id_, 0)) {}
+
 Process& Process::operator=(Process&& other) noexcept {
   if (this != &other) {
-    Kill();
+    Release();
     process_ = std::move(other.process_);
-    id_ = other.id_;
+    id_ = std::exchange(other.id_, 0);
   }
   return *this;
+}
+
+Process::~Process() { Release(); }
+
+void Process::Release() {
+  Kill();
+  if (id_) {
+    std::lock_guard lock(started_mutex);
+    LiveIds().erase(std::exchange(id_, 0));
+  }
 }
 
 bool Process::IsRunning() const {
@@ -87,6 +110,16 @@ std::vector<DWORD> FindProcesses(const std::string& exe_name) {
        more = Process32NextW(snapshot.Get(), &entry)) {
     if (Upper(std::filesystem::path(entry.szExeFile).filename().wstring()) == wanted)
       ids.push_back(entry.th32ProcessID);
+  }
+  return ids;
+}
+
+std::vector<DWORD> RunningStartedProcesses() {
+  std::lock_guard lock(started_mutex);
+  std::vector<DWORD> ids;
+  for (DWORD id : LiveIds()) {
+    win::KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (process && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT) ids.push_back(id);
   }
   return ids;
 }

@@ -19,9 +19,9 @@ class Process {
   static Process Start(const std::string& program, const std::string& arguments = "",
                        const std::string& work_folder = "");
 
-  Process(Process&&) = default;
+  Process(Process&& other) noexcept;
   Process& operator=(Process&& other) noexcept;
-  ~Process() { Kill(); }
+  ~Process();
 
   DWORD Id() const { return id_; }
   HANDLE Handle() const { return process_.Get(); }
@@ -32,7 +32,8 @@ class Process {
   void Kill();
 
  private:
-  Process(win::KernelHandle process, DWORD id) : process_(std::move(process)), id_(id) {}
+  Process(win::KernelHandle process, DWORD id);
+  void Release();  // kills the process if still running and forgets it
 
   win::KernelHandle process_;
   DWORD id_ = 0;
@@ -43,5 +44,7 @@ std::vector<DWORD> FindProcesses(const std::string& exe_name);
 
 // File names of every program Process::Start has started in this test program.
 std::vector<std::string> StartedProgramNames();
+// Ids of the started programs whose Process objects still stand and which still run.
+std::vector<DWORD> RunningStartedProcesses();
 
 }  // namespace e2e

@@ -65,8 +65,12 @@ bool IsRadio(HWND button) {
 }  // namespace
 
 std::vector<HWND> FindWindows(const Process& process, const WindowQuery& query) {
+  return FindWindows(process.Id(), query);
+}
+
+std::vector<HWND> FindWindows(DWORD process_id, const WindowQuery& query) {
   std::vector<HWND> found;
-  Search search{process.Id(), &query, &found};
+  Search search{process_id, &query, &found};
   EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
   return found;
 }

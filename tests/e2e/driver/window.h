@@ -20,6 +20,7 @@ struct WindowQuery {
 
 // The visible top-level windows of `process` that match `query`, topmost first.
 std::vector<HWND> FindWindows(const Process& process, const WindowQuery& query = {});
+std::vector<HWND> FindWindows(DWORD process_id, const WindowQuery& query = {});
 // Waits for such a window; nullptr when none appeared within `timeout`.
 HWND WaitForWindow(const Process& process, const WindowQuery& query = {},
                    Duration timeout = kDefaultTimeout);

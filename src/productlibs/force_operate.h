@@ -1,0 +1,25 @@
+// Registry items of equipment 1 that a set writes with special care, and the handlers that the
+// registry restore consults before it writes a protected value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the registry restore hands a force handler; defined with the registry's own types in
+// productlibs/force_context.h.
+struct BFL_TAVORA_ForceContext;
+
+// Non-zero: write the value from the file; zero: leave the current value as it is.
+using BFL_TAVORA_ForceHandler = std::int32_t (*)(const BFL_TAVORA_ForceContext* context);
+
+struct BFL_TAVORA_ForceOperate {
+  std::string path;                          // item below the version key, with a leading backslash
+  std::int32_t force = 0;                    // 1 for an item of a forced group
+  BFL_TAVORA_ForceHandler handler = nullptr;  // none for an unprotected item
+};
+
+// The table of protected items: item text ("\System\Admin String") to handler. Texts are
+// compared exactly, letter case included.
+void RegisterForceHandler(const std::string& itemText, BFL_TAVORA_ForceHandler handler);
+BFL_TAVORA_ForceHandler FindForceHandler(const std::string& itemText);
+void ClearForceHandlers();

@@ -1,0 +1,213 @@
+// Command-line saves of a product installation, checked through mntcheck's reader.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <fstream>
+
+#include "core/binary_file.h"
+#include "driver/driver.h"
+#include "fixtures/definition_writer.h"
+#include "fixtures/installation.h"
+#include "mnt_reader.h"
+#include "productlibs/file_data_section.h"
+#include "productlibs/std_head.h"
+#include "win/file_time.h"
+#include "win/wide.h"
+
+namespace {
+
+using fixtures::Installation;
+
+const std::string kCaption = "PLANOX 2014 環境保守";
+const std::string kVersionKey = Installation::VersionKey("6.00");
+
+std::string Bytes(std::size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 31 + seed + i / 1024) % 251);
+  return s;
+}
+
+std::string FrameFile() {
+  BFL_StdHead head;
+  bfileSetHead(head, kFileKindFrame, 1);
+  return std::string(head.bytes.begin(), head.bytes.end()) + std::string(128, '\0');
+}
+
+class SaveTest : public ::testing::Test {
+ protected:
+  SaveTest() : installation_(e2e::CurrentTestName()) {
+    installation_.AddVersion("6.00");
+    target_ = installation_.TestFolder() + "保存先\\env.mnt";
+    Installation::WriteFile(installation_.TestFolder(), "保存先\\.keep", "");
+  }
+
+  void WriteDefinition(const std::string& description) {
+    const auto bytes = BuildDefinitionFile(description);
+    installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
+  }
+
+  // Runs a command-line save and expects it to end without any window.
+  void Save(const std::string& extra = "") {
+    e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + target_ + "\" " + extra);
+    ASSERT_TRUE(tavora.WaitForExit()) << "the save did not end by itself";
+  }
+
+  std::vector<std::uint32_t> SectionKinds(const MntFileReport& report) {
+    std::vector<std::uint32_t> kinds;
+    for (const auto& s : report.header.sections) kinds.push_back(s.kind);
+    return kinds;
+  }
+
+  // The plain content of every file entry, by path.
+  std::map<std::string, std::string> FileContents(const MntFileReport& report) {
+    std::map<std::string, std::string> out;
+    const SectionEntry* section = report.header.Find(4);
+    if (!section) return out;
+    BinaryFile file;
+    EXPECT_TRUE(file.Open(report.path, BinaryFile::Mode::Read));
+    EXPECT_TRUE(file.Seek(report.header.Size() + section->offset));
+    FileSource source(file, section->size);
+    BlockCodec codec;
+    FileDataSectionReader reader(source, FileEntryLayout::WithFolderType, codec);
+    FileEntryHead head;
+    while (reader.NextEntry(head)) {
+      std::vector<std::uint8_t> content;
+      VectorSink sink(content);
+      EXPECT_TRUE(reader.ReadContent(sink)) << head.path;
+      out[head.path] = std::string(content.begin(), content.end());
+    }
+    EXPECT_TRUE(reader.AtEnd()) << reader.Error();
+    return out;
+  }
+
+  Installation installation_;
+  std::string target_;
+};
+
+TEST_F(SaveTest, EverySectionWithRegistryTreeAndFiles) {
+  const std::string longName(300, 'n');
+  installation_.SetString(kVersionKey + "\\System", "文字列ソ", "値ア\\ソ");
+  installation_.SetMultiString(kVersionKey + "\\System", "Default Folder", {"C:\\a", "図面"});
+  installation_.SetDword(kVersionKey + "\\System\\Colors", "Grid", 0xC0C0C0);
+  installation_.SetValue(kVersionKey + "\\System\\Colors\\Deep", "Bin", REG_BINARY, std::string("\x00\x01\xFF", 3));
+  installation_.SetString(kVersionKey + "\\General", longName, "long");
+  installation_.AddKey(kVersionKey + "\\Empty");
+  installation_.SetFrameName("6.00", "USER.FRM");
+  Installation::WriteFile(installation_.UserAppDataFolder(), "USER.FRM", FrameFile());
+  installation_.SetSecretFileName("6.00", "USER.PWD");
+  Installation::WriteFile(installation_.CommonAppDataFolder(), "USER.PWD", "password bytes");
+  const std::map<std::string, std::string> files = {
+      {"Data\\empty.dat", ""},           {"Data\\a1023.dat", Bytes(1023, 1)}, {"Data\\b1024.dat", Bytes(1024, 2)},
+      {"Data\\c1025.dat", Bytes(1025, 3)}, {"Data\\ソ大.dat", Bytes(3 << 20, 4)},
+  };
+  for (const auto& [path, content] : files) Installation::WriteFile(installation_.UserDocumentFolder(), path, content);
+  Installation::WriteFile(installation_.UserDocumentFolder(), "Data\\other.txt", "not named by the definition");
+  WriteDefinition("app 1\ngroup Files default\n  file UserDocument \"Data\\*.dat\"\n");
+
+  Save();
+  const MntFileReport report = ReadMntFile(target_);
+  ASSERT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
+  EXPECT_EQ(report.header.head.ProductCode(), "PLXMNT");
+  EXPECT_EQ(report.header.head.Version(), BCM_CVersion(6, 0));
+  EXPECT_EQ(SectionKinds(report), (std::vector<std::uint32_t>{3, 1, 2, 4}));
+  EXPECT_EQ(report.frameSize, FrameFile().size());
+  EXPECT_EQ(report.passwordSize, 14u);
+
+  ASSERT_TRUE(report.registry);
+  EXPECT_EQ(report.registry->appKeyPath, kVersionKey);
+  std::map<std::string, std::map<std::string, RegistryValueRecord>> keys;
+  for (const auto& key : report.registry->keys)
+    for (const auto& value : key.values) keys[key.path][value.name] = value;
+  std::vector<std::string> paths;
+  for (const auto& key : report.registry->keys) paths.push_back(key.path);
+  for (const char* path : {"\\System", "\\System\\Colors", "\\System\\Colors\\Deep", "\\General", "\\Empty"})
+    EXPECT_NE(std::find(paths.begin(), paths.end(), path), paths.end()) << path;
+  const auto& sz = keys["\\System"]["文字列ソ"];
+  EXPECT_EQ(sz.type, static_cast<std::uint32_t>(REG_SZ));
+  EXPECT_EQ(std::string(sz.data.begin(), sz.data.end()), std::string("値ア\\ソ") + '\0');
+  const auto& multi = keys["\\System"]["Default Folder"];
+  EXPECT_EQ(multi.type, static_cast<std::uint32_t>(REG_MULTI_SZ));
+  EXPECT_EQ(std::string(multi.data.begin(), multi.data.end()), std::string("C:\\a\0図面\0\0", 11));
+  EXPECT_EQ(keys["\\System\\Colors"]["Grid"].data, (std::vector<std::uint8_t>{0xC0, 0xC0, 0xC0, 0x00}));
+  EXPECT_EQ(keys["\\System\\Colors\\Deep"]["Bin"].data, (std::vector<std::uint8_t>{0x00, 0x01, 0xFF}));
+  EXPECT_EQ(keys["\\General"].count(longName), 1u);
+
+  EXPECT_EQ(FileContents(report), files);
+  for (const auto& entry : report.files) {
+    EXPECT_EQ(entry.head.folderType, 5);
+    EXPECT_EQ(entry.head.blockCount, (files.at(entry.head.path).size() + 1023) / 1024) << entry.head.path;
+  }
+}
+
+TEST_F(SaveTest, SectionsThatHaveNothingToSaveAreLeftOut) {
+  Installation::WriteFile(installation_.UserDocumentFolder(), "Data\\a.dat", "a");
+  WriteDefinition("app 1\ngroup Files default\n  file UserDocument \"Data\\*.dat\"\n");
+  // No frame file and no password file.
+  Save();
+  EXPECT_EQ(SectionKinds(ReadMntFile(target_)), (std::vector<std::uint32_t>{3, 4}));
+  // File data not wanted.
+  Save("/nsave i");
+  EXPECT_EQ(SectionKinds(ReadMntFile(target_)), (std::vector<std::uint32_t>{3}));
+  // No file items in the definition data.
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  Save();
+  EXPECT_EQ(SectionKinds(ReadMntFile(target_)), (std::vector<std::uint32_t>{3}));
+}
+
+TEST_F(SaveTest, AllUserFileIsBackToItsContentAndTime) {
+  WriteDefinition("app 1\ngroup Files default\n  file UserDocument \"*.dat\"\n");
+  Installation::WriteFile(installation_.UserDocumentFolder(), "a.dat", "a");
+  const std::string allUser = Installation::WriteFile(installation_.CommonAppDataFolder(), "AllUser.dat", "shared ソ settings");
+  const std::wstring wide = win::Wide(allUser);
+  {
+    HANDLE h = CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const FILETIME old = win::SecondsToFileTime(1300000000);
+    SetFileTime(h, nullptr, nullptr, &old);
+    CloseHandle(h);
+  }
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY);
+  Save();
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  ASSERT_TRUE(GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(win::FileTimeToSeconds(data.ftLastWriteTime), 1300000000);
+  EXPECT_TRUE(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+  std::ifstream in(std::filesystem::path(wide), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "shared ソ settings");
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  // No backup is left beside it.
+  EXPECT_EQ(GetFileAttributesW(win::Wide(allUser + ".( -_- \xD2 )").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SaveTest, FailedSaveLeavesTheOldFileIntact) {
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  Installation::WriteFile(installation_.TestFolder(), "保存先\\env.mnt", "the previous environment file");
+  installation_.SetFrameName("6.00", "USER.FRM");
+  const std::string frame = Installation::WriteFile(installation_.UserAppDataFolder(), "USER.FRM", FrameFile());
+  // The frame file is there but cannot be read: the frame step fails.
+  HANDLE lock = CreateFileW(win::Wide(frame).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + target_ + "\"");
+  auto box = e2e::WaitForMessageBox(tavora, kCaption);
+  CloseHandle(lock);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), "環境情報（フレームデータ）のファイルへの保存に失敗しました");
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::stop);
+  box->Press(IDOK);
+  ASSERT_TRUE(tavora.WaitForExit());
+
+  std::ifstream in(std::filesystem::path(win::Wide(target_)), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the previous environment file");
+  // Nothing but the old file is left in the folder.
+  std::vector<std::wstring> names;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(installation_.TestFolder() + "保存先"))))
+    names.push_back(e.path().filename().wstring());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L".keep", L"env.mnt"}));
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fixtures/temp_dir.h"
+#include "productlibs/log_file.h"
+#include "productlibs/tavora_util.h"
+
+namespace {
+
+TEST(LogLine, StampAndOneCsvFieldPerEvent) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 0;
+  t.tm_mday = 5;
+  t.tm_hour = 7;
+  t.tm_min = 8;
+  t.tm_sec = 9;
+  struct Case {
+    std::string text, line;
+  } cases[] = {
+      {"C:\\ソフト\\a.dat", "2026/01/05 07:08:09,C:\\ソフト\\a.dat\r\n"},
+      {"Tmpﾌｧｲﾙ名称変えて作成 2回目で成功", "2026/01/05 07:08:09,Tmpﾌｧｲﾙ名称変えて作成 2回目で成功\r\n"},
+      {"C:\\a,b\\c", "2026/01/05 07:08:09,\"C:\\a,b\\c\"\r\n"},
+      {"say \"x\"", "2026/01/05 07:08:09,\"say \"\"x\"\"\"\r\n"},
+      {"two\r\nlines", "2026/01/05 07:08:09,two  lines\r\n"},
+      {"", "2026/01/05 07:08:09,\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BFL_CTavoraUtil::FormatLogLine(t, c.text), c.line) << c.text;
+}
+
+TEST(LogFile, CreatedAfreshAndWrittenLineByLine) {
+  TempDir dir;
+  const std::string path = dir.File("Tavora_log.csv");
+  std::ofstream(path) << "an older log\n";
+  {
+    TavoraLogFile log;
+    ASSERT_TRUE(log.Create(path));
+    ASSERT_TRUE(log.Write("HEADER,x\r\n"));
+    BFL_CTavoraUtil::LogOutput(&log, "ﾌｧｲﾙ複写ｴﾗｰ FROM a TO b");
+    BFL_CTavoraUtil::LogOutput(nullptr, "no log, no harm");
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string content = all.str();
+  EXPECT_EQ(content.rfind("HEADER,x\r\n", 0), 0u);
+  EXPECT_NE(content.find(",ﾌｧｲﾙ複写ｴﾗｰ FROM a TO b\r\n"), std::string::npos);
+  EXPECT_EQ(content.find("older"), std::string::npos);
+
+  TavoraLogFile closed;
+  EXPECT_FALSE(closed.Write("x"));
+  EXPECT_FALSE(closed.Create(dir.File("no/such/folder/log.csv")));
+}
+
+}  // namespace
