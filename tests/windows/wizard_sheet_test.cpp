@@ -74,7 +74,9 @@ class Script {
     sheet_.DoModal();
     KillTimer(nullptr, timer);
     current_ = nullptr;
-    if (!abandoned_) EXPECT_GE(next_, mayEndAfter_) << "stopped before: " << steps_[next_].name;
+    if (!abandoned_) {
+      EXPECT_GE(next_, mayEndAfter_) << "stopped before: " << steps_[next_].name;
+    }
   }
 
  private:
@@ -366,7 +368,8 @@ TEST_F(WizardSheetTest, OnePageSaveWizardAsksBeforeOverwritingATypedFile) {
                SendMessageW(sheet.Window(), WM_COMMAND, win::kHelpCommand, 0);
                EXPECT_EQ(helpRequests, 1);
                // F1 on a control of a page reaches the sheet too.
-               HELPINFO info{sizeof info};
+               HELPINFO info{};
+               info.cbSize = sizeof info;
                SendMessageW(sheet.ToFilePage().Item(IDC_FILE_NAME), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
                EXPECT_EQ(helpRequests, 2);
                sheet.ToFilePage().SetItemText(IDC_FILE_NAME, dir.path().string() + "\\");
