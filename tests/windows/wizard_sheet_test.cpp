@@ -346,6 +346,49 @@ TEST_F(WizardSheetTest, SetFromFilePageAloneEndsTheWizardWithFinish) {
   EXPECT_EQ(g_manage.environmentFile, current);
 }
 
+TEST_F(WizardSheetTest, InitialisePageAsksFirstAndAnnouncesNoFailedInitialise) {
+  CSysPropertySheet sheet;
+  Script script(sheet);
+  script.Add("initialise chosen", [&] { return Shows(sheet, sheet.FuncSelPage()); }, [&] {
+    sheet.FuncSelPage().CheckButton(IDC_FUNC_INIT, true);
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("initialise page", [&] { return Shows(sheet, sheet.InitPage()) && ButtonUsable(sheet.Window(), kFinishButton); },
+             [&] {
+               EXPECT_EQ(Title(sheet), kCaption + " - 初期化");
+               Press(sheet, PSBTN_FINISH);
+             });
+  script.Add("question", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？");
+    PostMessageW(box, WM_COMMAND, IDNO, 0);
+  });
+  script.Add("No keeps the page", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_TRUE(Shows(sheet, sheet.InitPage()));
+    Press(sheet, PSBTN_FINISH);
+  });
+  script.Add("question again", [&] { return FindMessageBox(sheet.Window()) != nullptr; },
+             [&] { PostMessageW(FindMessageBox(sheet.Window()), WM_COMMAND, IDYES, 0); });
+  // Nothing to initialise from here: the operation refuses with its own message, and the
+  // wizard ends without claiming success.
+  script.Add("the operation's own message", [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    return box && MessageBoxText(box) != "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？";
+  }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box).find("初期化しました"), std::string::npos) << MessageBoxText(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.MayEndHere();
+  script.Add("no completion message", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    ADD_FAILURE() << "unexpected message: " << MessageBoxText(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Run();
+  EXPECT_EQ(sheet.Window(), nullptr);
+}
+
 TEST_F(WizardSheetTest, OnePageSaveWizardAsksBeforeOverwritingATypedFile) {
   TempDir dir;
   const std::string existing = dir.File("old.mnt");
