@@ -1,18 +1,18 @@
 // The dialog that asks for the environment file's work-management password (template 146).
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 
-class CPassDlg {
+#include "win/modal_dialog.h"
+
+class CPassDlg : public win::ModalDialog {
  public:
-  // Shows the dialog modally, owned by the main window; IDOK or IDCANCEL (-1 when it cannot be
-  // shown). The entry stays in `password` for the next showing.
-  INT_PTR DoModal();
+  // Owned by the program's main window when there is one.
+  CPassDlg();
 
-  std::string password;  // CP932, exchanged with the edit 1015
+  // The entry (CP932), exchanged with the edit 1015; it stays for the next showing.
+  std::string password;
 
- private:
-  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+ protected:
+  void DoDataExchange(win::DataExchange& dx) override;
 };

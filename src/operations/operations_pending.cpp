@@ -13,5 +13,3 @@ bool NotAvailable(TavoraManage& manage) {
 
 std::string TavoraManage::ChooseInitFile(bool) { return {}; }
 bool TavoraManage::InitializeEnvironment() { return NotAvailable(*this); }
-bool TavoraManage::PrepareCommandLineRestore() { return NotAvailable(*this); }
-bool TavoraManage::RestoreEnvironment() { return NotAvailable(*this); }

@@ -14,6 +14,7 @@
 
 class BinaryFile;
 class ByteSink;
+class FileDataSectionReader;
 class RegistrySectionWriter;
 class TavoraLogFile;
 
@@ -65,9 +66,32 @@ class TavoraManage : public ManageState {
   // `environmentFilePath` has been set; false when the names of the libraries cannot be read.
   bool UpdateEquipments(const std::string& sourceVersion, const std::string& environmentFilePath, bool converting,
                         void* conversionContext, TavoraLogFile* log);
+  // Empties the library cache and, for a file of version 1.0 or older that is not of the older
+  // standard format, loads the update library of each selected equipment through it and collects
+  // the name converters they export. The names are those of the last UpdateEquipments; before
+  // any, nothing loads. The caller frees the cache when its file data step ends.
+  void LoadNameConverters(std::vector<PLANOX_EquipmentConvFilePath>& converters);
   // Creates the log of a set or an initialise and writes its header line; shows why and gives
   // false when it cannot, and the operation goes on without a log.
   bool OpenLogFile(TavoraLogFile& log);
+
+  // Steps of the set.
+  std::string ReadSourceVersion(const std::string& file);
+  bool RestoreRegistryData(const std::string& file, TavoraLogFile* log);
+  bool RestoreSystemGroup(const std::string& file, TavoraLogFile* log);
+  bool RestoreRegistryGroup(const std::string& group, const std::string& file, TavoraLogFile* log);
+  int FilterForceItems(const std::string& prefix, std::vector<BFL_TAVORA_ForceOperate>& out) const;
+  bool RestoreFrameData(const std::string& file);
+  bool RestorePasswordFile(const std::string& file, bool converting);
+  bool RestoreFileData(const std::string& file, bool initialise, TavoraLogFile* log);
+  bool SetRegistrySelection(int number, std::uint32_t value, const std::vector<std::string>& items, bool force);
+  void SetSelectionsFromDefinition(TavoraDataManage& data);
+  void SetFileSelection(const std::vector<FileDataItem>& items);
+  // One entry of the file data section (`context`: the older format's conversion, or none).
+  bool RestoreFileEntry(FileDataSectionReader& reader, void* context, bool initialise, TavoraLogFile* log,
+                        const std::vector<PLANOX_EquipmentConvFilePath>* converters);
+  bool IsSelectedFile(const std::string& path);
+  bool CreateFolderOfFile(const std::string& path);
 
   // Registry functions; key paths are below HKEY_CURRENT_USER.
   bool RegGetString(const std::string& key, const std::string& name, std::string& out) const;
@@ -88,3 +112,6 @@ class TavoraManage : public ManageState {
 };
 
 extern TavoraManage g_manage;
+
+// The text a temporary-file creation error carries in the log, by the file error's cause.
+std::string FileExceptionCauseText(int cause);

@@ -1,5 +1,6 @@
 #include "productlibs/registry_restore.h"
 
+#include <exception>
 #include <map>
 
 #include "core/text.h"
@@ -90,5 +91,9 @@ int bfltavoraRestoreReg(const std::string& key, const std::string& envFile,
     BFL_CTavoraUtil::LogOutput(log, "ﾚｼﾞｽﾄﾘﾃﾞｰﾀ読込みｴﾗｰ " + envFile);
     return 0;
   }
-  return RestoreRegistryRecords(key, records, forceItems, selection, filter, log);
+  try {
+    return RestoreRegistryRecords(key, records, forceItems, selection, filter, log);
+  } catch (const std::exception&) {
+    return 0;  // out of memory half way: the caller reports the failed step
+  }
 }

@@ -133,4 +133,35 @@ TEST_F(EquipmentUpdateTest, CacheLoadsOnceAndConvertersAnswer) {
   EXPECT_NE(cache.Load(1, folder + "Equip3"), nullptr) << "an emptied slot loads again";
 }
 
+TEST_F(EquipmentUpdateTest, NameConvertersOnlyForFilesOfVersionOneOrOlder) {
+  Select(1, 2, {});
+  Select(2, 2, {});
+  Select(4, 2, {});  // no converter
+  std::vector<PLANOX_EquipmentConvFilePath> converters;
+  manage.fileVersionText = "1.00";
+  manage.LoadNameConverters(converters);
+  EXPECT_TRUE(converters.empty()) << "no names before the first update";
+
+  ASSERT_TRUE(manage.UpdateEquipments("1.00", envFile, false, nullptr, nullptr));
+  struct Case {
+    const char* version;
+    bool zentor;
+    std::size_t count;
+  } cases[] = {{"1.00", false, 2}, {"0.50", false, 2}, {"1.05", false, 0}, {"6.00", false, 0}, {"1.00", true, 0}};
+  for (const auto& c : cases) {
+    manage.fileVersionText = c.version;
+    manage.zentorRestore = c.zentor;
+    manage.LoadNameConverters(converters);
+    EXPECT_EQ(converters.size(), c.count) << c.version << " " << c.zentor;
+  }
+  manage.fileVersionText = "1.00";
+  manage.zentorRestore = false;
+  manage.LoadNameConverters(converters);
+  ASSERT_EQ(converters.size(), 2u);
+  EXPECT_EQ(ConvertFileName(converters[1], "plan.old"), "plan.NEW");
+  EXPECT_NE(GetModuleHandleW(win::Wide(folder + "Equip2.dll").c_str()), nullptr) << "held by the cache";
+  manage.equipmentLibraryCache.FreeAll();
+  EXPECT_EQ(GetModuleHandleW(win::Wide(folder + "Equip2.dll").c_str()), nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,266 @@
+// Setting the environment back from an environment information file: registry data, the
+// password file and file data, in that order, each when it was chosen. The first step that
+// fails shows its message and ends the operation; what was set before stays set.
+#include <windows.h>
+
+#include <exception>
+
+#include "core/archive.h"
+#include "core/binary_file.h"
+#include "core/text.h"
+#include "operations/equipment_libraries.h"
+#include "operations/tavora_manage.h"
+#include "productlibs/environment_file.h"
+#include "productlibs/file_data_section.h"
+#include "productlibs/file_helpers.h"
+#include "productlibs/log_file.h"
+#include "productlibs/password_file.h"
+#include "productlibs/registry_helpers.h"
+#include "productlibs/registry_restore.h"
+#include "productlibs/system_object.h"
+#include "productlibs/user_file_name.h"
+#include "win/wait_cursor.h"
+#include "win/wide.h"
+
+namespace {
+
+const char* const kRegistryGroups[] = {"TEXT", "General", "Equip Common Data"};
+
+}  // namespace
+
+bool TavoraManage::RestoreEnvironment() {
+  win::WaitCursor wait;
+  const std::string file = environmentFile;
+  const int kind = CheckEnvironmentFile(file, "", fileVersionText);
+  if (kind == -1) {
+    if (!commandLine) {
+      std::string message = "未対応のバージョンのため\n";
+      if (!file.empty()) message += file + "\nから";
+      ShowMessage(message + "環境情報を取得することができません", MB_ICONERROR);
+    }
+    return false;
+  }
+  TavoraLogFile logFile;
+  TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
+  if (kind == 1) {
+    // Files of the older standard format need its conversion tables, which this build does
+    // not carry: such a file is refused like any other it cannot read.
+    zentorRestore = true;
+    if (!commandLine)
+      ShowMessage("未対応のバージョンのため\n" + file + "\nから環境情報を取得することができません", MB_ICONERROR);
+    return false;
+  }
+  zentorRestore = false;
+
+  struct Step {
+    std::uint32_t bit;
+    const char* message;
+  };
+  const Step steps[] = {
+      {kDataRegistry, "環境情報（レジストリ）の設定中にエラーが発生しました。\n処理を中止します。"},
+      {kDataFrame, "環境情報（フレームデータ）の設定中にエラーが発生しました。\n処理を中止します。"},
+      {kDataPassword, "環境情報（パスワード）の設定中にエラーが発生しました。\n処理を中止します。"},
+      {kDataFiles, "環境情報（ファイルデータ）の設定中にエラーが発生しました。\n処理を中止します。"},
+  };
+  for (const Step& step : steps) {
+    if (!(restoreKinds & step.bit)) continue;
+    bool ok = false;
+    try {
+      switch (step.bit) {
+        case kDataRegistry: ok = RestoreRegistryData(file, log); break;
+        case kDataFrame: ok = RestoreFrameData(file); break;
+        case kDataPassword: ok = RestorePasswordFile(file, false); break;
+        case kDataFiles: ok = RestoreFileData(file, false, log); break;
+      }
+    } catch (const std::exception&) {
+      ok = false;  // the library's standard error or the archive's end of data: the step failed
+    }
+    if (!ok) {
+      ShowMessage(step.message, MB_ICONERROR);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string TavoraManage::ReadSourceVersion(const std::string& file) {
+  SectionEntry entry;
+  const std::uint32_t headSize = bfltavoraGetHeadSize(file);
+  if (!bfltavoraGetSubHead(file, static_cast<std::uint32_t>(SectionKind::RegistryData), entry) || headSize == 0 ||
+      entry.size == 0xFFFFFFFF)
+    return {};
+  BinaryFile in;
+  if (!in.Open(file, BinaryFile::Mode::Read) || !in.Seek(static_cast<std::uint64_t>(headSize) + entry.offset)) return {};
+  FileSource source(in, entry.size);
+  ArchiveReader archive(source);
+  try {
+    const std::string keyPath = archive.ReadString();
+    const std::size_t slash = text::FindLast(keyPath, '\\');
+    return slash == std::string::npos ? keyPath : keyPath.substr(slash + 1);
+  } catch (const ArchiveEndOfData&) {
+    return {};
+  }
+}
+
+bool TavoraManage::RestoreRegistryData(const std::string& file, TavoraLogFile* log) {
+  const std::string sourceVersion = ReadSourceVersion(file);
+  if (sourceVersion.empty()) return false;
+  if (selectedEquipments[0]) {
+    if (!RestoreSystemGroup(file, log)) return false;
+    for (const char* group : kRegistryGroups)
+      if (!RestoreRegistryGroup(group, file, log)) return false;
+  }
+  return UpdateEquipments(sourceVersion, file, false, nullptr, log);
+}
+
+bool TavoraManage::RestoreSystemGroup(const std::string& file, TavoraLogFile* log) {
+  const std::string key = text::Format("%s\\%s", version.appKeyPath.c_str(), "System");
+  std::string directories;
+  RegGetString(key, "Default Directories", directories);
+  if (!RestoreRegistryGroup("System", file, log)) return false;
+  // "Default Directories" never takes the file's value.
+  if (directories.empty()) RegRemoveValue(key, "Default Directories");
+  else RegSetString(directories, key, "Default Directories");
+  return true;
+}
+
+bool TavoraManage::RestoreRegistryGroup(const std::string& group, const std::string& file, TavoraLogFile* log) {
+  const std::string key = text::Format("%s\\%s", version.appKeyPath.c_str(), group.c_str());
+  const std::string prefix = text::Format("\\%s\\", group.c_str());
+  std::vector<BFL_TAVORA_ForceOperate> list;
+  int filter = 0;
+  if (!forceOperations.empty()) filter = FilterForceItems(prefix, list);
+  if (forceOperations.empty() && registrySelections[0] == 0) return true;
+  return bfltavoraRestoreReg(key, file, list, registrySelections[0], filter, log) != 0;
+}
+
+int TavoraManage::FilterForceItems(const std::string& prefix, std::vector<BFL_TAVORA_ForceOperate>& out) const {
+  const std::string lowered = text::ToLower(prefix);
+  bool forced = false, plain = false;
+  for (const BFL_TAVORA_ForceOperate& record : forceOperations) {
+    if (record.force) forced = true;
+    const std::string path = text::ToLower(record.path);
+    if (path == lowered) {
+      out.clear();
+      return 1;  // the whole group is meant
+    }
+    if (path.compare(0, lowered.size(), lowered) == 0) {
+      out.push_back(record);
+      (record.force ? forced : plain) = true;
+    }
+  }
+  if (plain) return 1;
+  return forced ? 2 : 1;
+}
+
+bool TavoraManage::RestoreFrameData(const std::string&) {
+  // Frame data is merged into the installed version's defaults by the frame version-up, which
+  // this build does not carry yet: the kind is passed over.
+  return true;
+}
+
+bool TavoraManage::RestorePasswordFile(const std::string& file, bool converting) {
+  const std::string folder = BGB_sCSys.Folder(SystemFolder::CommonAppDataFolder);
+  if (lfileCheckPath(folder) == -1 && !lfileCreateSubDir(folder)) return false;
+  std::string name;
+  if (!blibCreateFileNameFromUserName(name, "PWD", folder, nullptr)) lsysThrowStandard(1, "TavoraManage");
+  name += ".PWD";
+  const std::string path = folder + name;
+
+  const std::uint32_t size = bfltavoraRestoreFileSize(file, static_cast<std::uint32_t>(SectionKind::PasswordFile));
+  if (size == 0xFFFFFFFF) return true;
+  std::vector<std::uint8_t> buffer(size);
+  if (!bfltavoraRestoreFile(buffer, file, static_cast<std::uint32_t>(SectionKind::PasswordFile))) return false;
+  {
+    BinaryFile out;
+    if (!out.Open(path, BinaryFile::Mode::Create)) return false;
+    if (!out.Write(buffer.data(), buffer.size()) || !out.Close()) return false;
+  }
+  win::RegistryKey key = win::RegistryKey::Create(HKEY_CURRENT_USER, version.appKeyPath + "\\System");
+  if (!key) return false;
+  const bool written = bcmnregSetSZ(key, "Secret File Name", name) != 0;
+  if (written) {
+    const std::string temp = BGB_sCSys.Folder(SystemFolder::TempFolder);
+    if (!lfileCreateSubDir(temp)) return false;
+    const std::string source = BGB_sCSys.Folder(SystemFolder::PasswordSourceFolder);
+    if (converting) bflCnvZentorPasswordFile(path, source, folder, temp);
+    else bflpwdRemakeFile(path, source, folder, temp);
+  }
+  return written;
+}
+
+bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, TavoraLogFile* log) {
+  const std::uint32_t kind = static_cast<std::uint32_t>(SectionKind::FileData);
+  if (bfltavoraRestoreFileSize(file, kind) == 0xFFFFFFFF) return true;
+  SectionEntry entry;
+  if (!bfltavoraGetSubHead(file, kind, entry)) return false;
+  const std::uint32_t headSize = bfltavoraGetHeadSize(file);
+  if (headSize == 0) return false;
+
+  std::vector<PLANOX_EquipmentConvFilePath> converters;
+  LoadNameConverters(converters);
+  // The cache's libraries are freed on every way out of this step.
+  struct FreeLibraries {
+    EquipmentLibraryCache& cache;
+    ~FreeLibraries() { cache.FreeAll(); }
+  } freeLibraries{equipmentLibraryCache};
+
+  BinaryFile in;
+  if (!in.Open(file, BinaryFile::Mode::Read) || !in.Seek(static_cast<std::uint64_t>(headSize) + entry.offset)) return false;
+  FileSource section(in, entry.size);
+  BlockCodec codec;
+  const bool withFolderType = !(text::LeadingNumber(fileVersionText) <= 1.0);
+  FileDataSectionReader reader(section, withFolderType ? FileEntryLayout::WithFolderType : FileEntryLayout::WithoutFolderType,
+                               codec);
+  while (!reader.AtEnd()) {
+    if (!RestoreFileEntry(reader, nullptr, initialise, log, converters.empty() ? nullptr : &converters)) return false;
+  }
+  return true;
+}
+
+bool TavoraManage::PrepareCommandLineRestore() {
+  TavoraDataManage data;
+  const std::string path = data.LocateDefinitionFile("Tavora.exe", false);
+  if (path.empty() || !data.ReadDefinitionFile(path)) return false;
+  std::vector<FileDataItem> collected;
+  for (int number : data.GetAppNumbers()) {
+    const int installed = IsEquipmentInstalled(number);
+    if (installed == -1) return false;
+    if (installed == 1) {
+      if ((restoreKinds & kDataFrame) && number >= 1 && number <= kEquipmentCount)
+        frameSelections[number - 1] = 1 | 2 | 4 | 8;
+      data.GetFileItems(number, collected, kFilterAny, 0);
+    } else {
+      data.RemoveApp(number);
+      if (number >= 1 && number <= kEquipmentCount) selectedEquipments[number - 1] = false;
+    }
+  }
+  SetSelectionsFromDefinition(data);
+  if (!collected.empty()) SetFileSelection(collected);
+  return true;
+}
+
+void TavoraManage::SetSelectionsFromDefinition(TavoraDataManage& data) {
+  std::vector<std::string> items;
+  for (int number : data.GetAppNumbers()) {
+    if (data.GetRegistryItems(number, items, kFilterAny, 0) > 0) SetRegistrySelection(number, kRegistryListed, items, false);
+    else SetRegistrySelection(number, kRegistryWhole, {}, false);
+    items.clear();
+  }
+  for (int number : data.GetAppNumbers()) {
+    if (data.GetRegistryItems(number, items, kFilterAny, 1) > 0) SetRegistrySelection(number, kRegistryNothing, items, true);
+    items.clear();
+  }
+}
+
+bool TavoraManage::SetRegistrySelection(int number, std::uint32_t value, const std::vector<std::string>& items, bool force) {
+  const int n = static_cast<std::uint16_t>(number);
+  if (n < 1 || n > kEquipmentCount) return true;
+  if (registrySelections[n - 1] == 0) registrySelections[n - 1] = value;
+  if (!force) registryItemLists[n - 1] = items;
+  if (n == 1)
+    for (const std::string& item : items) forceOperations.push_back({item, force ? 1 : 0, FindForceHandler(item)});
+  return true;
+}
+
+void TavoraManage::SetFileSelection(const std::vector<FileDataItem>& items) { selectedFileItems = items; }
