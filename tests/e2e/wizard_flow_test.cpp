@@ -137,6 +137,21 @@ TEST_F(WizardFlow, CommandLineSaveWithoutAFileIsAOnePageWizardEndingWithFinish) 
   EXPECT_TRUE(tavora.WaitForExit());
 }
 
+TEST_F(WizardFlow, CommandLineSetWithoutAFileEndsOnTheSetFromFilePage) {
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func restore /restore r");
+  HWND handle = WaitForSheet(tavora, kCaption + " - 設定");
+  ASSERT_TRUE(handle);
+  PropertySheetWindow sheet(handle);
+  ASSERT_TRUE(WaitForButtons(sheet, {.finish = true, .cancel = true})) << e2e::DescribeWindow(handle);
+  // The page's text now tells the user to press Finish.
+  EXPECT_EQ(e2e::ControlText(sheet.CurrentPage(), 1028),
+            "環境情報が保存されているファイルから、PLANOX 2014 へ環境情報を設定します。\n\n"
+            "環境情報の設定を行なうには、右記の項目を設定してから、「完了」を押してください。");
+  EXPECT_FALSE(Shot(handle, "one_page_set").empty());
+  ASSERT_TRUE(sheet.Cancel());
+  EXPECT_TRUE(tavora.WaitForExit());
+}
+
 TEST_F(WizardFlow, TypedPathOfAnExistingFileIsQuestionedAndNoKeepsThePage) {
   const std::string existing = fixtures::Installation::WriteFile(installation_.TestFolder(), "old.mnt", "x");
   e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save");
