@@ -98,7 +98,7 @@ INT_PTR PropertySheetDialog::DoModal() {
   header.phpage = handles.handles.data();
   header.pfnCallback = SheetCallback;
 
-  // Once PropertySheetDialog is called the system owns the page handles, whatever it returns.
+  // Once PropertySheetW is called the system owns the page handles, whatever it returns.
   handles.handedOver = true;
   t_creatingSheet = this;
   INT_PTR result = PropertySheetW(&header);
@@ -125,7 +125,7 @@ int CALLBACK PropertySheetDialog::SheetCallback(HWND window, UINT message, LPARA
 }
 
 LRESULT CALLBACK PropertySheetDialog::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                             DWORD_PTR data) {
+                                                   DWORD_PTR data) {
   auto* self = reinterpret_cast<PropertySheetDialog*>(data);
   switch (message) {
     case WM_HELP:

@@ -40,8 +40,9 @@ bool CSysInitPage::OnWizardFinish() {
                            MB_YESNO | MB_ICONQUESTION) == IDNO)
     return false;
   win::WaitCursor wait;
-  // A failed initialise has told the user itself; the wizard ends all the same.
-  g_manage.InitializeEnvironment();
-  if (!g_manage.commandLine) g_manage.ShowMessage(text::Format("%s の環境情報を初期化しました", product.c_str()), MB_OK);
+  // A failed initialise has told the user itself and is not announced as done; the wizard
+  // ends all the same.
+  if (g_manage.InitializeEnvironment() && !g_manage.commandLine)
+    g_manage.ShowMessage(text::Format("%s の環境情報を初期化しました", product.c_str()), MB_OK);
   return true;
 }

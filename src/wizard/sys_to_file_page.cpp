@@ -62,7 +62,7 @@ void CSysToFilePage::Browse() {
   dialog.SetTitle(g_manage.caption);
   if (!dialog.DoModal()) return;
   SetItemText(IDC_FILE_NAME, dialog.PathName());
-  browsed_ = true;
+  browsedPath_ = dialog.PathName();
 }
 
 bool CSysToFilePage::OnWizardFinish() {
@@ -73,7 +73,7 @@ bool CSysToFilePage::OnWizardFinish() {
     return false;
   }
   const std::string path = wizard::WithEnvironmentExtension(filePath_);
-  if (!browsed_ && lfileCheckPath(path) == 0 &&
+  if (wizard::AskBeforeOverwrite(path, browsedPath_) && lfileCheckPath(path) == 0 &&
       g_manage.ShowMessage(text::Format("%s は既に存在します。\n上書きしますか？", path.c_str()),
                            MB_YESNO | MB_ICONEXCLAMATION) == IDNO)
     return false;

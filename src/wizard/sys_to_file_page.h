@@ -1,6 +1,7 @@
 // The page that ends the save function: the environment information file to write.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "win/property_page.h"
@@ -23,9 +24,9 @@ class CSysToFilePage : public win::PropertyPage {
 
   std::string description_;
   std::string filePath_;
-  // Once a file was chosen in the dialog (which asks about overwriting itself), the page no
-  // longer asks.
-  bool browsed_ = false;
+  // The path last chosen in the save dialog, which asks about overwriting it itself. Only that
+  // path is spared the page's question: a name typed afterwards is asked about again.
+  std::optional<std::string> browsedPath_;
 };
 
 // The filter of the environment information file dialogs.

@@ -53,6 +53,10 @@ std::string WithEnvironmentExtension(const std::string& path) {
   return path;
 }
 
+bool AskBeforeOverwrite(const std::string& path, const std::optional<std::string>& browsedPath) {
+  return !browsedPath || *browsedPath != path;
+}
+
 std::string DefaultSavePath(const std::string& environmentFile, const std::string& documentFolder,
                             const std::optional<std::string>& currentDirectory) {
   if (!environmentFile.empty()) return environmentFile;

@@ -35,6 +35,10 @@ bool IsMissingFileName(const std::string& path);
 // most 4 characters always gets it.
 std::string WithEnvironmentExtension(const std::string& path);
 
+// Whether the save page asks before overwriting an existing file at `path`: not when that very
+// path was chosen in the save dialog, which has asked already.
+bool AskBeforeOverwrite(const std::string& path, const std::optional<std::string>& browsedPath);
+
 // Default path of the save page: the given file, else the document folder's backup file, else
 // the current directory's (nothing when that cannot be read either).
 std::string DefaultSavePath(const std::string& environmentFile, const std::string& documentFolder,

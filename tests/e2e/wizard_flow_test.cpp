@@ -8,6 +8,7 @@
 #include "driver/driver.h"
 #include "fixtures/definition_writer.h"
 #include "fixtures/installation.h"
+#include "productlibs/std_head.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using e2e::PropertySheetWindow;
 using e2e::WizardButtons;
 
 const std::string kCaption = "PLANOX 2014 環境保守";
-constexpr int kSaveChoice = 1007, kSetChoice = 1008, kFileName = 1027;
+constexpr int kSaveChoice = 1007, kSetChoice = 1008, kInitChoice = 1013, kFileName = 1027;
 
 class WizardFlow : public ::testing::Test {
  protected:
@@ -88,6 +89,38 @@ TEST_F(WizardFlow, ChoosingAFunctionBuildsItsPagesAndBackLetsTheUserChooseAgain)
             "右記の項目を設定してから、「次へ」を押してください。");
   EXPECT_FALSE(Shot(handle, "set_from_file_page").empty());
 
+  // A file of the current version leads on to the data selection page.
+  BFL_StdHead head;
+  bfileSetHead(head, kFileKindEnvironment, 0);
+  head.SetProductCode("PLXMNT");
+  head.SetVersion(BCM_CVersion(6, 0));
+  const std::string file = fixtures::Installation::WriteFile(installation_.TestFolder(), "env.mnt",
+                                                             std::string(head.bytes.begin(), head.bytes.end()));
+  ASSERT_TRUE(e2e::SetEditText(fromFile, kFileName, file));
+  ASSERT_TRUE(sheet.Next());
+  HWND dataSelection = sheet.WaitForPageOtherThan(fromFile);
+  ASSERT_TRUE(dataSelection);
+  ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .finish = true, .cancel = true}));
+  EXPECT_TRUE(e2e::FindControl(dataSelection, 1035)) << "the tree";
+  EXPECT_FALSE(Shot(handle, "data_selection_page").empty());
+
+  // Back twice, and initialise instead.
+  ASSERT_TRUE(sheet.Back());
+  ASSERT_EQ(sheet.WaitForPageOtherThan(dataSelection), fromFile);
+  ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .next = true, .cancel = true}));
+  ASSERT_TRUE(sheet.Back());
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Title() == kCaption + " - 作業項目の選択"; }));
+  ASSERT_TRUE(e2e::ChooseRadio(handle, kInitChoice));
+  ASSERT_TRUE(sheet.Next());
+  HWND initPage = sheet.WaitForPageOtherThan(selection);
+  ASSERT_TRUE(initPage);
+  ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .finish = true, .cancel = true}));
+  EXPECT_EQ(sheet.Title(), kCaption + " - 初期化");
+  EXPECT_EQ(e2e::ControlText(initPage, 1029),
+            "この初期化は、アンインストールではありません。\n\n環境情報だけを初期化し、インストール直後の状態に戻します。\n\n"
+            "PLANOX 2014 の環境情報を初期化するには、「完了」を押してください。");
+  EXPECT_FALSE(Shot(handle, "initialise_page").empty());
+
   ASSERT_TRUE(sheet.Cancel());
   EXPECT_TRUE(tavora.WaitForExit());
 }
@@ -100,6 +133,21 @@ TEST_F(WizardFlow, CommandLineSaveWithoutAFileIsAOnePageWizardEndingWithFinish) 
   ASSERT_TRUE(WaitForButtons(sheet, {.finish = true, .cancel = true})) << e2e::DescribeWindow(handle);
   EXPECT_EQ(e2e::ControlText(sheet.CurrentPage(), kFileName), installation_.CommonDocumentFolder() + "PlanoxBack.mnt");
   EXPECT_FALSE(Shot(handle, "one_page_save").empty());
+  ASSERT_TRUE(sheet.Cancel());
+  EXPECT_TRUE(tavora.WaitForExit());
+}
+
+TEST_F(WizardFlow, CommandLineSetWithoutAFileEndsOnTheSetFromFilePage) {
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func restore /restore r");
+  HWND handle = WaitForSheet(tavora, kCaption + " - 設定");
+  ASSERT_TRUE(handle);
+  PropertySheetWindow sheet(handle);
+  ASSERT_TRUE(WaitForButtons(sheet, {.finish = true, .cancel = true})) << e2e::DescribeWindow(handle);
+  // The page's text now tells the user to press Finish.
+  EXPECT_EQ(e2e::ControlText(sheet.CurrentPage(), 1028),
+            "環境情報が保存されているファイルから、PLANOX 2014 へ環境情報を設定します。\n\n"
+            "環境情報の設定を行なうには、右記の項目を設定してから、「完了」を押してください。");
+  EXPECT_FALSE(Shot(handle, "one_page_set").empty());
   ASSERT_TRUE(sheet.Cancel());
   EXPECT_TRUE(tavora.WaitForExit());
 }

@@ -61,6 +61,13 @@ TEST(WizardRules, MissingFileNameIsEmptyOrAFolder) {
   EXPECT_FALSE(wizard::IsMissingFileName("D:\\ソ"));
 }
 
+TEST(WizardRules, OnlyThePathChosenInTheSaveDialogIsSparedTheOverwriteQuestion) {
+  EXPECT_TRUE(wizard::AskBeforeOverwrite("D:\\a.mnt", std::nullopt));
+  EXPECT_FALSE(wizard::AskBeforeOverwrite("D:\\a.mnt", "D:\\a.mnt"));
+  // Typed over after browsing: another file, which the dialog never asked about.
+  EXPECT_TRUE(wizard::AskBeforeOverwrite("D:\\b.mnt", "D:\\a.mnt"));
+}
+
 TEST(WizardRules, DefaultSavePath) {
   EXPECT_EQ(wizard::DefaultSavePath("d:\\env\\a.mnt", "C:\\Docs\\PLANOX\\", "C:\\cwd"), "d:\\env\\a.mnt");
   EXPECT_EQ(wizard::DefaultSavePath("", "C:\\Docs\\PLANOX\\", "C:\\cwd"), "C:\\Docs\\PLANOX\\PlanoxBack.mnt");

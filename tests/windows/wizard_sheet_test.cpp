@@ -21,18 +21,19 @@ namespace {
 const std::string kCaption = "PLANOX 2014 環境保守";
 constexpr int kBackButton = 0x3023, kNextButton = 0x3024, kFinishButton = 0x3025;
 
-// A visible top-level dialog of this thread other than `sheet`: a message box.
-HWND FindMessageBox(HWND sheet) {
+// A visible top-level dialog of this thread other than `sheet` and `other`: a message box (or
+// a file dialog).
+HWND FindMessageBox(HWND sheet, HWND other = nullptr) {
   struct Search {
-    HWND sheet, found = nullptr;
-  } search{sheet};
+    HWND sheet, other, found = nullptr;
+  } search{sheet, other};
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND window, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
         wchar_t cls[16] = {};
         GetClassNameW(window, cls, 16);
-        if (window != s->sheet && IsWindowVisible(window) && std::wstring(cls) == L"#32770") {
+        if (window != s->sheet && window != s->other && IsWindowVisible(window) && std::wstring(cls) == L"#32770") {
           s->found = window;
           return FALSE;
         }
@@ -64,13 +65,18 @@ class Script {
   void Add(std::string name, std::function<bool()> ready, std::function<void()> act) {
     steps_.push_back({std::move(name), std::move(ready), std::move(act)});
   }
+  // The sheet may close once the steps added so far are done (the rest then do not run).
+  void MayEndHere() { mayEndAfter_ = steps_.size(); }
   void Run() {
+    if (mayEndAfter_ == 0) mayEndAfter_ = steps_.size();
     current_ = this;
     UINT_PTR timer = SetTimer(nullptr, 0, 20, Tick);
     sheet_.DoModal();
     KillTimer(nullptr, timer);
     current_ = nullptr;
-    if (!abandoned_) EXPECT_EQ(next_, steps_.size()) << "stopped before: " << steps_[next_].name;
+    if (!abandoned_) {
+      EXPECT_GE(next_, mayEndAfter_) << "stopped before: " << steps_[next_].name;
+    }
   }
 
  private:
@@ -102,6 +108,7 @@ class Script {
   int ticks_ = 0;
   bool running_ = false;
   bool abandoned_ = false;
+  std::size_t mayEndAfter_ = 0;
 };
 
 class WizardSheetTest : public ::testing::Test {
@@ -301,6 +308,87 @@ TEST_F(WizardSheetTest, SetFromFilePageAcceptsOnlyASupportedFileAndTheLastPageAs
   script.Run();
 }
 
+TEST_F(WizardSheetTest, SetFromFilePageAloneEndsTheWizardWithFinish) {
+  TempDir dir;
+  const std::string current = dir.File("current.mnt");
+  WriteEnvironmentHead(current, 6, 0);
+  g_manage.commandLine = true;
+
+  CSysPropertySheet sheet;
+  sheet.SetFunction(3);
+  sheet.RemovePage(&sheet.FuncSelPage());
+  sheet.RemovePage(&sheet.DataSelPage());
+  Script script(sheet);
+  script.Add("only Finish", [&] { return Shows(sheet, sheet.FromFilePage()) && ButtonUsable(sheet.Window(), kFinishButton); },
+             [&] {
+               EXPECT_FALSE(ButtonUsable(sheet.Window(), kBackButton));
+               EXPECT_FALSE(ButtonUsable(sheet.Window(), kNextButton));
+               Press(sheet, PSBTN_FINISH);
+             });
+  script.Add("no file named", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), "ﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("a file named", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_TRUE(Shows(sheet, sheet.FromFilePage()));
+    sheet.FromFilePage().SetItemText(IDC_FILE_NAME, current);
+    Press(sheet, PSBTN_FINISH);
+  });
+  // The set runs and the wizard ends whatever it reports.
+  script.MayEndHere();
+  script.Add("the set's own message", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    EXPECT_EQ(g_manage.environmentFile, current);
+    PostMessageW(FindMessageBox(sheet.Window()), WM_COMMAND, IDOK, 0);
+  });
+  script.Run();
+  EXPECT_EQ(sheet.Window(), nullptr);
+  EXPECT_EQ(g_manage.environmentFile, current);
+}
+
+TEST_F(WizardSheetTest, InitialisePageAsksFirstAndAnnouncesNoFailedInitialise) {
+  CSysPropertySheet sheet;
+  Script script(sheet);
+  script.Add("initialise chosen", [&] { return Shows(sheet, sheet.FuncSelPage()); }, [&] {
+    sheet.FuncSelPage().CheckButton(IDC_FUNC_INIT, true);
+    Press(sheet, PSBTN_NEXT);
+  });
+  script.Add("initialise page", [&] { return Shows(sheet, sheet.InitPage()) && ButtonUsable(sheet.Window(), kFinishButton); },
+             [&] {
+               EXPECT_EQ(Title(sheet), kCaption + " - 初期化");
+               Press(sheet, PSBTN_FINISH);
+             });
+  script.Add("question", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？");
+    PostMessageW(box, WM_COMMAND, IDNO, 0);
+  });
+  script.Add("No keeps the page", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_TRUE(Shows(sheet, sheet.InitPage()));
+    Press(sheet, PSBTN_FINISH);
+  });
+  script.Add("question again", [&] { return FindMessageBox(sheet.Window()) != nullptr; },
+             [&] { PostMessageW(FindMessageBox(sheet.Window()), WM_COMMAND, IDYES, 0); });
+  // Nothing to initialise from here: the operation refuses with its own message, and the
+  // wizard ends without claiming success.
+  script.Add("the operation's own message", [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    return box && MessageBoxText(box) != "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？";
+  }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box).find("初期化しました"), std::string::npos) << MessageBoxText(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.MayEndHere();
+  script.Add("no completion message", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    ADD_FAILURE() << "unexpected message: " << MessageBoxText(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Run();
+  EXPECT_EQ(sheet.Window(), nullptr);
+}
+
 TEST_F(WizardSheetTest, OnePageSaveWizardAsksBeforeOverwritingATypedFile) {
   TempDir dir;
   const std::string existing = dir.File("old.mnt");
@@ -322,6 +410,11 @@ TEST_F(WizardSheetTest, OnePageSaveWizardAsksBeforeOverwritingATypedFile) {
                EXPECT_FALSE(ButtonUsable(sheet.Window(), kNextButton));
                SendMessageW(sheet.Window(), WM_COMMAND, win::kHelpCommand, 0);
                EXPECT_EQ(helpRequests, 1);
+               // F1 on a control of a page reaches the sheet too.
+               HELPINFO info{};
+               info.cbSize = sizeof info;
+               SendMessageW(sheet.ToFilePage().Item(IDC_FILE_NAME), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+               EXPECT_EQ(helpRequests, 2);
                sheet.ToFilePage().SetItemText(IDC_FILE_NAME, dir.path().string() + "\\");
                Press(sheet, PSBTN_FINISH);
              });
@@ -347,6 +440,58 @@ TEST_F(WizardSheetTest, OnePageSaveWizardAsksBeforeOverwritingATypedFile) {
   });
   script.Run();
   win::SetHelpHandler(nullptr);
+}
+
+TEST_F(WizardSheetTest, OnlyTheFileChosenInTheSaveDialogIsSparedTheOverwriteQuestion) {
+  TempDir dir;
+  const std::string browsed = dir.File("browsed.mnt"), typed = dir.File("typed.mnt");
+  std::ofstream(browsed) << "x";
+  std::ofstream(typed) << "x";
+  g_manage.commandLine = true;
+
+  CSysPropertySheet sheet;
+  sheet.SetFunction(2);
+  sheet.RemovePage(&sheet.FuncSelPage());
+  HWND fileDialog = nullptr;
+  Script script(sheet);
+  script.Add("browse", [&] { return Shows(sheet, sheet.ToFilePage()); }, [&] {
+    PostMessageW(sheet.ToFilePage().Item(IDC_BROWSE), BM_CLICK, 0, 0);
+  });
+  script.Add("save dialog", [&] { return (fileDialog = FindMessageBox(sheet.Window())) != nullptr; }, [&] {
+    EXPECT_EQ(win::WindowText(fileDialog), kCaption);
+    // The file name field of the system's dialog.
+    constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
+    HWND field = GetDlgItem(fileDialog, kFileNameCombo) ? GetDlgItem(fileDialog, kFileNameCombo) : GetDlgItem(fileDialog, kFileNameEdit);
+    ASSERT_TRUE(field);
+    win::SetWindowTextCp932(field, browsed);
+    PostMessageW(fileDialog, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("the dialog's own overwrite question", [&] { return FindMessageBox(sheet.Window(), fileDialog) != nullptr; },
+             [&] { PostMessageW(FindMessageBox(sheet.Window(), fileDialog), WM_COMMAND, IDYES, 0); });
+  script.Add("chosen path in the field", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    EXPECT_EQ(sheet.ToFilePage().ItemText(IDC_FILE_NAME), browsed);
+    sheet.ToFilePage().SetItemText(IDC_FILE_NAME, typed);
+    Press(sheet, PSBTN_FINISH);
+  });
+  script.Add("a typed file is asked about", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box), typed + " は既に存在します。\n上書きしますか？");
+    PostMessageW(box, WM_COMMAND, IDNO, 0);
+  });
+  script.Add("the browsed file again", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
+    sheet.ToFilePage().SetItemText(IDC_FILE_NAME, browsed);
+    Press(sheet, PSBTN_FINISH);
+  });
+  // The save runs now, without the page's question: the wizard ends, or stays after the save's
+  // own message.
+  script.MayEndHere();
+  script.Add("no question from the page", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
+    HWND box = FindMessageBox(sheet.Window());
+    EXPECT_EQ(MessageBoxText(box).find("既に存在します"), std::string::npos) << MessageBoxText(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  script.Add("close", [&] { return !FindMessageBox(sheet.Window()); }, [&] { Press(sheet, PSBTN_CANCEL); });
+  script.Run();
 }
 
 }  // namespace
