@@ -4,6 +4,10 @@
 
 namespace {
 
+// The menu loader marks the separators of a standard template grayed and disabled (those of an
+// extended template keep the state the template gives).
+constexpr std::uint32_t kSeparatorState = menu_flags::kGrayed | menu_flags::kDisabled;
+
 class TemplateReader {
  public:
   TemplateReader(std::span<const std::uint8_t> data, const MenuTextNarrower& narrow) : in_(data), narrow_(narrow) {}
@@ -50,6 +54,7 @@ class TemplateReader {
       } else {
         // An item without text is a separator, as the menu loader makes it.
         if (text.empty()) flags |= menu_flags::kSeparator;
+        if (flags & menu_flags::kSeparator) flags |= kSeparatorState;
         menu.Append(flags, id, std::move(text));
       }
     }

@@ -12,12 +12,13 @@ std::string Ascii(std::u16string_view text) {
   return out;
 }
 
-Menu SampleMenu() {
+// The loader grays and disables the separators of a standard template, not of an extended one.
+Menu SampleMenu(std::uint32_t separatorState = 0) {
   Menu deeper;
   deeper.Append(0, 40003, "Deep");
   Menu file;
   file.Append(0, 40001, "&New\tCtrl+N");
-  file.Append(menu_flags::kSeparator, 0, "");
+  file.Append(menu_flags::kSeparator | separatorState, 0, "");
   file.Append(menu_flags::kGrayed | menu_flags::kChecked, 40002, "Save");
   file.AppendPopup(0, std::move(deeper), "More");
   Menu main;
@@ -33,7 +34,7 @@ TEST(MenuTemplate, StandardAndExtendedForms) {
     std::vector<std::uint8_t> resource = WriteMenuTemplate(SampleMenu(), extended);
     std::optional<Menu> menu = ReadMenuTemplate(resource, Ascii);
     ASSERT_TRUE(menu) << extended;
-    EXPECT_EQ(*menu, SampleMenu()) << extended;
+    EXPECT_EQ(*menu, SampleMenu(extended ? 0 : menu_flags::kGrayed | menu_flags::kDisabled)) << extended;
     // Every shorter prefix is refused without reading past it.
     for (std::size_t n = 0; n < resource.size(); ++n)
       EXPECT_FALSE(ReadMenuTemplate(std::span(resource).first(n), Ascii)) << extended << " " << n;
