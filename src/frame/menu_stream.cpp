@@ -18,7 +18,11 @@ void WriteMenu(const Menu& menu, std::vector<std::uint8_t>& block) {
     const std::size_t start = block.size();
     for (int i = 0; i < menu.Count(); ++i) {
       const MenuItem& item = menu.items[static_cast<std::size_t>(i)];
-      out.WriteU32(item.State() | (i + 1 == menu.Count() ? menu_flags::kEnd : 0));
+      // 0x80 (also the highlight state) marks the last item and 0x10 a popup in this encoding:
+      // an item that carried them otherwise would end its menu early or read as a popup.
+      std::uint32_t state = item.State() & ~menu_flags::kEnd;
+      if (!item.IsPopup()) state &= ~menu_flags::kPopup;
+      out.WriteU32(state | (i + 1 == menu.Count() ? menu_flags::kEnd : 0));
       if (item.IsPopup()) {
         pending.push_back({start + out.Written(), item.submenu.get()});
         out.WriteU32(0xFFFFFFFF);

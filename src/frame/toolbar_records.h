@@ -93,6 +93,7 @@ class CSysToolBox {
   bliCAEAR<FramePair>& Pairs() { return pairs_; }
   const bliCAEAR<FramePair>& Pairs() const { return pairs_; }
   int CurrentPage() const { return currentPage_; }
+  std::uint32_t RuntimeWord() const { return runtimeWord_; }
 
  private:
   std::uint32_t id_ = 0;

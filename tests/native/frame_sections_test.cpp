@@ -412,3 +412,17 @@ TEST(DockLayout, PointScaling) {
   EXPECT_EQ(layout.ScalePoint({100, 100}, {2000, 1000}), (DockPoint{200, 200}));
   EXPECT_EQ(layout.ScalePoint({100, 100}, {0, 0}), (DockPoint{100, 100}));
 }
+
+TEST(MenuBlock, HighlightAndPopupBitsOfCommandsDoNotBreakTheEncoding) {
+  Menu menu;
+  menu.Append(0x80 | menu_flags::kChecked, 0x8101, "Highlighted");
+  menu.Append(menu_flags::kPopup, 0x8102, "Not a popup");
+  menu.Append(0, 0x8103, "Last");
+  std::optional<Menu> read = ReadMenuBlock(WriteMenuBlock(menu));
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->Count(), 3);
+  EXPECT_EQ(read->items[0].flags, menu_flags::kChecked);
+  EXPECT_EQ(read->items[1].flags, 0u);
+  EXPECT_FALSE(read->items[1].IsPopup());
+  EXPECT_EQ(read->items[2].id, 0x8103u);
+}
