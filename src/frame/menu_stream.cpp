@@ -24,7 +24,7 @@ void WriteMenu(const Menu& menu, std::vector<std::uint8_t>& block) {
       if (!item.IsPopup()) state &= ~menu_flags::kPopup;
       out.WriteU32(state | (i + 1 == menu.Count() ? menu_flags::kEnd : 0));
       if (item.IsPopup()) {
-        pending.push_back({start + out.Written(), item.submenu.get()});
+        pending.push_back({start + static_cast<std::size_t>(out.Written()), item.submenu.get()});
         out.WriteU32(0xFFFFFFFF);
       } else {
         out.WriteU32(item.id);
