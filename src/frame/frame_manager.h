@@ -93,7 +93,7 @@ class BFR_CSysFrameManager {
   void EnsureCommandLists();
   void EnsureToolLists();
 
-  // Menus: 130 main, 131 right-click, 132 to 134 further menus.
+  // Menus: 130 main, 131 right-click, 132 to 134 further menus (MenuSlot takes only these ids).
   std::unique_ptr<Menu>& MenuSlot(std::uint32_t id);
   const Menu* MenuById(std::uint32_t id) const;
   std::unique_ptr<Menu>& MainMenu() { return mainMenu_; }
@@ -119,8 +119,6 @@ class BFR_CSysFrameManager {
   void SetVersion(const BCM_CVersion& v) { version_ = v; }
 
  private:
-  // Reads the six sections of an entry whose section offsets count from `sectionBase`.
-  bool ReadEntrySections(std::span<const std::uint8_t> entryHeader, std::span<const std::uint8_t> sections);
   bool ResolveBasePlaceholders(Menu& menu) const;
   BFR_CSysFrameManager* BaseFrame() const { return owner_ ? owner_->BaseFrame() : nullptr; }
   BFR_CSysFrameManager* CommonFrame() const { return owner_ ? owner_->CommonFrame() : nullptr; }
