@@ -426,3 +426,17 @@ TEST(MenuBlock, HighlightAndPopupBitsOfCommandsDoNotBreakTheEncoding) {
   EXPECT_FALSE(read->items[1].IsPopup());
   EXPECT_EQ(read->items[2].id, 0x8103u);
 }
+
+TEST(CommandSection, ChangedSortTextKeepsThePlace) {
+  Bytes section = StreamSection(6, 3, [](ArchiveWriter& w) {
+    WriteCommandRecord(w, 0x8101, "a", "A");
+    WriteCommandRecord(w, 0x8102, "b", "B");
+    WriteCommandRecord(w, 0x8101, "", "#C");
+  });
+  BFR_CSysFrameManager frame;
+  ASSERT_TRUE(frame.ReadCommandSection(section));
+  ASSERT_EQ(frame.Commands()->GetNum(), 3);
+  EXPECT_EQ((*frame.Commands())[1].command.id, 0x8101u);
+  EXPECT_EQ((*frame.Commands())[1].command.StoredSortText(), "#C");
+  EXPECT_EQ((*frame.Commands())[1].command.firstText, "a");
+}
