@@ -13,6 +13,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORA
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
 targets=(fuzz_$name)
+cmake --build "$build" --target help | grep -q "^make_frame_seeds:" && targets+=(make_frame_seeds)
 cmake --build "$build" --target help | grep -q "^fuzz_${name}_seeds:" && targets+=(fuzz_${name}_seeds)
 cmake --build "$build" -j 2 --target "${targets[@]}"
 
@@ -21,6 +22,11 @@ mkdir -p "$corpus" "$findings"
 if [ -x "$build/fuzz/fuzz_${name}_seeds" ]; then
   "$build/fuzz/fuzz_${name}_seeds" "$corpus"
 fi
+# Seed writers shared by several harnesses write one folder per harness.
+for maker in "$build"/fuzz/make_*_seeds; do
+  [ -x "$maker" ] || continue
+  "$maker" "$build/seeds" && [ -d "$build/seeds/$name" ] && cp -n "$build/seeds/$name"/* "$corpus"/ 2>/dev/null || true
+done
 echo "== fuzz_$name for $seconds s (corpus $corpus, findings $findings)"
 exec "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -artifact_prefix="$findings/" -print_final_stats=1 \
   "$@" "$corpus"

@@ -10,3 +10,6 @@
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out);
 // Reads at most `n` bytes from the start of the file; false when it cannot be opened or read.
 bool ReadFilePrefix(const std::string& path, std::size_t n, std::vector<std::uint8_t>& out);
+// Replaces the file's content by `data`, creating the file when missing; false when it cannot be
+// opened for writing or the write fails.
+bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& data);

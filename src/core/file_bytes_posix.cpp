@@ -18,3 +18,11 @@ bool ReadFilePrefix(const std::string& path, std::size_t n, std::vector<std::uin
   out.resize(static_cast<std::size_t>(in.gcount()));
   return !in.bad();
 }
+
+bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  out.close();
+  return !out.fail();
+}

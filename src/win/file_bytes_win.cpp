@@ -36,3 +36,16 @@ bool ReadFilePrefix(const std::string& path, std::size_t n, std::vector<std::uin
   win::FileHandle file = OpenForReading(path);
   return file && ReadUpTo(file.Get(), n, out);
 }
+
+bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& data) {
+  win::FileHandle file(CreateFileW(win::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  std::size_t done = 0;
+  while (done < data.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1 << 20)), written = 0;
+    if (!WriteFile(file.Get(), data.data() + done, chunk, &written, nullptr) || written == 0) return false;
+    done += written;
+  }
+  return true;
+}

@@ -1,0 +1,98 @@
+#include "frame/dock_layout.h"
+
+#include <algorithm>
+
+#include "core/byte_io.h"
+
+namespace {
+
+// The bytes of a bar record without its contained bar ids.
+constexpr std::size_t kFixedRecordSize = 4 + 4 + 8 + 4 + 1 + 4 + 16 + 4 + 8 + 4;
+
+void PutU8(std::vector<std::uint8_t>& out, std::uint8_t v) { out.push_back(v); }
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  std::uint8_t b[4];
+  bytes::PutU32(b, v);
+  out.insert(out.end(), b, b + 4);
+}
+void PutI32(std::vector<std::uint8_t>& out, std::int32_t v) { PutU32(out, static_cast<std::uint32_t>(v)); }
+std::int32_t I32(ByteReader& in) { return static_cast<std::int32_t>(in.U32()); }
+bool Bool(ByteReader& in) { return in.U8() != 0; }
+
+}  // namespace
+
+bool DockBarInfo::operator==(const DockBarInfo& o) const {
+  return barId == o.barId && visible == o.visible && floating == o.floating && horizontal == o.horizontal &&
+         dockBar == o.dockBar && position == o.position && mruWidth == o.mruWidth && docking == o.docking &&
+         mruDockId == o.mruDockId && std::equal(mruDockRect, mruDockRect + 4, o.mruDockRect) &&
+         mruFloatStyle == o.mruFloatStyle && mruFloatPosition == o.mruFloatPosition &&
+         containedBars == o.containedBars;
+}
+
+DockPoint DockLayout::ScalePoint(DockPoint point, DockPoint current) const {
+  if (screen_.x <= 0 || screen_.y <= 0 || current.x <= 0 || current.y <= 0) return point;
+  return {static_cast<std::int32_t>(static_cast<std::int64_t>(point.x) * current.x / screen_.x),
+          static_cast<std::int32_t>(static_cast<std::int64_t>(point.y) * current.y / screen_.y)};
+}
+
+std::vector<std::uint8_t> DockLayout::Serialize() const {
+  std::vector<std::uint8_t> out;
+  PutU32(out, kVersion);
+  PutI32(out, screen_.x);
+  PutI32(out, screen_.y);
+  PutU32(out, static_cast<std::uint32_t>(bars_.size()));
+  for (const DockBarInfo& bar : bars_) {
+    PutU32(out, bar.barId);
+    PutU8(out, bar.visible);
+    PutU8(out, bar.floating);
+    PutU8(out, bar.horizontal);
+    PutU8(out, bar.dockBar);
+    PutI32(out, bar.position.x);
+    PutI32(out, bar.position.y);
+    PutI32(out, bar.mruWidth);
+    PutU8(out, bar.docking);
+    PutU32(out, bar.mruDockId);
+    for (std::int32_t v : bar.mruDockRect) PutI32(out, v);
+    PutU32(out, bar.mruFloatStyle);
+    PutI32(out, bar.mruFloatPosition.x);
+    PutI32(out, bar.mruFloatPosition.y);
+    PutU32(out, static_cast<std::uint32_t>(bar.containedBars.size()));
+    for (std::uint32_t id : bar.containedBars) PutU32(out, id);
+  }
+  return out;
+}
+
+bool DockLayout::Load(std::span<const std::uint8_t> data) {
+  try {
+    ByteReader in(data);
+    if (in.U32() != kVersion) return false;
+    DockPoint screen{I32(in), I32(in)};
+    std::uint32_t count = in.U32();
+    if (count > in.Remaining() / kFixedRecordSize) return false;
+    std::vector<DockBarInfo> bars(count);
+    for (DockBarInfo& bar : bars) {
+      bar.barId = in.U32();
+      bar.visible = Bool(in);
+      bar.floating = Bool(in);
+      bar.horizontal = Bool(in);
+      bar.dockBar = Bool(in);
+      bar.position = {I32(in), I32(in)};
+      bar.mruWidth = I32(in);
+      bar.docking = Bool(in);
+      bar.mruDockId = in.U32();
+      for (std::int32_t& v : bar.mruDockRect) v = I32(in);
+      bar.mruFloatStyle = in.U32();
+      bar.mruFloatPosition = {I32(in), I32(in)};
+      std::uint32_t contained = in.U32();
+      if (contained > in.Remaining() / 4) return false;
+      bar.containedBars.resize(contained);
+      for (std::uint32_t& id : bar.containedBars) id = in.U32();
+    }
+    if (in.Remaining() != 0) return false;
+    screen_ = screen;
+    bars_ = std::move(bars);
+    return true;
+  } catch (const ArchiveEndOfData&) {
+    return false;
+  }
+}

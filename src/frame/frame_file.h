@@ -1,0 +1,34 @@
+// The frame file: the frame data entries of up to 16 applications.
+//
+//   0    64   standard head of file kind 7 (version at offset 16)
+//   64   128  directory: for application i+1, u32 offset (from byte 192) and u32 size; size 0
+//             means no entry
+//   192       the entries, back to back in slot order
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "productlibs/version.h"
+
+constexpr std::size_t kFrameFileHeadSize = 192;
+constexpr int kFrameFileSlots = 16;
+
+struct FrameEntryData {
+  std::vector<std::uint8_t> bytes;
+  BCM_CVersion version;
+};
+
+// Entry `application` (1 to 16) of the frame file at `path`; false when the file cannot be read,
+// its head is not a frame file head, the slot is empty or the entry is not all there.
+bool ReadFrameEntryFromFile(const std::string& path, int application, FrameEntryData& out);
+// The same from a whole frame file in memory; a head of the older product code "PLXSTD" is
+// accepted by its file kind alone.
+bool ReadFrameEntryFromImage(std::span<const std::uint8_t> image, int application, FrameEntryData& out);
+// Writes `entry` as entry `application` of the frame file at `path`, keeping the other entries
+// and rebuilding the directory; the file's head takes `version`. False, with the file left as it
+// was, when the file cannot be opened or its old entries are not all there.
+bool WriteFrameEntry(const std::string& path, int application, std::span<const std::uint8_t> entry,
+                     const BCM_CVersion& version);

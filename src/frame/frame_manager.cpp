@@ -1,0 +1,247 @@
+#include "frame/frame_manager.h"
+
+#include <cstring>
+
+#include "core/byte_io.h"
+#include "frame/frame_entry_layout.h"
+#include "frame/frame_library.h"
+#include "productlibs/std_head.h"
+
+namespace {
+
+int CompareToolBars(const ToolBarRef& a, const ToolBarRef& b) {
+  return a->Id() < b->Id() ? -1 : a->Id() > b->Id() ? 1 : 0;
+}
+int CompareToolBoxes(const std::unique_ptr<CSysToolBox>& a, const std::unique_ptr<CSysToolBox>& b) {
+  return a->Id() < b->Id() ? -1 : a->Id() > b->Id() ? 1 : 0;
+}
+
+constexpr std::size_t kStdHeadSize = 64;
+
+}  // namespace
+
+void BFR_CSysFrameManager::EnsureCommandLists() {
+  if (!commands_) commands_ = std::make_unique<CommandList>();
+  if (!categories_) categories_ = std::make_unique<CategoryList>();
+}
+
+void BFR_CSysFrameManager::EnsureToolLists() {
+  if (!toolBoxes_) toolBoxes_ = std::make_unique<ToolBoxList>();
+  if (!toolBars_) toolBars_ = std::make_unique<ToolBarList>();
+}
+
+std::unique_ptr<Menu>& BFR_CSysFrameManager::MenuSlot(std::uint32_t id) {
+  switch (id) {
+    case 130: return mainMenu_;
+    case 131: return contextMenu_;
+    case 132: return menu132_;
+    case 133: return menu133_;
+    default: return menu134_;
+  }
+}
+
+const Menu* BFR_CSysFrameManager::MenuById(std::uint32_t id) const {
+  switch (id) {
+    case 130: return mainMenu_.get();
+    case 131: return contextMenu_.get();
+    case 132: return menu132_.get();
+    case 133: return menu133_.get();
+    case 134: return menu134_.get();
+    default: return nullptr;
+  }
+}
+
+void BFR_CSysFrameManager::Clear() {
+  mainMenu_.reset();
+  menu132_.reset();
+  menu134_.reset();
+  menu133_.reset();
+  contextMenu_.reset();
+  // Page toolbars are shared with their toolboxes; whichever lets go last frees them.
+  if (toolBars_) toolBars_->RemoveAll();
+  if (toolBoxes_) toolBoxes_->RemoveAll();
+  dock_.reset();
+  if (commands_) commands_->RemoveAll();
+  if (categories_) categories_->RemoveAll();
+  shortcuts_.reset();
+}
+
+CSysToolBar* BFR_CSysFrameManager::FindToolBar(std::uint32_t id) const {
+  if (!toolBars_) return nullptr;
+  for (const ToolBarRef& bar : *toolBars_)
+    if (bar->Id() == id) return bar.get();
+  return nullptr;
+}
+
+bool BFR_CSysFrameManager::IsToolBoxPage(std::uint32_t toolbarId) const {
+  if (!toolBoxes_) return false;
+  for (const auto& box : *toolBoxes_)
+    if (box->HasPage(toolbarId)) return true;
+  return false;
+}
+
+FrameCommandEntry* BFR_CSysFrameManager::FindCommand(std::uint32_t id) {
+  if (!commands_) return nullptr;
+  for (FrameCommandEntry& entry : *commands_)
+    if (entry.command.id == id) return &entry;
+  return nullptr;
+}
+
+bool BFR_CSysFrameManager::InsertToolBar(ToolBarRef bar) {
+  EnsureToolLists();
+  return toolBars_->InsSort(std::move(bar), CompareToolBars) >= 0;
+}
+
+bool BFR_CSysFrameManager::AddToolBoxCopy(const CSysToolBox& box) {
+  EnsureToolLists();
+  auto copy = std::make_unique<CSysToolBox>(box);
+  CSysToolBox* inserted = copy.get();
+  if (toolBoxes_->InsSort(std::move(copy), CompareToolBoxes) < 0) return false;
+  // A page toolbar whose id is listed already stays with its page only.
+  for (const ToolboxPage& page : inserted->Pages())
+    if (page.toolbar) InsertToolBar(page.toolbar);
+  return true;
+}
+
+bool BFR_CSysFrameManager::AddToolBarCopy(const CSysToolBar& bar) {
+  return InsertToolBar(std::make_shared<CSysToolBar>(bar));
+}
+
+void BFR_CSysFrameManager::CopyCommandsFrom(const BFR_CSysFrameManager& other) {
+  if (&other == this) return;
+  EnsureCommandLists();
+  if (other.commands_) {
+    for (const FrameCommandEntry& entry : *other.commands_) {
+      FrameCommandEntry copy{entry.display, entry.command};
+      commands_->InsSort(std::move(copy), CompareCommandEntries);
+    }
+  }
+  if (other.categories_) {
+    for (const FrameCategory& category : *other.categories_) {
+      FrameCategory copy = category;
+      categories_->InsSort(std::move(copy), CompareCategories);
+    }
+  }
+}
+
+bool BFR_CSysFrameManager::Parse(std::span<const std::uint8_t> entry) {
+  if (entry.size() < frame_entry::kHeaderSize) return false;
+  auto header = entry.first<frame_entry::kHeaderSize>();
+  if (frame_entry::ApplicationNumber(header) != equipment_) return false;
+  auto sections = entry.subspan(frame_entry::kHeaderSize);
+  using namespace frame_entry;
+  if (!ReadCommandSection(SectionBytes(header, sections, kCommands))) return false;
+  if (!ReadMenuSection(SectionBytes(header, sections, kMenus))) return false;
+  if (!ReadShortcutSection(SectionBytes(header, sections, kShortcuts))) return false;
+  if (!ReadToolBoxSection(SectionBytes(header, sections, kToolBoxes))) return false;
+  if (!ReadToolBarSection(SectionBytes(header, sections, kToolBars))) return false;
+  if (SectionSize(header, kDock) != 0 && !ReadDockSection(SectionBytes(header, sections, kDock))) return false;
+  return true;
+}
+
+std::vector<std::uint8_t> BFR_CSysFrameManager::Serialize() const {
+  std::vector<std::uint8_t> blocks[frame_entry::kSectionCount] = {
+      WriteMenuSection(), WriteToolBarSection(), WriteToolBoxSection(),
+      WriteDockSection(), WriteShortcutSection(), WriteCommandSection(),
+  };
+  std::vector<std::uint8_t> entry(frame_entry::kHeaderSize, 0);
+  bytes::PutU16(entry.data(), equipment_);
+  std::uint32_t offset = 0;
+  for (int i = 0; i < frame_entry::kSectionCount; ++i) {
+    bytes::PutU32(entry.data() + 4 + 8 * i, offset);
+    bytes::PutU32(entry.data() + 8 + 8 * i, static_cast<std::uint32_t>(blocks[i].size()));
+    entry.insert(entry.end(), blocks[i].begin(), blocks[i].end());
+    offset += static_cast<std::uint32_t>(blocks[i].size());
+  }
+  return entry;
+}
+
+bool BFR_CSysFrameManager::LoadFromLibrary() {
+  std::unique_ptr<FrameLibrary> library = OpenFrameLibrary(libraryPath_);
+  return library && LoadFromLibrary(*library);
+}
+
+bool BFR_CSysFrameManager::LoadFromLibrary(FrameLibrary& library) {
+  std::vector<std::uint8_t> data;
+  if (!library.FrameData(data)) return false;
+  if (data.size() < kStdHeadSize + frame_entry::kHeaderSize) return false;
+  BFL_StdHead head;
+  std::memcpy(head.bytes.data(), data.data(), kStdHeadSize);
+  if (!bfileCheckHead(head, kFileKindFrame, 0, nullptr, nullptr, 0)) return false;
+  version_ = head.Version();
+
+  std::span<const std::uint8_t> all(data);
+  auto header = all.subspan(kStdHeadSize).first<frame_entry::kHeaderSize>();
+  auto sections = all.subspan(kStdHeadSize + frame_entry::kHeaderSize);
+  using namespace frame_entry;
+  const bool isBase = equipment_ == kBaseApplication;
+  const bool takesCommon = !isBase && equipment_ != kCommonApplication;
+  BFR_CSysFrameManager* base = isBase ? nullptr : BaseFrame();
+  BFR_CSysFrameManager* common = takesCommon ? CommonFrame() : nullptr;
+
+  // Commands: the base's and the common part's first, then the library's own records.
+  EnsureCommandLists();
+  if (base) CopyCommandsFrom(*base);
+  if (common) CopyCommandsFrom(*common);
+  if (!ReadCommandSection(SectionBytes(header, sections, kCommands))) return false;
+
+  // Shortcut keys: the library's own keys win over the base's, and those over the common part's.
+  if (!ReadShortcutSection(SectionBytes(header, sections, kShortcuts))) return false;
+  if (base) shortcuts_ = MergeShortcutTables(shortcuts_, base->shortcuts_, false);
+  if (common) shortcuts_ = MergeShortcutTables(shortcuts_, common->shortcuts_, false);
+
+  EnsureToolLists();
+  for (BFR_CSysFrameManager* source : {base, common}) {
+    if (!source || source == this || !source->toolBoxes_) continue;
+    for (const auto& box : *source->toolBoxes_) AddToolBoxCopy(*box);
+  }
+  if (!ReadToolBoxSection(SectionBytes(header, sections, kToolBoxes))) return false;
+
+  for (BFR_CSysFrameManager* source : {base, common}) {
+    if (!source || source == this || !source->toolBars_) continue;
+    for (const ToolBarRef& bar : *source->toolBars_)
+      if (!source->IsToolBoxPage(bar->Id())) AddToolBarCopy(*bar);
+  }
+  if (!ReadToolBarSection(SectionBytes(header, sections, kToolBars))) return false;
+
+  // An unnamed toolbar takes its content from the toolbar whose id is its id's low byte.
+  bool allNamed = true;
+  for (const ToolBarRef& bar : *toolBars_) {
+    if (!bar->Name().empty()) continue;
+    if (const CSysToolBar* source = FindToolBar(bar->Id() & 0xFF)) bar->AssignContent(*source);
+    else allNamed = false;
+  }
+  if (!allNamed) return false;
+
+  if (SectionSize(header, kDock) != 0 && !ReadDockSection(SectionBytes(header, sections, kDock))) return false;
+
+  for (std::uint32_t id : {kMainMenuId, kContextMenuId}) {
+    std::optional<Menu> menu = library.MenuResource(id);
+    if (!menu) continue;
+    std::unique_ptr<Menu>& slot = MenuSlot(id);
+    slot = std::make_unique<Menu>(std::move(*menu));
+    if (!ResolveBasePlaceholders(*slot)) return false;
+  }
+  return true;
+}
+
+bool BFR_CSysFrameManager::ResolveBasePlaceholders(Menu& menu) const {
+  static constexpr std::string_view kPlaceholder = "base";
+  const BFR_CSysFrameManager* base = BaseFrame();
+  const Menu* baseMenu = base ? base->MainMenu() : nullptr;
+  for (int position = 0; position < menu.Count(); ++position) {
+    std::string_view itemText = menu.items[static_cast<std::size_t>(position)].text;
+    if (!itemText.starts_with(kPlaceholder) || !baseMenu) continue;
+    std::string name = CutAtAccelerator(itemText.substr(kPlaceholder.size()));
+    for (const MenuItem& candidate : baseMenu->items) {
+      if (CutAtAccelerator(candidate.text) != name) continue;
+      if (!candidate.IsPopup()) return false;
+      // Copied before the replacement, which may be in this very menu.
+      Menu copy = CopyMenu(*candidate.submenu, false);
+      std::string fullText = candidate.text;
+      if (!menu.ReplaceWithPopup(position, std::move(copy), std::move(fullText))) return false;
+      break;
+    }
+  }
+  return true;
+}

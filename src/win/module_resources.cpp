@@ -1,0 +1,23 @@
+#include "win/module_resources.h"
+
+#include "win/wide.h"
+
+namespace win {
+
+DataFileModule::DataFileModule(const std::string& path)
+    : module_(LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH)) {}
+
+bool DataFileModule::Resource(LPCWSTR name, LPCWSTR type, std::vector<std::uint8_t>& out) const {
+  if (!module_) return false;
+  HRSRC found = FindResourceW(module_.Get(), name, type);
+  if (!found) return false;
+  HGLOBAL loaded = LoadResource(module_.Get(), found);
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  DWORD size = SizeofResource(module_.Get(), found);
+  if (!data) return false;
+  auto p = static_cast<const std::uint8_t*>(data);
+  out.assign(p, p + size);
+  return true;
+}
+
+}  // namespace win

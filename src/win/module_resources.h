@@ -1,0 +1,26 @@
+// A program or library loaded as a data file, for reading its resources. None of its code runs;
+// the module is released when the object goes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win/handle.h"
+
+namespace win {
+
+class DataFileModule {
+ public:
+  // Loads with LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH; check with IsLoaded().
+  explicit DataFileModule(const std::string& path);
+  bool IsLoaded() const { return static_cast<bool>(module_); }
+  HMODULE Get() const { return module_.Get(); }
+  // Copies the resource's bytes; false when the module has no such resource.
+  bool Resource(LPCWSTR name, LPCWSTR type, std::vector<std::uint8_t>& out) const;
+
+ private:
+  ModuleHandle module_;
+};
+
+}  // namespace win
