@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job on a sample installation: builds Tavora.exe, lays out a sample PLANOX 6.00 in a
-# Wine prefix of its own (build/demo), saves its environment with a command-line save, and
-# prints what the saved file holds. Run tools/setup.sh first on a fresh machine.
+# Wine prefix of its own (build/demo), saves its environment with a command-line save, shows
+# what the saved file holds, changes the installation, sets the saved environment back and shows
+# that it is back. Run tools/setup.sh first on a fresh machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVORA_BUILD:-$root/build}
@@ -11,24 +12,43 @@ mkdir -p "$demo"
 cmake -S "$root" -B "$build/win64" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$build/win64.configure.log" 2>&1 ||
   { cat "$build/win64.configure.log"; exit 1; }
-cmake --build "$build/win64" -j "$(nproc)" --target tavora sample_installation mntcheck
+cmake --build "$build/win64" -j "$(nproc)" --target tavora sample_installation mntcheck planox_base_program frame_fixture_data
 
 run() { "$root/tools/wine/run" "$demo" "$@"; }
+utf8() { iconv -f CP932 -t UTF-8 | tr -d '\r'; }
 session() { "$root/tools/wine/session" "$1" "$demo" >/dev/null; }
 trap 'session stop' EXIT
 session start
 
-program="$demo/wineprefix/drive_c/Planox/Program"
+drive_c="$demo/wineprefix/drive_c"
+program="$drive_c/Planox/Program"
 mkdir -p "$program"
 cp "$build/win64/src/app/Tavora.exe" "$program/Tavora.exe"
+cp "$build/win64/fixtures/programs/Planox.exe" "$program/Planox.exe"
+key='HKCU\Software\VEVUDAZ\PLANOX_T\6.00'
 
-echo "== lay out the sample installation"
-run "$build/win64/tools/sample_installation.exe" 'C:\Planox\Program\'
+echo "== lay out the sample installation (program folder C:\\Planox\\Program\\)"
+run "$build/win64/tools/sample_installation.exe" 'C:\Planox\Program\' "$(run winepath -w "$build/win64/fixtures/programs/sample.FRM" | tr -d '\r')"
 
 echo "== Tavora.exe /func save /file C:\\Planox\\sample.mnt"
-rm -f "$demo/wineprefix/drive_c/Planox/sample.mnt"
+rm -f "$drive_c/Planox/sample.mnt"
 run 'C:\Planox\Program\Tavora.exe' /func save /file 'C:\Planox\sample.mnt'
-[ -f "$demo/wineprefix/drive_c/Planox/sample.mnt" ] || { echo "demo: the save wrote no file" >&2; exit 1; }
+[ -f "$drive_c/Planox/sample.mnt" ] || { echo "demo: the save wrote no file" >&2; exit 1; }
 
 echo "== what the saved file holds (mntcheck)"
-run "$build/win64/tools/mntcheck/mntcheck.exe" 'C:\Planox\sample.mnt' | iconv -f CP932 -t UTF-8
+run "$build/win64/tools/mntcheck/mntcheck.exe" 'C:\Planox\sample.mnt' | utf8
+
+echo "== change the installation: a registry value and a data file"
+run reg add "$key\\TEXT" /v Size /t REG_DWORD /d 99 /f >/dev/null
+run cmd /c 'echo changed> C:\Planox\Work\work.dat'
+run reg query "$key\\TEXT" /v Size | utf8 | grep Size
+run cmd /c 'type C:\Planox\Work\work.dat' | utf8
+
+echo "== Tavora.exe /func restore /file C:\\Planox\\sample.mnt /restore ri"
+run 'C:\Planox\Program\Tavora.exe' /func restore /file 'C:\Planox\sample.mnt' /restore ri
+
+echo "== back as saved"
+run reg query "$key\\TEXT" /v Size | utf8 | grep Size
+run cmd /c 'type C:\Planox\Work\work.dat' | utf8 | head -c 40; echo
+echo "== the set's log (Tavora_log.csv in the user's documents)"
+run cmd /c 'type %USERPROFILE%\Documents\PLANOX\Tavora_log.csv' | utf8

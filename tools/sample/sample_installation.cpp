@@ -2,14 +2,16 @@
 // the definition file beside the program, a frame file, a password file and data files in the
 // product's folders. Run it under the same user (and Wine prefix) as Tavora.exe.
 //
-// usage: sample_installation.exe PROGRAM-FOLDER
+// usage: sample_installation.exe PROGRAM-FOLDER [FRAME-FILE]
 //        PROGRAM-FOLDER is where Tavora.exe lies (or will lie), such as C:\Planox\Program\.
+//        FRAME-FILE, when given, becomes the user's frame file; otherwise an empty one is written.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "core/text.h"
 #include "fixtures/definition_writer.h"
 #include "productlibs/file_helpers.h"
@@ -90,13 +92,30 @@ bool Registry() {
   return true;
 }
 
-bool Files(const std::string& programFolder) {
+// The equipment library name list: the signature on line 34, then equipments 2 to 15.
+std::string NameList() {
+  std::string names;
+  for (int line = 1; line <= 33; ++line) names += "\r\n";
+  names += "RADOROZOV DLL Names for Initialize Equipments\r\n";
+  for (int equipment = 2; equipment <= 15; ++equipment) names += text::Format("Equip%d\r\n", equipment);
+  return names;
+}
+
+bool Files(const std::string& programFolder, const std::string& frameFile) {
   const auto folder = [](SystemFolder role) { return BGB_sCSys.Folder(role); };
   std::string drawing;
   for (int i = 0; drawing.size() < 200 * 1024; ++i) drawing += text::Format("LINE %d %d %d %d\r\n", i, i * 7 % 500, i * 3, i * 11 % 300);
-  // A frame file with an empty directory, and a password file: standard heads of this product.
+  // The frame file (given, or one with an empty directory) and a password file: standard heads
+  // of this product.
+  std::string frame = Head(kFileKindFrame) + std::string(128, '\0');
+  if (!frameFile.empty()) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(frameFile, bytes)) return Fail("read " + frameFile);
+    frame.assign(bytes.begin(), bytes.end());
+  }
   return WriteDefinitionFile(programFolder + "Tavora.tvv", kDescription) &&
-         WriteBytes(folder(SystemFolder::UserAppDataFolder) + "SAMPLE.FRM", Head(kFileKindFrame) + std::string(128, '\0')) &&
+         WriteBytes(programFolder + "ZentorEqup.Nms", NameList()) &&
+         WriteBytes(folder(SystemFolder::UserAppDataFolder) + "SAMPLE.FRM", frame) &&
          WriteBytes(folder(SystemFolder::CommonAppDataFolder) + "SAMPLE.PWD", Head(kFileKindPassword) + "sample password data") &&
          WriteBytes(folder(SystemFolder::CommonAppDataFolder) + "AllUser.dat", "all-user settings\r\n") &&
          WriteBytes(folder(SystemFolder::UserAppDataFolder) + "Settings\\user.ini", "[User]\r\nName=山田\r\nUnits=mm\r\n") &&
@@ -111,15 +130,15 @@ bool Files(const std::string& programFolder) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sample_installation PROGRAM-FOLDER\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: sample_installation PROGRAM-FOLDER [FRAME-FILE]\n");
     return 2;
   }
   BGB_sCSys.PathData().InitPathData(1);
   const std::string programFolder = text::WithTrailingBackslash(win::Narrow(argv[1]));
   BGB_sCSys.PathData().Set(SystemFolder::ProgramFolder, programFolder);
   lfileCreateSubDir(programFolder);
-  if (!Registry() || !Files(programFolder)) return 1;
+  if (!Registry() || !Files(programFolder, argc == 3 ? win::Narrow(argv[2]) : std::string())) return 1;
   std::printf("sample installation of PLANOX 6.00 laid out; program folder %s\n", win::Narrow(argv[1]).c_str());
   return 0;
 }
