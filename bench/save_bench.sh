@@ -11,10 +11,10 @@ bench="$build/save-bench"
 megabytes=${1:-200}
 mkdir -p "$bench"
 
-cmake -S "$root" -B "$build/win64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$build/win64.configure.log" 2>&1 ||
-  { cat "$build/win64.configure.log"; exit 1; }
-cmake --build "$build/win64" -j "$(nproc)" --target tavora sample_installation planox_base_program
+cmake -S "$root" -B "$build/win64-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$build/win64-release.configure.log" 2>&1 ||
+  { cat "$build/win64-release.configure.log"; exit 1; }
+cmake --build "$build/win64-release" -j "$(nproc)" --target tavora sample_installation planox_base_program
 
 run() { "$root/tools/wine/run" "$bench" "$@"; }
 session() { "$root/tools/wine/session" "$1" "$bench" >/dev/null; }
@@ -23,8 +23,8 @@ session start
 
 drive_c="$bench/wineprefix/drive_c"
 mkdir -p "$drive_c/Planox/Program"
-cp "$build/win64/src/app/Tavora.exe" "$build/win64/fixtures/programs/Planox.exe" "$drive_c/Planox/Program/"
-run "$build/win64/tools/sample_installation.exe" 'C:\Planox\Program\' >/dev/null
+cp "$build/win64-release/src/app/Tavora.exe" "$build/win64-release/fixtures/programs/Planox.exe" "$drive_c/Planox/Program/"
+run "$build/win64-release/tools/sample_installation.exe" 'C:\Planox\Program\' >/dev/null
 
 # The sample's definition saves CommonDocument\Drawings\*.dwg: fill that folder.
 drawings="$drive_c/users/Public/Documents/PLANOX/Drawings"
