@@ -9,6 +9,7 @@
 #include "fixtures/definition_writer.h"
 #include "fixtures/installation.h"
 #include "productlibs/std_head.h"
+#include "win/wide.h"
 
 namespace {
 
@@ -191,6 +192,52 @@ TEST_F(WizardFlow, CommandLineInitialiseAsksFirstAndNoEndsTheRun) {
   ASSERT_TRUE(box->Press(IDNO));
   EXPECT_TRUE(tavora.WaitForExit());
   EXPECT_TRUE(fixtures::Installation::KeyExists(fixtures::Installation::VersionKey("6.00")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WizardFlow, SavePageFinishChecksTheRunningProductThenSavesAsMnt) {
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath());
+  HWND handle = WaitForSheet(tavora, kCaption + " - 作業項目の選択");
+  ASSERT_TRUE(handle);
+  PropertySheetWindow sheet(handle);
+  ASSERT_TRUE(WaitForButtons(sheet, {.next = true, .cancel = true}));
+  HWND first = sheet.CurrentPage();
+  ASSERT_TRUE(e2e::ChooseRadio(handle, kSaveChoice));
+  ASSERT_TRUE(sheet.Next());
+  HWND savePage = sheet.WaitForPageOtherThan(first);
+  ASSERT_TRUE(savePage);
+  ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .finish = true, .cancel = true}));
+  const std::string typed = installation_.TestFolder() + "wizard";  // no extension
+  ASSERT_TRUE(e2e::SetEditText(savePage, kFileName, typed));
+
+  // The product starts after the wizard opened: Finish refuses, naming the operation.
+  {
+    e2e::Process product = e2e::Process::Start(installation_.InstallFakeProduct("PLANOX.EXE"));
+    ASSERT_TRUE(e2e::WaitUntil([] { return !e2e::FindProcesses("PLANOX.EXE").empty(); }));
+    ASSERT_TRUE(sheet.Finish());
+    auto box = e2e::WaitForMessageBox(tavora, kCaption);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Text(), "PLANOX.exe が起動中のため、「保存」は実行できません。\n\nPLANOX.exe を終了してから、作業を続けてください。");
+    EXPECT_EQ(box->Icon(), e2e::MessageIcon::exclamation);
+    Shot(box->Handle(), "running");
+    box->Press(IDOK);
+  }
+  ASSERT_TRUE(e2e::WaitUntil([] { return e2e::FindProcesses("PLANOX.EXE").empty(); }));
+  EXPECT_TRUE(tavora.IsRunning());
+
+  // Closed: Finish saves under the typed name with ".mnt" and says so.
+  ASSERT_TRUE(sheet.Finish());
+  auto done = e2e::WaitForMessageBox(tavora, kCaption);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を保存しました");
+  EXPECT_EQ(done->Icon(), e2e::MessageIcon::none);
+  Shot(done->Handle(), "saved");
+  done->Press(IDOK);
+  ASSERT_TRUE(tavora.WaitForExit());
+  EXPECT_NE(GetFileAttributesW(win::Wide(typed + ".mnt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
