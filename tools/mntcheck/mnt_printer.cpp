@@ -19,15 +19,6 @@ const char* FolderTypeName(std::uint8_t type) {
   return type < 6 ? kNames[type] : "unknown";
 }
 
-const char* SectionName(std::uint32_t kind) {
-  switch (kind) {
-    case 1: return "frame data";
-    case 2: return "password file";
-    case 3: return "registry data";
-    case 4: return "file data";
-  }
-  return "unknown";
-}
 
 std::string Hex(const std::vector<std::uint8_t>& data) {
   std::string out;

@@ -11,15 +11,6 @@ namespace {
 // 1-based number of a table entry, as the reports count them.
 unsigned Number(std::size_t index) { return static_cast<unsigned>(index + 1); }
 
-const char* SectionName(std::uint32_t kind) {
-  switch (kind) {
-    case 1: return "frame data";
-    case 2: return "password file";
-    case 3: return "registry data";
-    case 4: return "file data";
-  }
-  return "unknown";
-}
 
 // Where a section's bytes come from: a file or memory.
 class SectionOpener {
@@ -191,4 +182,14 @@ MntFileReport ReadMntBytes(const std::vector<std::uint8_t>& bytes) {
     ReadSections(r, opener);
   });
   return r;
+}
+
+const char* SectionName(std::uint32_t kind) {
+  switch (kind) {
+    case 1: return "frame data";
+    case 2: return "password file";
+    case 3: return "registry data";
+    case 4: return "file data";
+  }
+  return "unknown";
 }

@@ -39,6 +39,9 @@ struct MntFileReport {
   bool Sound() const { return headerRead && problems.empty(); }
 };
 
+// The name of a section kind ("registry data", ...), or "unknown".
+const char* SectionName(std::uint32_t kind);
+
 // Reads and checks the file at `path`; the report says what it holds and what is wrong with it.
 MntFileReport ReadMntFile(const std::string& path);
 
