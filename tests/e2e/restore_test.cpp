@@ -103,6 +103,22 @@ TEST_F(RestoreTest, SaveChangeAndSetBackRegistryAndFiles) {
   EXPECT_NE(log.find(data + "Data\\表ソ.dat"), std::string::npos) << log;
 }
 
+TEST_F(RestoreTest, DefaultDirectoriesAbsentBeforeStaysAbsent) {
+  installation_.SetString(kVersionKey + "\\System", "Default Directories", "C:\\saved");
+  installation_.SetString(kVersionKey + "\\System", "Name", "saved");
+  Run("/func save /file \"" + file_ + "\"");
+  // Removed after the save: the file still holds it.
+  e2e::Process reg = e2e::Process::Start("C:\\windows\\system32\\reg.exe",
+                                         "delete \"HKCU\\" + kVersionKey + "\\System\" /v \"Default Directories\" /f");
+  ASSERT_TRUE(reg.WaitForExit());
+  std::string value;
+  ASSERT_FALSE(Installation::GetString(kVersionKey + "\\System", "Default Directories", value));
+  Run("/func restore /file \"" + file_ + "\" /restore r");
+  EXPECT_FALSE(Installation::GetString(kVersionKey + "\\System", "Default Directories", value)) << value;
+  ASSERT_TRUE(Installation::GetString(kVersionKey + "\\System", "Name", value));
+  EXPECT_EQ(value, "saved");
+}
+
 TEST_F(RestoreTest, WithoutKindsNothingIsSetAndTheLogHasItsHeader) {
   installation_.SetString(kVersionKey + "\\System", "Name", "saved");
   Run("/func save /file \"" + file_ + "\"");

@@ -147,3 +147,59 @@ TEST(ProcessLookup, FindsItselfBySubstringOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ForceItems, FilterByGroupPrefix) {
+  TavoraManage manage;
+  std::vector<BFL_TAVORA_ForceOperate> out;
+  // The group's own prefix in the list: the whole group is meant.
+  manage.forceOperations = {{"\\General\\A", 0, nullptr}, {"\\SYSTEM\\", 0, nullptr}, {"\\System\\B", 1, nullptr}};
+  out = {{"stale", 0, nullptr}};
+  EXPECT_EQ(manage.FilterForceItems("\\System\\", out), 1);
+  EXPECT_TRUE(out.empty());
+  // Only forced items under the prefix: 2 with those items.
+  manage.forceOperations = {{"\\General\\A", 1, nullptr}, {"\\general\\B", 1, nullptr}, {"\\System\\C", 0, nullptr}};
+  out.clear();
+  EXPECT_EQ(manage.FilterForceItems("\\General\\", out), 2);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1].path, "\\general\\B");
+  // A plain item under the prefix makes it 1, forced ones beside it kept.
+  manage.forceOperations.push_back({"\\General\\D", 0, nullptr});
+  out.clear();
+  EXPECT_EQ(manage.FilterForceItems("\\General\\", out), 1);
+  EXPECT_EQ(out.size(), 3u);
+  // Forced items elsewhere and none under the prefix: 2 with an empty list.
+  manage.forceOperations = {{"\\System\\C", 1, nullptr}};
+  out.clear();
+  EXPECT_EQ(manage.FilterForceItems("\\TEXT\\", out), 2);
+  EXPECT_TRUE(out.empty());
+  // Nothing forced and nothing under the prefix: 1.
+  manage.forceOperations = {{"\\System\\C", 0, nullptr}};
+  EXPECT_EQ(manage.FilterForceItems("\\TEXT\\", out), 1);
+}
+
+TEST(ForceItems, RegistrySelectionKeepsItsFirstValueAndEquipmentOneGetsHandlers) {
+  TavoraManage manage;
+  manage.LoadProductData();  // registers the protected values' handlers
+  EXPECT_TRUE(manage.SetRegistrySelection(2, kRegistryWhole, {"\\EQUIPMENT\\A"}, false));
+  EXPECT_TRUE(manage.SetRegistrySelection(2, kRegistryListed, {"\\EQUIPMENT\\B"}, false));
+  EXPECT_EQ(manage.registrySelections[1], static_cast<std::uint32_t>(kRegistryWhole));
+  EXPECT_EQ(manage.registryItemLists[1], std::vector<std::string>{"\\EQUIPMENT\\B"});
+  EXPECT_TRUE(manage.forceOperations.empty());
+
+  // Forced items leave the item list alone; equipment 1's items carry their handlers.
+  manage.SetRegistrySelection(1, kRegistryListed, {"\\System\\Admin String", "\\System\\Other"}, false);
+  manage.SetRegistrySelection(1, kRegistryNothing, {"\\General\\Forced"}, true);
+  EXPECT_EQ(manage.registrySelections[0], static_cast<std::uint32_t>(kRegistryListed));
+  EXPECT_EQ(manage.registryItemLists[0].size(), 2u);
+  ASSERT_EQ(manage.forceOperations.size(), 3u);
+  EXPECT_NE(manage.forceOperations[0].handler, nullptr);
+  EXPECT_EQ(manage.forceOperations[1].handler, nullptr);
+  EXPECT_EQ(manage.forceOperations[2].force, 1);
+  // The number is taken as 16 bits: 65537 is equipment 1.
+  manage.SetRegistrySelection(65537, kRegistryWhole, {"\\TEXT\\X"}, false);
+  EXPECT_EQ(manage.registryItemLists[0], std::vector<std::string>{"\\TEXT\\X"});
+}
+
+}  // namespace
