@@ -49,4 +49,21 @@ bool DialogWindow::UpdateData(bool save) {
   return true;
 }
 
+INT_PTR DialogWindow::Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DialogWindow* created) {
+  DialogWindow* self = created;
+  if (message == WM_INITDIALOG && self) {
+    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+    self->Attach(window);
+  } else {
+    self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(window, DWLP_USER));
+  }
+  if (!self) return FALSE;
+  const INT_PTR result = self->HandleMessage(message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, DWLP_USER, 0);
+    self->Attach(nullptr);
+  }
+  return result;
+}
+
 }  // namespace win

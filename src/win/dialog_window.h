@@ -47,6 +47,10 @@ class DialogWindow {
  protected:
   virtual void DoDataExchange(DataExchange& dx) {}
   void Attach(HWND window) { hwnd_ = window; }
+  virtual INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // The body of a dialog procedure: `created` is the object named by WM_INITDIALOG, which is
+  // remembered in the window so that later messages find it; the link is dropped with the window.
+  static INT_PTR Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DialogWindow* created);
 
  private:
   HWND hwnd_ = nullptr;

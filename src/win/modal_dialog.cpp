@@ -26,21 +26,8 @@ void ModalDialog::OnOK() {
 void ModalDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  ModalDialog* self = nullptr;
-  if (message == WM_INITDIALOG) {
-    self = reinterpret_cast<ModalDialog*>(lParam);
-    SetWindowLongPtrW(window, DWLP_USER, lParam);
-    self->Attach(window);
-  } else {
-    self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(window, DWLP_USER));
-  }
-  if (!self) return FALSE;
-  INT_PTR result = self->HandleMessage(message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, DWLP_USER, 0);
-    self->Attach(nullptr);
-  }
-  return result;
+  return Route(window, message, wParam, lParam,
+               message == WM_INITDIALOG ? reinterpret_cast<ModalDialog*>(lParam) : nullptr);
 }
 
 INT_PTR ModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

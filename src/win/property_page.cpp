@@ -22,22 +22,11 @@ HPROPSHEETPAGE PropertyPage::CreatePageHandle() {
 }
 
 INT_PTR CALLBACK PropertyPage::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  PropertyPage* self = nullptr;
-  if (message == WM_INITDIALOG) {
-    // The sheet passes its copy of the page description; ours is in its lParam.
-    self = reinterpret_cast<PropertyPage*>(reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
-    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
-    self->Attach(window);
-  } else {
-    self = reinterpret_cast<PropertyPage*>(GetWindowLongPtrW(window, DWLP_USER));
-  }
-  if (!self) return FALSE;
-  INT_PTR result = self->HandleMessage(message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, DWLP_USER, 0);
-    self->Attach(nullptr);
-  }
-  return result;
+  // The sheet passes its copy of the page description; ours is in its lParam.
+  return Route(window, message, wParam, lParam,
+               message == WM_INITDIALOG
+                   ? reinterpret_cast<PropertyPage*>(reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam)
+                   : nullptr);
 }
 
 INT_PTR PropertyPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

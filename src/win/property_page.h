@@ -42,7 +42,7 @@ class PropertyPage : public DialogWindow {
   // A new sheet page for this object (the sheet takes ownership of the handle).
   HPROPSHEETPAGE CreatePageHandle();
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   INT_PTR HandleNotify(NMHDR* header);
 
   int templateId_;
