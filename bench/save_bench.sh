@@ -32,7 +32,8 @@ mkdir -p "$drawings"
 half=$((megabytes / 2))
 for i in $(seq 1 "$half"); do
   head -c 1048576 /dev/urandom >"$drawings/random$i.dwg"
-  yes "LINE $i 0 0 100 100 LAYER=walls COLOR=7 WIDTH=0.25 $RANDOM" | head -c 1048576 >"$drawings/text$i.dwg"
+  # yes ends by SIGPIPE once head has its megabyte: not a failure.
+  (set +o pipefail; yes "LINE $i 0 0 100 100 LAYER=walls COLOR=7 WIDTH=0.25 $RANDOM" | head -c 1048576) >"$drawings/text$i.dwg"
 done
 du -sh "$drawings"
 
