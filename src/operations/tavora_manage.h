@@ -54,6 +54,11 @@ class TavoraManage : public ManageState {
   bool PrepareCommandLineRestore();
   bool RestoreEnvironment();
 
+  // Steps of the initialise.
+  bool DeleteFrameFile();
+  bool ResetProductRegistry();
+  bool ApplyInitFile();
+
   // Steps of the save.
   std::int64_t SaveRegistryData(BinaryFile& file);
   bool WriteRegistryKey(const std::string& keyPath, RegistrySectionWriter& writer);

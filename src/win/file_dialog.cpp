@@ -38,6 +38,7 @@ bool FileDialog::DoModal() {
   const std::wstring filter = FilterForSystem(filter_);
   const std::wstring extension = Wide(defaultExtension_);
   const std::wstring title = Wide(title_);
+  const std::wstring initialFolder = Wide(initialFolder_);
 
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
@@ -48,6 +49,7 @@ bool FileDialog::DoModal() {
   ofn.nMaxFile = kPathBufferLength;
   ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  ofn.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
   ofn.Flags = options_ | OFN_EXPLORER;
 
   const BOOL chosen = open_ ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);

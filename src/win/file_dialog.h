@@ -16,6 +16,7 @@ class FileDialog {
              HWND owner = nullptr);
 
   void SetTitle(std::string title) { title_ = std::move(title); }
+  void SetInitialFolder(std::string folder) { initialFolder_ = std::move(folder); }
   // True when the user chose a file (OK).
   bool DoModal();
   // The full path chosen.
@@ -29,6 +30,7 @@ class FileDialog {
   std::string filter_;
   HWND owner_;
   std::string title_;
+  std::string initialFolder_;
   std::string path_;
 };
 

@@ -151,6 +151,8 @@ bool RegistryKey::SetDword(const std::string& name, DWORD value) {
 bool RegistryKey::DeleteValue(const std::string& name) { return RegDeleteValueW(Get(), Wide(name).c_str()) == ERROR_SUCCESS; }
 
 bool DeleteKeyTree(HKEY parent, const std::string& path) {
+  // An empty path would name the parent itself and empty it: never.
+  if (path.find_first_not_of('\\') == std::string::npos) return false;
   {
     RegistryKey key = RegistryKey::Open(parent, path, KEY_READ | KEY_WRITE);
     if (!key) return false;

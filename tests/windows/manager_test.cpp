@@ -78,6 +78,10 @@ TEST_F(ManagerTest, RegistryFunctionsRoundTripCp932AndDeleteTrees) {
   EXPECT_TRUE(manage.RegDeleteTree("Software\\VEVUDAZ\\PLANOX_T\\6.00"));
   EXPECT_FALSE(static_cast<bool>(win::RegistryKey::Open(HKEY_CURRENT_USER, "Software\\VEVUDAZ\\PLANOX_T\\6.00")));
   EXPECT_FALSE(manage.RegDeleteTree("Software\\VEVUDAZ\\PLANOX_T\\6.00"));
+  // An empty path would name HKEY_CURRENT_USER itself: refused, nothing deleted.
+  EXPECT_FALSE(manage.RegDeleteTree(""));
+  EXPECT_FALSE(manage.RegDeleteTree("\\"));
+  EXPECT_TRUE(static_cast<bool>(win::RegistryKey::Open(HKEY_CURRENT_USER, "Software\\VEVUDAZ")));
 }
 
 TEST_F(ManagerTest, FoldersByTypeAndVersion) {

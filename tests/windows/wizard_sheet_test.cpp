@@ -1,5 +1,6 @@
 // The wizard sheet and its pages, run modally in this process and driven by a script of steps
 // that a timer checks while the sheet's and the message boxes' own loops run.
+#include "win/registry.h"
 #include "wizard/sys_property_sheet.h"
 
 #include <gtest/gtest.h>
@@ -346,7 +347,12 @@ TEST_F(WizardSheetTest, SetFromFilePageAloneEndsTheWizardWithFinish) {
   EXPECT_EQ(g_manage.environmentFile, current);
 }
 
-TEST_F(WizardSheetTest, InitialisePageAsksFirstAndAnnouncesNoFailedInitialise) {
+TEST_F(WizardSheetTest, InitialisePageAsksFirstThenInitialisesAndSaysSo) {
+  // The initialise works on a version key of the test's own.
+  const std::string testKey = "Software\\TavoraTests\\InitialisePage\\6.00";
+  ASSERT_TRUE(static_cast<bool>(win::RegistryKey::Create(HKEY_CURRENT_USER, testKey + "\\System")));
+  const ProductVersionKey savedVersion = g_manage.version;
+  g_manage.version.appKeyPath = testKey;
   CSysPropertySheet sheet;
   Script script(sheet);
   script.Add("initialise chosen", [&] { return Shows(sheet, sheet.FuncSelPage()); }, [&] {
@@ -369,24 +375,20 @@ TEST_F(WizardSheetTest, InitialisePageAsksFirstAndAnnouncesNoFailedInitialise) {
   });
   script.Add("question again", [&] { return FindMessageBox(sheet.Window()) != nullptr; },
              [&] { PostMessageW(FindMessageBox(sheet.Window()), WM_COMMAND, IDYES, 0); });
-  // Nothing to initialise from here: the operation refuses with its own message, and the
-  // wizard ends without claiming success.
-  script.Add("the operation's own message", [&] {
+  script.Add("the completion message", [&] {
     HWND box = FindMessageBox(sheet.Window());
     return box && MessageBoxText(box) != "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？";
   }, [&] {
     HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box).find("初期化しました"), std::string::npos) << MessageBoxText(box);
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
-  script.MayEndHere();
-  script.Add("no completion message", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
-    HWND box = FindMessageBox(sheet.Window());
-    ADD_FAILURE() << "unexpected message: " << MessageBoxText(box);
+    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化しました");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   script.Run();
   EXPECT_EQ(sheet.Window(), nullptr);
+  g_manage.version = savedVersion;
+  // The key was rebuilt empty (nothing to keep in it).
+  EXPECT_FALSE(static_cast<bool>(win::RegistryKey::Open(HKEY_CURRENT_USER, testKey + "\\System")));
+  win::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\TavoraTests");
 }
 
 TEST_F(WizardSheetTest, OnePageSaveWizardAsksBeforeOverwritingATypedFile) {

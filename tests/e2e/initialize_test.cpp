@@ -1,0 +1,105 @@
+// Command-line initialise: the frame file goes, the version's registry key is rebuilt with its
+// three kept values, and the initialisation file's file data is set.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "driver/driver.h"
+#include "fixtures/definition_writer.h"
+#include "fixtures/environment_fixture.h"
+#include "fixtures/installation.h"
+#include "win/registry.h"
+#include "win/wide.h"
+
+namespace {
+
+using fixtures::Installation;
+
+const std::string kVersionKey = Installation::VersionKey("6.00");
+
+bool Exists(const std::string& path) { return GetFileAttributesW(win::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(std::filesystem::path(win::Wide(path)), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class InitializeTest : public ::testing::Test {
+ protected:
+  InitializeTest() : installation_(e2e::CurrentTestName()) {
+    installation_.AddVersion("6.00");
+    const auto definition = BuildDefinitionFile("app 1\ngroup System default\n  reg \\System\n");
+    installation_.WriteDefinitionFile(std::string(definition.begin(), definition.end()));
+  }
+
+  // Runs /func init and answers the question with `answer`.
+  void Initialise(int answer) {
+    e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func init");
+    auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Text(), "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？");
+    EXPECT_EQ(box->Icon(), e2e::MessageIcon::question);
+    box->Press(answer);
+    ASSERT_TRUE(tavora.WaitForExit());
+  }
+
+  Installation installation_;
+};
+
+TEST_F(InitializeTest, ResetsFrameRegistryAndSetsTheInitialisationFilesData) {
+  installation_.SetSecretFileName("6.00", "USER.PWD");
+  installation_.SetMultiString(kVersionKey + "\\System", "Default Folder", {"C:\\a", "図面"});
+  installation_.SetString(kVersionKey + "\\System", "Other", "goes");
+  installation_.SetString(kVersionKey + "\\General", "Start Up Application", "Planox.exe");
+  installation_.SetFrameName("6.00", "USER.FRM");
+  installation_.SetDword(kVersionKey + "\\TEXT\\Deep", "Size", 12);
+  const std::string frame = Installation::WriteFile(installation_.UserAppDataFolder(), "USER.FRM", "frame");
+  Installation::WriteFile(installation_.UserDocumentFolder(), "Data\\a.dat", "user's changes");
+
+  EnvironmentFixture init;
+  init.registry = SampleRegistry();
+  init.files = {{"Data\\a.dat", 5, 1300000000, {'i', 'n', 'i', 't'}}, {"Data\\new.dat", 5, 1300000000, {'n'}}};
+  WriteEnvironmentFixture(installation_.ProgramFolder() + "Tavora.imt", init);
+
+  // No: nothing changes.
+  Initialise(IDNO);
+  EXPECT_TRUE(Exists(frame));
+  std::string value;
+  EXPECT_TRUE(Installation::GetString(kVersionKey + "\\System", "Other", value));
+
+  Initialise(IDYES);
+  EXPECT_FALSE(Exists(frame));
+  ASSERT_TRUE(Installation::GetString(kVersionKey + "\\System", "Secret File Name", value));
+  EXPECT_EQ(value, "USER.PWD");
+  std::vector<std::string> folders;
+  ASSERT_TRUE(Installation::GetMultiString(kVersionKey + "\\System", "Default Folder", folders));
+  EXPECT_EQ(folders, (std::vector<std::string>{"C:\\a", "図面"}));
+  ASSERT_TRUE(Installation::GetString(kVersionKey + "\\General", "Start Up Application", value));
+  EXPECT_EQ(value, "Planox.exe");
+  EXPECT_FALSE(Installation::GetString(kVersionKey + "\\System", "Other", value));
+  EXPECT_FALSE(Installation::GetString(kVersionKey + "\\General", "Frame Name", value));
+  EXPECT_FALSE(Installation::KeyExists(kVersionKey + "\\TEXT"));
+  // Every entry of the initialisation file is set, selected or not.
+  EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "init");
+  EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\new.dat"), "n");
+}
+
+TEST_F(InitializeTest, WithoutAnInitialisationFileOnlyFrameAndRegistryAreReset) {
+  installation_.SetString(kVersionKey + "\\System", "Other", "goes");
+  // Two initialisation files: from the command line none is chosen. A longer extension does not count.
+  EnvironmentFixture init;
+  init.files = {{"Data\\x.dat", 5, 1300000000, {'x'}}};
+  WriteEnvironmentFixture(installation_.ProgramFolder() + "Tavora1.imt", init);
+  WriteEnvironmentFixture(installation_.ProgramFolder() + "Tavora2.imt", init);
+  WriteEnvironmentFixture(installation_.ProgramFolder() + "Tavora3.imtx", init);
+  Initialise(IDYES);
+  std::string value;
+  EXPECT_FALSE(Installation::GetString(kVersionKey + "\\System", "Other", value));
+  EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "Data\\x.dat"));
+  // No kept value was there, so none is written back.
+  EXPECT_FALSE(Installation::GetString(kVersionKey + "\\System", "Secret File Name", value));
+}
+
+}  // namespace
