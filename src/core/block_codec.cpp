@@ -187,14 +187,14 @@ BlockCodec::DecodeStatus BlockCodec::DecompressStream(ByteSource& in, std::uint6
     if (n < take) truncated = true;
     return n;
   };
-  DecodeStatus status = DecodeInflating(fill, storedLength, plainLength, out, left, truncated);
+  DecodeStatus status = DecodeInflating(fill, plainLength, out, left, truncated);
   // A failed block still consumes its stored bytes, so that a reader can go on to the next one.
   while (left && !truncated) fill();
   return truncated ? DecodeStatus::Truncated : status;
 }
 
 template <typename Fill>
-BlockCodec::DecodeStatus BlockCodec::DecodeInflating(Fill& fill, std::uint64_t storedLength, std::uint64_t plainLength,
+BlockCodec::DecodeStatus BlockCodec::DecodeInflating(Fill& fill, std::uint64_t plainLength,
                                                      ByteSink& out, const std::uint64_t& left, const bool& truncated) {
   Streams& s = *streams_;
   std::size_t got = fill();

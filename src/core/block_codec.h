@@ -72,7 +72,7 @@ class BlockCodec {
  private:
   struct Streams;
   template <typename Fill>
-  DecodeStatus DecodeInflating(Fill& fill, std::uint64_t storedLength, std::uint64_t plainLength, ByteSink& out,
+  DecodeStatus DecodeInflating(Fill& fill, std::uint64_t plainLength, ByteSink& out,
                                const std::uint64_t& left, const bool& truncated);
   std::unique_ptr<Streams> streams_;
   Scratch scratch_;
