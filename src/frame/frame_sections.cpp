@@ -41,6 +41,16 @@ std::vector<std::uint8_t> StreamSection(std::uint32_t kind, WriteRecords writeRe
   return section;
 }
 
+// The record count of a stream section's {kind, count, length} header; the stream follows it.
+// A section shorter than its header raises ArchiveEndOfData.
+std::uint32_t StreamSectionCount(std::span<const std::uint8_t> section) {
+  ByteReader header(section);
+  header.U32();
+  const std::uint32_t count = header.U32();
+  header.U32();
+  return count;
+}
+
 void WritePairs(ArchiveWriter& out, const bliCAEAR<FramePair>& pairs) {
   out.WriteU32(static_cast<std::uint32_t>(pairs.GetNum()));
   for (const FramePair& p : pairs) {
@@ -124,10 +134,7 @@ std::vector<std::uint8_t> BFR_CSysFrameManager::WriteToolBarSection() const {
 }
 
 bool BFR_CSysFrameManager::ReadToolBarSection(std::span<const std::uint8_t> section) {
-  ByteReader header(section);
-  header.U32();
-  std::uint32_t count = header.U32();
-  header.U32();
+  const std::uint32_t count = StreamSectionCount(section);
   MemorySource source(section.subspan(kStreamHeaderSize));
   ArchiveReader in(source);
   if (!toolBars_) toolBars_ = std::make_unique<ToolBarList>();
@@ -171,10 +178,7 @@ std::vector<std::uint8_t> BFR_CSysFrameManager::WriteToolBoxSection() const {
 }
 
 bool BFR_CSysFrameManager::ReadToolBoxSection(std::span<const std::uint8_t> section) {
-  ByteReader header(section);
-  header.U32();
-  std::uint32_t count = header.U32();
-  header.U32();
+  const std::uint32_t count = StreamSectionCount(section);
   MemorySource source(section.subspan(kStreamHeaderSize));
   ArchiveReader in(source);
   EnsureToolLists();
@@ -286,10 +290,7 @@ std::vector<std::uint8_t> BFR_CSysFrameManager::WriteCommandSection() const {
 }
 
 bool BFR_CSysFrameManager::ReadCommandSection(std::span<const std::uint8_t> section) {
-  ByteReader header(section);
-  header.U32();
-  std::uint32_t count = header.U32();
-  header.U32();
+  const std::uint32_t count = StreamSectionCount(section);
   MemorySource source(section.subspan(kStreamHeaderSize));
   ArchiveReader in(source);
   EnsureCommandLists();

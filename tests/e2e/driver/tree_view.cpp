@@ -2,20 +2,11 @@
 
 #include <stdexcept>
 
+#include "driver/window.h"
 #include "win/wide.h"
 
 namespace e2e {
 namespace {
-
-constexpr UINT kSendTimeoutMs = 5000;
-
-LRESULT SendBounded(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  DWORD_PTR result = 0;
-  if (!SendMessageTimeoutW(window, message, wparam, lparam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
-                           &result))
-    return 0;
-  return static_cast<LRESULT>(result);
-}
 
 // A block of memory in another process, for the messages whose arguments point to memory.
 class RemoteMemory {

@@ -6,7 +6,6 @@
 #include "win/wide.h"
 
 namespace e2e {
-namespace {
 
 // Messages to another process's window must not hang the test when that program is stuck.
 constexpr UINT kSendTimeoutMs = 5000;
@@ -18,6 +17,8 @@ LRESULT SendBounded(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return 0;
   return static_cast<LRESULT>(result);
 }
+
+namespace {
 
 struct Search {
   DWORD pid;

@@ -12,6 +12,9 @@
 
 namespace e2e {
 
+// SendMessage to another program's window, giving up (result 0) when it does not answer in time.
+LRESULT SendBounded(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
 // Which top-level windows to look for; an empty field matches anything.
 struct WindowQuery {
   std::string class_name;  // e.g. "#32770" for dialogs, message boxes and property sheets
