@@ -32,23 +32,23 @@ bool TavoraManage::RestoreEnvironment() {
   win::WaitCursor wait;
   const std::string file = environmentFile;
   const int kind = CheckEnvironmentFile(file, "", fileVersionText);
-  if (kind == -1) {
+  // A file this build cannot read: told unless the run has parameters.
+  auto refuseVersion = [&] {
     if (!commandLine) {
       std::string message = "未対応のバージョンのため\n";
       if (!file.empty()) message += file + "\nから";
       ShowMessage(message + "環境情報を取得することができません", MB_ICONERROR);
     }
     return false;
-  }
+  };
+  if (kind == -1) return refuseVersion();
   TavoraLogFile logFile;
   TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
   if (kind == 1) {
     // Files of the older standard format need its conversion tables, which this build does
     // not carry: such a file is refused like any other it cannot read.
     zentorRestore = true;
-    if (!commandLine)
-      ShowMessage("未対応のバージョンのため\n" + file + "\nから環境情報を取得することができません", MB_ICONERROR);
-    return false;
+    return refuseVersion();
   }
   zentorRestore = false;
 
