@@ -6,6 +6,8 @@
 #define IDS_PRODUCT_LIST 104
 #define IDS_EQUIPMENT_PROGRAMS 105
 #define IDS_EQUIPMENT_COMMON_FRAME 106
+// Check box pictures of the data selection tree: four 13 x 13 images.
+#define IDB_STATE_IMAGES 147
 
 // Dialog templates.
 #define IDD_DATA_SEL_PAGE 106

@@ -1,25 +1,109 @@
 #include "wizard/sys_data_sel_page.h"
 
+#include <windowsx.h>
+
 #include "app/startup_checks.h"
 #include "core/text.h"
 #include "operations/tavora_manage.h"
 #include "resource_ids.h"
 #include "wizard/sys_property_sheet.h"
+#include "wizard/tri_state_tree.h"
 #include "wizard/wizard_rules.h"
+
+namespace {
+
+// The tree control seen through the tri-state rules: an item is its HTREEITEM.
+class TreeControlItems : public wizard::CheckTree {
+ public:
+  explicit TreeControlItems(CTreeCtrl3State& tree) : tree_(tree) {}
+
+  wizard::TreeItem InsertItem(wizard::TreeItem parent, const std::string& text, std::uint32_t value,
+                              wizard::CheckState state) override {
+    return Id(tree_.InsertItem(parent == wizard::kNoTreeItem ? TVI_ROOT : Handle(parent), text, value,
+                               static_cast<int>(state)));
+  }
+  wizard::TreeItem Parent(wizard::TreeItem item) const override { return Id(tree_.GetParentItem(Handle(item))); }
+  std::vector<wizard::TreeItem> Children(wizard::TreeItem item) const override {
+    std::vector<wizard::TreeItem> children;
+    for (HTREEITEM child = item == wizard::kNoTreeItem ? tree_.GetRootItem() : tree_.GetChildItem(Handle(item)); child;
+         child = tree_.GetNextSiblingItem(child))
+      children.push_back(Id(child));
+    return children;
+  }
+  wizard::CheckState State(wizard::TreeItem item) const override {
+    switch (tree_.GetStateImage(Handle(item))) {
+      case CTreeCtrl3State::kChecked: return wizard::CheckState::Checked;
+      case CTreeCtrl3State::kPartial: return wizard::CheckState::Partial;
+      default: return wizard::CheckState::Unchecked;
+    }
+  }
+  void SetState(wizard::TreeItem item, wizard::CheckState state) override {
+    tree_.SetStateImage(Handle(item), static_cast<int>(state));
+  }
+  std::string Text(wizard::TreeItem item) const override { return tree_.GetItemText(Handle(item)); }
+  std::uint32_t Value(wizard::TreeItem item) const override {
+    return static_cast<std::uint32_t>(tree_.GetItemData(Handle(item)));
+  }
+
+  static HTREEITEM Handle(wizard::TreeItem item) { return reinterpret_cast<HTREEITEM>(item); }
+  static wizard::TreeItem Id(HTREEITEM item) { return reinterpret_cast<wizard::TreeItem>(item); }
+
+ private:
+  CTreeCtrl3State& tree_;
+};
+
+// The collected selection goes into the manager.
+class ManagerSelection : public wizard::SelectionTarget {
+ public:
+  void SelectEquipment(int number) override {
+    if (number >= 1 && number <= kEquipmentCount) g_manage.selectedEquipments[number - 1] = true;
+  }
+  void AddFrameSelection(int number, std::uint16_t kinds) override {
+    if (number >= 1 && number <= kEquipmentCount) g_manage.frameSelections[number - 1] |= kinds;
+  }
+  void SetRegistrySelection(int number, std::uint32_t scope, const std::vector<std::string>& items,
+                            bool force) override {
+    g_manage.SetRegistrySelection(number, scope, items, force);
+  }
+  void SetFileSelection(const std::vector<FileDataItem>& items) override { g_manage.SetFileSelection(items); }
+};
+
+}  // namespace
 
 CSysDataSelPage::CSysDataSelPage()
     : win::PropertyPage(IDD_DATA_SEL_PAGE),
       description_(std::string("ファイルから設定する環境情報の項目を右記より選択してください。\n\n") +
                    "選択した環境情報の項目を " + wizard::SelectedProductName(g_manage) +
-                   " に設定するには、「完了」を押してください。") {}
+                   " に設定するには、「完了」を押してください。"),
+      tree_(IDB_STATE_IMAGES) {}
 
 void CSysDataSelPage::DoDataExchange(win::DataExchange& dx) { dx.Text(IDC_DESCRIPTION, description_); }
 
 bool CSysDataSelPage::OnSetActive() {
   SysSheetOf(*this)->UpdateWizardButtons();
-  // NOT BUILT YET: the tri-state tree of the installed equipments and their data (read from the
-  // definition file on every activation) belongs here; until it exists the page shows no items.
+  tree_.Attach(Item(IDC_DATA_TREE));
+  if (!LoadTree()) {
+    // Nothing can be chosen: the wizard ends without running anything.
+    PostMessageW(GetParent(Window()), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  }
   return win::PropertyPage::OnSetActive();
+}
+
+bool CSysDataSelPage::LoadTree() {
+  data_.ClearModel();
+  const std::string path = TavoraDataManage::LocateDefinitionFile("Tavora.exe", false);
+  if (path.empty() || !data_.ReadDefinitionFile(path)) {
+    tree_.DeleteAllItems();
+    g_manage.ShowMessage("設定用定義ファイルの読み込みに失敗しました。\n終了します。", MB_ICONSTOP);
+    return false;
+  }
+  tree_.SetupStateImages();
+  tree_.DeleteAllItems();
+  TreeControlItems items(tree_);
+  const wizard::TreeItem first = wizard::BuildTree(
+      data_, items, [](int number) { return g_manage.IsEquipmentInstalled(number); }, g_manage.commandLine);
+  if (first != wizard::kNoTreeItem) tree_.Expand(TreeControlItems::Handle(first));
+  return true;
 }
 
 bool CSysDataSelPage::OnKillActive() {
@@ -27,16 +111,42 @@ bool CSysDataSelPage::OnKillActive() {
   return win::PropertyPage::OnKillActive();
 }
 
+bool CSysDataSelPage::OnControlNotify(NMHDR* header, LRESULT& result) {
+  if (header->idFrom != IDC_DATA_TREE) return false;
+  switch (header->code) {
+    case NM_CLICK: {
+      const DWORD position = GetMessagePos();
+      // A click elsewhere on an item only selects it, as the tree does by itself.
+      if (HTREEITEM item = tree_.StateIconAt({GET_X_LPARAM(position), GET_Y_LPARAM(position)})) Toggle(item);
+      result = 0;
+      return true;
+    }
+    case TVN_KEYDOWN: {
+      if (reinterpret_cast<const NMTVKEYDOWN*>(header)->wVKey != VK_SPACE) return false;
+      if (HTREEITEM item = tree_.GetSelectedItem()) Toggle(item);
+      result = 1;  // the space is no part of an incremental search
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void CSysDataSelPage::Toggle(HTREEITEM item) {
+  TreeControlItems items(tree_);
+  wizard::ToggleCheck(items, TreeControlItems::Id(item));
+}
+
 void CSysDataSelPage::CollectSelection() {
-  // NOT BUILT YET: walks the tree and sets the chosen equipments, frame kinds, registry and
-  // file selections and the four kind flags. With no tree nothing is chosen, so Finish warns.
+  TreeControlItems items(tree_);
+  ManagerSelection target;
+  wizard::CollectSelection(items, data_, target, chosen_);
 }
 
 bool CSysDataSelPage::ValidateSelection() {
   UpdateData(true);
   CollectSelection();
-  g_manage.restoreKinds = (frameChosen_ ? kDataFrame : 0u) | (passwordChosen_ ? kDataPassword : 0u) |
-                          (registryChosen_ ? kDataRegistry : 0u) | (filesChosen_ ? kDataFiles : 0u);
+  g_manage.restoreKinds = chosen_.Bits();
   if (g_manage.restoreKinds == 0) {
     g_manage.ShowMessage("設定する環境情報の項目を選択してください。", MB_ICONWARNING);
     return false;

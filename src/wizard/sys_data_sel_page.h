@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "definition/definition_data.h"
 #include "win/property_page.h"
+#include "win/tree_ctrl_3state.h"
+#include "wizard/data_selection.h"
 
 class CSysDataSelPage : public win::PropertyPage {
  public:
@@ -12,19 +15,26 @@ class CSysDataSelPage : public win::PropertyPage {
 
  protected:
   void DoDataExchange(win::DataExchange& dx) override;
+  // Builds the tree afresh from the definition file each time the page is shown.
   bool OnSetActive() override;
   bool OnKillActive() override;
   bool OnWizardFinish() override;
+  // A click on an item's box, or the space bar on the selected item, ticks or unticks it.
+  bool OnControlNotify(NMHDR* header, LRESULT& result) override;
 
  private:
+  // Reads the definition file into the page's data and builds the tree; false, after telling
+  // the user, when the file cannot be read.
+  bool LoadTree();
   // Turns the ticks into the manager's selection and the data kinds to set; false, after a
   // warning, when nothing is chosen.
   bool ValidateSelection();
   void CollectSelection();
+  void Toggle(HTREEITEM item);
 
   std::string description_;
-  bool frameChosen_ = false;
-  bool passwordChosen_ = false;
-  bool registryChosen_ = false;
-  bool filesChosen_ = false;
+  CTreeCtrl3State tree_;
+  TavoraDataManage data_;
+  // Only ever set while the sheet exists.
+  wizard::ChosenKinds chosen_;
 };
