@@ -185,3 +185,18 @@ bool TreeView::ClickText(HTREEITEM item) const {
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+bool TreeView::PressSpace(HTREEITEM item, Duration timeout) const {
+  if (!ClickText(item)) return false;
+  const CheckState before = State(item);
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = inputs[1].ki.wVk = VK_SPACE;
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  if (SendInput(2, inputs, sizeof(INPUT)) != 2) return false;
+  return WaitUntil([&] { return State(item) != before; }, timeout);
+}
+
+}  // namespace e2e

@@ -43,6 +43,9 @@ class TreeView {
   // A left click on the item's text. True when it was clicked; the item becomes selected.
   bool ClickText(HTREEITEM item) const;
   HTREEITEM Selected() const;
+  // Selects the item with a click on its text and presses the space bar, as a keyboard user
+  // does. True when the item's state changed within `timeout`.
+  bool PressSpace(HTREEITEM item, Duration timeout = Duration(5000)) const;
 
  private:
   bool ClickAt(HTREEITEM item, UINT wanted_hit) const;

@@ -1,0 +1,214 @@
+// The full wizard's set: function page, set, the set-from-file page, then the data selection
+// page, where the user ticks what is set and presses Finish.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "driver/driver.h"
+#include "fixtures/definition_writer.h"
+#include "fixtures/installation.h"
+#include "win/wide.h"
+
+namespace {
+
+using e2e::CheckState;
+using e2e::PropertySheetWindow;
+using fixtures::Installation;
+
+const std::string kCaption = "PLANOX 2014 環境保守";
+const std::string kVersionKey = Installation::VersionKey("6.00");
+constexpr int kSetChoice = 1008, kFileName = 1027, kTree = 1035;
+const std::string kBase = "<基本>", kScreen = "画面情報";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(std::filesystem::path(win::Wide(path)), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DataSelection : public ::testing::Test {
+ protected:
+  DataSelection() : installation_(e2e::CurrentTestName()) {
+    installation_.AddVersion("6.00");
+    const auto bytes = BuildDefinitionFile(
+        "app 1\n"
+        "group System default\n"
+        "  reg \\System\n"
+        "group General default\n"
+        "  reg \\General\n"
+        "group Files default\n"
+        "  file UserDocument \"Data\\*.dat\"\n"
+        "group Templates default\n"
+        "  file CommonDocument \"*.tpl\"\n");
+    installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
+    // The base part's program makes equipment 1 installed; the name list lets the set update
+    // the equipments.
+    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", ReadAll(installation_.ProgramPath()));
+    std::string names;
+    for (int line = 1; line <= 33; ++line) names += "\r\n";
+    names += "RADOROZOV DLL Names for Initialize Equipments\r\n";
+    for (int equipment = 2; equipment <= 15; ++equipment) names += "Equip" + std::to_string(equipment) + "\r\n";
+    Installation::WriteFile(installation_.ProgramFolder(), "ZentorEqup.Nms", names);
+    file_ = installation_.TestFolder() + "env.mnt";
+  }
+
+  // Saves the environment, then changes a value of each registry group and each data file.
+  void SaveAndChange() {
+    installation_.SetString(kVersionKey + "\\System", "Name", "saved system");
+    installation_.SetString(kVersionKey + "\\General", "Colour", "saved general");
+    Installation::WriteFile(installation_.UserDocumentFolder(), "Data\\a.dat", "saved data");
+    Installation::WriteFile(installation_.CommonDocumentFolder(), "plan.tpl", "saved template");
+    e2e::Process save = e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + file_ + "\"");
+    ASSERT_TRUE(save.WaitForExit());
+    installation_.SetString(kVersionKey + "\\System", "Name", "changed");
+    installation_.SetString(kVersionKey + "\\General", "Colour", "changed");
+    Installation::WriteFile(installation_.UserDocumentFolder(), "Data\\a.dat", "changed");
+    Installation::WriteFile(installation_.CommonDocumentFolder(), "plan.tpl", "changed");
+  }
+
+  // Starts the wizard and goes to the data selection page: set, the file, Next.
+  void OpenDataSelection(const std::string& arguments = "") {
+    tavora_.emplace(e2e::Process::Start(installation_.ProgramPath(), arguments));
+    HWND handle = e2e::WaitForWindow(*tavora_, {"#32770", kCaption + " - 作業項目の選択"});
+    ASSERT_TRUE(handle);
+    sheet_ = PropertySheetWindow(handle);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().next; }));
+    HWND first = sheet_.CurrentPage();
+    ASSERT_TRUE(e2e::ChooseRadio(handle, kSetChoice));
+    ASSERT_TRUE(sheet_.Next());
+    HWND fromFile = sheet_.WaitForPageOtherThan(first);
+    ASSERT_TRUE(fromFile);
+    ASSERT_TRUE(e2e::SetEditText(fromFile, kFileName, file_));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().next; }));
+    ASSERT_TRUE(sheet_.Next());
+    page_ = sheet_.WaitForPageOtherThan(fromFile);
+    ASSERT_TRUE(page_);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().finish; }));
+    tree_.emplace(e2e::FindControl(page_, kTree));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !tree_->Children().empty(); }));
+  }
+
+  HTREEITEM Item(const std::vector<std::string>& path) const { return tree_->Find(path); }
+  CheckState State(const std::vector<std::string>& path) const { return tree_->State(Item(path)); }
+
+  // Finish, the completion message, and the end of the run.
+  void FinishSet() {
+    ASSERT_TRUE(sheet_.Finish());
+    auto done = e2e::WaitForMessageBox(*tavora_, kCaption);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を設定しました");
+    EXPECT_EQ(done->Icon(), e2e::MessageIcon::none);
+    done->Press(IDOK);
+    ASSERT_TRUE(tavora_->WaitForExit());
+  }
+
+  std::string Value(const std::string& group, const std::string& name) const {
+    std::string value;
+    Installation::GetString(kVersionKey + "\\" + group, name, value);
+    return value;
+  }
+
+  Installation installation_;
+  std::string file_;
+  std::optional<e2e::Process> tavora_;
+  PropertySheetWindow sheet_{nullptr};
+  HWND page_ = nullptr;
+  std::optional<e2e::TreeView> tree_;
+};
+
+TEST_F(DataSelection, EverythingTickedSetsRegistryAndFilesBack) {
+  SaveAndChange();
+  OpenDataSelection();
+  EXPECT_EQ(e2e::ControlText(page_, 1028),
+            "ファイルから設定する環境情報の項目を右記より選択してください。\n\n"
+            "選択した環境情報の項目を PLANOX 2014 に設定するには、「完了」を押してください。");
+  std::vector<std::string> texts;
+  for (HTREEITEM item : tree_->Children(Item({kBase}))) texts.push_back(tree_->Text(item));
+  // Without command-line parameters the password file is not offered.
+  EXPECT_EQ(texts, (std::vector<std::string>{kScreen, "System", "General", "Files", "Templates"}));
+  EXPECT_EQ(tree_->Children().size(), 1u);
+  for (const auto& path : std::vector<std::vector<std::string>>{
+           {kBase}, {kBase, kScreen}, {kBase, kScreen, "ｼｮｰﾄｶｯﾄｷｰ"}, {kBase, "System"}, {kBase, "Files"}})
+    EXPECT_EQ(State(path), CheckState::checked) << path.back();
+  EXPECT_FALSE(e2e::TakeScreenshot(sheet_.Handle(), e2e::CurrentTestName() + ".data_selection_page").empty());
+
+  FinishSet();
+  EXPECT_EQ(Value("System", "Name"), "saved system");
+  EXPECT_EQ(Value("General", "Colour"), "saved general");
+  EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "saved data");
+  EXPECT_EQ(ReadAll(installation_.CommonDocumentFolder() + "plan.tpl"), "saved template");
+}
+
+TEST_F(DataSelection, UntickedGroupAndFrameKindStayAsTheyAre) {
+  SaveAndChange();
+  OpenDataSelection();
+  ASSERT_TRUE(tree_->ClickCheckBox(Item({kBase, "Files"})));
+  ASSERT_TRUE(tree_->ClickCheckBox(Item({kBase, kScreen, "ｼｮｰﾄｶｯﾄｷｰ"})));
+  EXPECT_EQ(State({kBase, "Files"}), CheckState::unchecked);
+  EXPECT_EQ(State({kBase, kScreen, "ｼｮｰﾄｶｯﾄｷｰ"}), CheckState::unchecked);
+  EXPECT_EQ(State({kBase, kScreen}), CheckState::partial);
+  EXPECT_EQ(State({kBase}), CheckState::partial);
+
+  FinishSet();
+  EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "changed");
+  EXPECT_EQ(ReadAll(installation_.CommonDocumentFolder() + "plan.tpl"), "saved template");
+  EXPECT_EQ(Value("System", "Name"), "saved system");
+  EXPECT_EQ(Value("General", "Colour"), "saved general");
+}
+
+TEST_F(DataSelection, LabelClicksChangeNothingAndTheSpaceBarToggles) {
+  SaveAndChange();
+  OpenDataSelection();
+  // A click on an item's text only selects it.
+  ASSERT_TRUE(tree_->ClickText(Item({kBase, "General"})));
+  for (const auto& path : std::vector<std::vector<std::string>>{{kBase}, {kBase, "General"}, {kBase, kScreen}})
+    EXPECT_EQ(State(path), CheckState::checked) << path.back();
+
+  // The space bar on the selected item works as a click on its box: the whole equipment.
+  ASSERT_TRUE(tree_->PressSpace(Item({kBase})));
+  for (const auto& path : std::vector<std::vector<std::string>>{
+           {kBase}, {kBase, "General"}, {kBase, kScreen}, {kBase, kScreen, "右ｸﾘｯｸﾒﾆｭｰ"}, {kBase, "Templates"}})
+    EXPECT_EQ(State(path), CheckState::unchecked) << path.back();
+  ASSERT_TRUE(tree_->PressSpace(Item({kBase, "General"})));
+  EXPECT_EQ(State({kBase, "General"}), CheckState::checked);
+  EXPECT_EQ(State({kBase}), CheckState::partial);
+
+  // Only "General" is ticked: its values are back, the rest stays.
+  FinishSet();
+  EXPECT_EQ(Value("General", "Colour"), "saved general");
+  EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "changed");
+  EXPECT_EQ(ReadAll(installation_.CommonDocumentFolder() + "plan.tpl"), "changed");
+}
+
+TEST_F(DataSelection, NothingTickedWarnsAndThePageStays) {
+  SaveAndChange();
+  OpenDataSelection();
+  ASSERT_TRUE(tree_->ClickCheckBox(Item({kBase})));
+  EXPECT_EQ(State({kBase, "System"}), CheckState::unchecked);
+  ASSERT_TRUE(sheet_.Finish());
+  auto box = e2e::WaitForMessageBox(*tavora_, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), "設定する環境情報の項目を選択してください。");
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::exclamation);
+  box->Press(IDOK);
+  ASSERT_TRUE(e2e::WaitForNoWindow(*tavora_, {"#32770", kCaption}));
+  EXPECT_TRUE(tavora_->IsRunning());
+  EXPECT_EQ(sheet_.CurrentPage(), page_);
+  ASSERT_TRUE(sheet_.Cancel());
+  ASSERT_TRUE(tavora_->WaitForExit());
+  EXPECT_EQ(Value("System", "Name"), "changed");
+  EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "changed");
+}
+
+TEST_F(DataSelection, ARunWithParametersOffersThePasswordFile) {
+  SaveAndChange();
+  OpenDataSelection("/ver 6.00");
+  EXPECT_TRUE(Item({kBase, "ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ"}));
+  ASSERT_TRUE(sheet_.Cancel());
+  ASSERT_TRUE(tavora_->WaitForExit());
+}
+
+}  // namespace
