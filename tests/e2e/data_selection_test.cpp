@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "driver/driver.h"
@@ -69,8 +70,9 @@ class DataSelection : public ::testing::Test {
     Installation::WriteFile(installation_.CommonDocumentFolder(), "plan.tpl", "changed");
   }
 
-  // Starts the wizard and goes to the data selection page: set, the file, Next.
-  void OpenDataSelection(const std::string& arguments = "") {
+  // Starts the wizard and goes to the data selection page: set, the file, Next. `beforeNext`
+  // runs while the set-from-file page is shown.
+  void OpenDataSelection(const std::string& arguments = "", const std::function<void()>& beforeNext = {}) {
     tavora_.emplace(e2e::Process::Start(installation_.ProgramPath(), arguments));
     HWND handle = e2e::WaitForWindow(*tavora_, {"#32770", kCaption + " - 作業項目の選択"});
     ASSERT_TRUE(handle);
@@ -83,6 +85,11 @@ class DataSelection : public ::testing::Test {
     ASSERT_TRUE(fromFile);
     ASSERT_TRUE(e2e::SetEditText(fromFile, kFileName, file_));
     ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().next; }));
+    if (beforeNext) {
+      beforeNext();
+      ASSERT_TRUE(sheet_.Next());
+      return;
+    }
     ASSERT_TRUE(sheet_.Next());
     page_ = sheet_.WaitForPageOtherThan(fromFile);
     ASSERT_TRUE(page_);
@@ -209,6 +216,19 @@ TEST_F(DataSelection, ARunWithParametersOffersThePasswordFile) {
   EXPECT_TRUE(Item({kBase, "ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ"}));
   ASSERT_TRUE(sheet_.Cancel());
   ASSERT_TRUE(tavora_->WaitForExit());
+}
+
+TEST_F(DataSelection, DefinitionFileUnreadableOnActivationEndsTheWizard) {
+  SaveAndChange();
+  // Readable at start-up, damaged while the user is on the set-from-file page.
+  OpenDataSelection("", [&] { installation_.WriteDefinitionFile("not a definition file"); });
+  auto box = e2e::WaitForMessageBox(*tavora_, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), "設定用定義ファイルの読み込みに失敗しました。\n終了します。");
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::stop);
+  box->Press(IDOK);
+  ASSERT_TRUE(tavora_->WaitForExit());
+  EXPECT_EQ(Value("System", "Name"), "changed");
 }
 
 }  // namespace
