@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
+#include "definition/definition_data.h"
+#include "fixtures/definition_writer.h"
 #include "fixtures/temp_dir.h"
+#include "win/handle.h"
+#include "win/wide.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/std_head.h"
 #include "resource_ids.h"
@@ -43,6 +48,29 @@ HWND FindMessageBox(HWND sheet, HWND other = nullptr) {
       reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+// The data selection page reads the definition file beside the module "Tavora.exe": a copy of
+// the probe library under that name, loaded from a folder of the test's own, stands in for the
+// program there.
+class DefinitionBesideProgram {
+ public:
+  explicit DefinitionBesideProgram(const std::string& description) {
+    wchar_t own[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, own, static_cast<DWORD>(std::size(own)));
+    const std::string program = dir_.File("Tavora.exe");
+    EXPECT_TRUE(CopyFileW(win::Wide(text::FolderOf(win::Narrow(std::wstring(own, n))) + "locator_probe.dll").c_str(),
+                          win::Wide(program).c_str(), TRUE));
+    module_.Reset(LoadLibraryW(win::Wide(program).c_str()));
+    EXPECT_TRUE(module_);
+    EXPECT_TRUE(WriteDefinitionFile(dir_.File("Tavora.tvv"), description));
+    TavoraDataManage::ForgetDefinitionFileLocation();
+  }
+  ~DefinitionBesideProgram() { TavoraDataManage::ForgetDefinitionFileLocation(); }
+
+ private:
+  TempDir dir_;
+  win::ModuleHandle module_;  // freed before the folder is removed
+};
 
 // The text of a message box (its static text control).
 std::string MessageBoxText(HWND box) { return win::WindowText(GetDlgItem(box, 0xFFFF)); }
@@ -253,6 +281,8 @@ TEST_F(WizardSheetTest, SetFromFilePageAcceptsOnlyASupportedFileAndTheLastPageAs
   const std::string newer = dir.File("newer.mnt"), current = dir.File("current.mnt");
   WriteEnvironmentHead(newer, 6, 10);
   WriteEnvironmentHead(current, 6, 0);
+  // No equipment's program is installed here, so the tree offers nothing to choose.
+  DefinitionBesideProgram definition("app 1\ngroup G default\n  reg \\G\n");
 
   CSysPropertySheet sheet;
   Script script(sheet);
