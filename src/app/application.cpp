@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "app/command_line.h"
-#include "app/startup_checks.h"
 #include "core/text.h"
 #include "definition/definition_data.h"
+#include "operations/running_product_check.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/system_object.h"
 #include "win/wide.h"
