@@ -19,6 +19,7 @@
 #include "productlibs/registry_restore.h"
 #include "productlibs/system_object.h"
 #include "productlibs/user_file_name.h"
+#include "productlibs/version.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
 
@@ -202,9 +203,9 @@ bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, Tav
 
   FileSource section(fileData.file, fileData.size);
   BlockCodec codec;
-  const bool withFolderType = !(text::LeadingNumber(fileVersionText) <= 1.0);
-  FileDataSectionReader reader(section, withFolderType ? FileEntryLayout::WithFolderType : FileEntryLayout::WithoutFolderType,
-                               codec);
+  FileDataSectionReader reader(
+      section, IsOldVersion(fileVersionText, zentorRestore) ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
+      codec);
   while (!reader.AtEnd()) {
     if (!RestoreFileEntry(reader, nullptr, initialise, log, converters.empty() ? nullptr : &converters)) return false;
   }
