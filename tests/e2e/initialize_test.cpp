@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "driver/driver.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/installation.h"
 #include "win/registry.h"

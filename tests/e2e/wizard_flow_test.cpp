@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "fixtures/installation.h"
 #include "productlibs/std_head.h"
 #include "win/wide.h"
