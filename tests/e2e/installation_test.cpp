@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "driver/driver.h"
+#include "win/handle.h"
 #include "win/wide.h"
 
 namespace {
@@ -86,12 +87,14 @@ TEST(Installation, LaysOutTheProductAndRemovesItAfterwards) {
 }
 
 TEST(Installation, PutsBackTheVendorKeyThatStoodThereBefore) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\VEVUDAZ\\Other", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(key, L"Keep", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"yes"), 8);
-  RegCloseKey(key);
+  {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\VEVUDAZ\\Other", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    win::RegKey owned(key);
+    RegSetValueExW(key, L"Keep", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"yes"), 8);
+  }
   {
     Installation installation("PutsBack");
     EXPECT_FALSE(Installation::KeyExists("Software\\VEVUDAZ\\Other"));
