@@ -16,14 +16,12 @@ CSysDataSelPage::CSysDataSelPage()
 void CSysDataSelPage::DoDataExchange(win::DataExchange& dx) { dx.Text(IDC_DESCRIPTION, description_); }
 
 bool CSysDataSelPage::OnSetActive() {
-  SysSheetOf(*this)->UpdateWizardButtons();
   // NOT BUILT YET: the tri-state tree of the installed equipments and their data (read from the
   // definition file on every activation) belongs here; until it exists the page shows no items.
   return win::PropertyPage::OnSetActive();
 }
 
 bool CSysDataSelPage::OnKillActive() {
-  SysSheetOf(*this)->SetBackNextButtons();
   return win::PropertyPage::OnKillActive();
 }
 

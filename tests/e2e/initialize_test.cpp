@@ -20,11 +20,8 @@ using fixtures::Installation;
 
 const std::string kVersionKey = Installation::VersionKey("6.00");
 
-bool Exists(const std::string& path) { return GetFileAttributesW(win::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(std::filesystem::path(win::Wide(path)), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto Exists = Installation::FileExists;
+constexpr auto ReadAll = Installation::ReadFile;
 
 class InitializeTest : public ::testing::Test {
  protected:

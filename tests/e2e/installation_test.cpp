@@ -19,14 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::Installation;
 
-bool Exists(const std::string& path) { return fs::exists(fs::path(win::Wide(path))); }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(fs::path(win::Wide(path)), std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+constexpr auto Exists = Installation::FileExists;
+constexpr auto ReadAll = Installation::ReadFile;
 
 TEST(Installation, LaysOutTheProductAndRemovesItAfterwards) {
   std::vector<std::string> folders;

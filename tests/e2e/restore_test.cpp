@@ -20,11 +20,8 @@ using fixtures::Installation;
 
 const std::string kVersionKey = Installation::VersionKey("6.00");
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(std::filesystem::path(win::Wide(path)), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-bool Exists(const std::string& path) { return GetFileAttributesW(win::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+constexpr auto ReadAll = Installation::ReadFile;
+constexpr auto Exists = Installation::FileExists;
 
 class RestoreTest : public ::testing::Test {
  protected:
