@@ -13,6 +13,7 @@
 #include "operations/tavora_manage.h"
 #include "productlibs/system_object.h"
 #include "productlibs/version.h"
+#include "win/handle.h"
 #include "win/wide.h"
 
 RARARORUze theApp;
@@ -22,8 +23,8 @@ std::vector<std::string> ProgramArguments() {
   int count = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
   if (!argv) return args;
+  win::LocalMemory owner(argv);
   for (int i = 1; i < count; ++i) args.push_back(win::Narrow(argv[i]));
-  LocalFree(argv);
   return args;
 }
 

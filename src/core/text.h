@@ -13,6 +13,8 @@
 namespace text {
 
 constexpr bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// A byte that can follow a lead byte.
+constexpr bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 // Length in bytes of the character starting at `pos` (1 or 2; a lead byte at the very end counts as 1).
 std::size_t CharLength(std::string_view s, std::size_t pos);

@@ -9,6 +9,7 @@
 #include "definition/definition_data.h"
 #include "productlibs/system_object.h"
 #include "win/handle.h"
+#include "win/module_resources.h"
 #include "win/wide.h"
 
 namespace {
@@ -21,16 +22,7 @@ std::string& KeptDefinitionPath() {
 // Full path of the loaded module of that name, or of the program's own file when there is none.
 std::string ModulePath(const std::string& moduleFileName) {
   HMODULE module = GetModuleHandleW(win::Wide(moduleFileName).c_str());  // not owned: no reference taken
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return win::Narrow(path);
-    }
-    path.resize(path.size() * 2);
-  }
+  return win::ModuleFileName(module);
 }
 
 // The path of the one file in `folder` matching "*.<extension>" whose extension is exactly

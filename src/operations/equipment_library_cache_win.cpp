@@ -1,4 +1,4 @@
-#include "operations/equipment_library_cache.h"
+#include "operations/equipment_library_cache_win.h"
 
 #include <cstring>
 #include <vector>
@@ -12,22 +12,19 @@ HMODULE LoadEquipmentLibrary(const std::string& path) {
 HMODULE EquipmentLibraryCache::Load(int index, const std::string& path) {
   if (index < 0 || index >= kEquipmentCount) return nullptr;
   if (!tried_[index]) {
-    modules_[index] = LoadEquipmentLibrary(path);
+    modules_[index].Reset(LoadEquipmentLibrary(path));
     tried_[index] = true;
   }
-  return modules_[index];
+  return modules_[index].Get();
 }
 
 void EquipmentLibraryCache::FreeAll() {
-  for (int i = 0; i < kEquipmentCount; ++i) {
-    if (modules_[i]) FreeLibrary(modules_[i]);
-    modules_[i] = nullptr;
-    tried_[i] = false;
-  }
+  for (win::ModuleHandle& module : modules_) module.Reset();
+  tried_.fill(false);
 }
 
 void EquipmentLibraryCache::Clear() {
-  modules_.fill(nullptr);
+  for (win::ModuleHandle& module : modules_) module.Release();
   tried_.fill(false);
 }
 

@@ -1,7 +1,7 @@
 // After the registry data of a file has been set, each selected equipment's update library brings
 // the equipment's own registry data up to date.
 #include "operations/equipment_libraries.h"
-#include "operations/equipment_library_cache.h"
+#include "operations/equipment_library_cache_win.h"
 #include "operations/tavora_manage.h"
 #include "core/text.h"
 #include "productlibs/system_object.h"

@@ -1,7 +1,7 @@
 // File items of the definition data turned into full paths and into the files they name.
 #include "core/text.h"
 #include "operations/tavora_manage.h"
-#include "productlibs/file_find.h"
+#include "productlibs/file_find_win.h"
 
 namespace {
 // Files only, without descending into subfolders.

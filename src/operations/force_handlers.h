@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "productlibs/force_context.h"
+#include "productlibs/force_operate.h"
 
 // Fills the handler table with the two handlers below; called once when the product data loads.
 void RegisterForceHandlers();

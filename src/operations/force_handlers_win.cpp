@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "operations/password_dialog.h"
 #include "core/text.h"
+#include "operations/password_dialog.h"
 #include "operations/tavora_manage.h"
+#include "productlibs/force_context_win.h"
 #include "win/app_message_box.h"
 #include "win/main_window.h"
 #include "win/registry.h"

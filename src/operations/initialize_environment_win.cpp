@@ -5,7 +5,7 @@
 
 #include "core/text.h"
 #include "operations/tavora_manage.h"
-#include "productlibs/file_find.h"
+#include "productlibs/file_find_win.h"
 #include "productlibs/log_file.h"
 #include "productlibs/system_object.h"
 #include "win/file_dialog.h"

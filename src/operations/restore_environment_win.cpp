@@ -15,7 +15,7 @@
 #include "productlibs/file_helpers.h"
 #include "productlibs/log_file.h"
 #include "productlibs/password_file.h"
-#include "productlibs/registry_helpers.h"
+#include "productlibs/registry_helpers_win.h"
 #include "productlibs/registry_restore.h"
 #include "productlibs/system_object.h"
 #include "productlibs/user_file_name.h"

@@ -7,7 +7,7 @@
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
 #include "productlibs/file_helpers.h"
-#include "productlibs/registry_helpers.h"
+#include "productlibs/registry_helpers_win.h"
 #include "productlibs/std_head.h"
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "definition/definition_data.h"
-#include "definition/file_delay_copy.h"
-#include "operations/equipment_library_cache.h"
+#include "operations/file_delay_copy.h"
+#include "operations/equipment_library_cache_win.h"
 #include "operations/manage_state.h"
 
 class BinaryFile;

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "core/text.h"
-#include "productlibs/file_find.h"
+#include "productlibs/file_find_win.h"
 #include "win/wide.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 // What the registry restore hands a force handler; defined with the registry's own types in
-// productlibs/force_context.h.
+// productlibs/force_context_win.h.
 struct BFL_TAVORA_ForceContext;
 
 // Non-zero: write the value from the file; zero: leave the current value as it is.

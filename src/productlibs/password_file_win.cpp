@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "productlibs/file_find.h"
+#include "productlibs/file_find_win.h"
 #include "productlibs/password_file.h"
 #include "productlibs/std_head.h"
 #include "win/wide.h"

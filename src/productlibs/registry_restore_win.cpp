@@ -4,7 +4,7 @@
 #include <map>
 
 #include "core/text.h"
-#include "productlibs/force_context.h"
+#include "productlibs/force_context_win.h"
 #include "productlibs/tavora_util.h"
 #include "win/registry.h"
 

@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "productlibs/system_object.h"
+#include "win/module_resources.h"
 #include "win/wide.h"
 
 BGB_CSys BGB_sCSys;
@@ -18,17 +19,8 @@ std::string KnownFolder(int csidl) {
 }
 
 std::string ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  return text::FolderOf(win::Narrow(path));
+  const std::string path = win::ModuleFileName(nullptr);
+  return path.empty() ? std::string() : text::FolderOf(path);
 }
 
 // A folder below a base folder, or empty when the base is unknown.

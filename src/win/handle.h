@@ -58,6 +58,19 @@ struct RegKeyTraits {
   static HKEY Invalid() { return nullptr; }
   static void Close(HKEY h) { RegCloseKey(h); }
 };
+struct LocalMemoryTraits {
+  static HLOCAL Invalid() { return nullptr; }
+  static void Close(HLOCAL h) { LocalFree(h); }
+};
+template <typename T>
+struct GdiObjectTraits {
+  static T Invalid() { return nullptr; }
+  static void Close(T h) { DeleteObject(h); }
+};
+struct MemoryDcTraits {
+  static HDC Invalid() { return nullptr; }
+  static void Close(HDC h) { DeleteDC(h); }
+};
 
 // CreateFile and CreateToolhelp32Snapshot report failure as INVALID_HANDLE_VALUE.
 using FileHandle = UniqueHandle<HANDLE, FileHandleTraits>;
@@ -68,5 +81,29 @@ using ModuleHandle = UniqueHandle<HMODULE, ModuleTraits>;
 using RegKey = UniqueHandle<HKEY, RegKeyTraits>;
 // Icons loaded with LoadImage without LR_SHARED.
 using IconHandle = UniqueHandle<HICON, IconTraits>;
+// Memory the system allocated for the caller to free with LocalFree (CommandLineToArgvW,
+// FormatMessage with FORMAT_MESSAGE_ALLOCATE_BUFFER).
+using LocalMemory = UniqueHandle<HLOCAL, LocalMemoryTraits>;
+using BitmapHandle = UniqueHandle<HBITMAP, GdiObjectTraits<HBITMAP>>;
+// Device contexts made with CreateCompatibleDC.
+using MemoryDc = UniqueHandle<HDC, MemoryDcTraits>;
+
+// A window's device context (the screen's for no window), released when the owner goes.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window = nullptr) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+
+  HDC Get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
 
 }  // namespace win

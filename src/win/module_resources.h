@@ -1,5 +1,5 @@
-// A program or library loaded as a data file, for reading its resources. None of its code runs;
-// the module is released when the object goes.
+// Modules: the file a loaded module came from, and a program or library loaded as a data file,
+// for reading its resources (none of its code runs; the module is released when the object goes).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,10 @@
 #include "win/handle.h"
 
 namespace win {
+
+// The full path (CP932) of the file the module was loaded from, the program's own for none;
+// empty when the system cannot tell.
+std::string ModuleFileName(HMODULE module);
 
 class DataFileModule {
  public:

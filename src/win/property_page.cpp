@@ -56,12 +56,18 @@ INT_PTR PropertyPage::HandleNotify(NMHDR* header) {
   }
   switch (header->code) {
     case PSN_SETACTIVE:
-      if (sheet_) sheet_->activating_ = this;
+      if (sheet_) {
+        sheet_->activating_ = this;
+        sheet_->OnPageSetActive(*this);
+      }
       result = OnSetActive() ? 0 : -1;
       break;
-    case PSN_KILLACTIVE:
-      result = OnKillActive() ? FALSE : TRUE;
+    case PSN_KILLACTIVE: {
+      const bool leaving = OnKillActive();
+      if (leaving && sheet_) sheet_->OnPageKillActive(*this);
+      result = leaving ? FALSE : TRUE;
       break;
+    }
     case PSN_WIZNEXT:
       result = OnWizardNext();
       break;

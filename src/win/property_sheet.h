@@ -50,6 +50,10 @@ class PropertySheetDialog {
   // The window has been created: icons and title are shown here.
   virtual void OnInitDialog();
   virtual void OnDestroy() {}
+  // Any page is about to be shown (before its own OnSetActive), or has been left (after its
+  // OnKillActive agreed): what every page needs, such as the wizard's buttons, is done here once.
+  virtual void OnPageSetActive(PropertyPage& page) {}
+  virtual void OnPageKillActive(PropertyPage& page) {}
 
  private:
   friend class PropertyPage;

@@ -80,7 +80,6 @@ CSysDataSelPage::CSysDataSelPage()
 void CSysDataSelPage::DoDataExchange(win::DataExchange& dx) { dx.Text(IDC_DESCRIPTION, description_); }
 
 bool CSysDataSelPage::OnSetActive() {
-  SysSheetOf(*this)->UpdateWizardButtons();
   tree_.Attach(Item(IDC_DATA_TREE));
   if (!LoadTree()) {
     // Nothing can be chosen: the wizard ends without running anything.
@@ -107,7 +106,6 @@ bool CSysDataSelPage::LoadTree() {
 }
 
 bool CSysDataSelPage::OnKillActive() {
-  SysSheetOf(*this)->SetBackNextButtons();
   return win::PropertyPage::OnKillActive();
 }
 

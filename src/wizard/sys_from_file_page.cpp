@@ -36,16 +36,6 @@ void CSysFromFilePage::DoDataExchange(win::DataExchange& dx) {
   dx.Text(IDC_DESCRIPTION, description_);
 }
 
-bool CSysFromFilePage::OnSetActive() {
-  SysSheetOf(*this)->UpdateWizardButtons();
-  return win::PropertyPage::OnSetActive();
-}
-
-bool CSysFromFilePage::OnKillActive() {
-  SysSheetOf(*this)->SetBackNextButtons();
-  return win::PropertyPage::OnKillActive();
-}
-
 bool CSysFromFilePage::OnCommand(int id, int notifyCode) {
   if (id != IDC_BROWSE || notifyCode != BN_CLICKED) return false;
   Browse();

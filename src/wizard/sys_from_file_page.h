@@ -15,8 +15,6 @@ class CSysFromFilePage : public win::PropertyPage {
 
  protected:
   void DoDataExchange(win::DataExchange& dx) override;
-  bool OnSetActive() override;
-  bool OnKillActive() override;
   LRESULT OnWizardNext() override;
   bool OnWizardFinish() override;
   bool OnCommand(int id, int notifyCode) override;

@@ -14,7 +14,6 @@ void CSysFuncSelPage::DoDataExchange(win::DataExchange& dx) { dx.Text(IDC_DESCRI
 
 bool CSysFuncSelPage::OnSetActive() {
   CSysPropertySheet* sheet = SysSheetOf(*this);
-  sheet->UpdateWizardButtons();
   sheet->SetTitle(g_manage.caption + " - " + "作業項目の選択");
   return win::PropertyPage::OnSetActive();
 }
@@ -33,6 +32,5 @@ bool CSysFuncSelPage::OnKillActive() {
   }
   CSysPropertySheet* sheet = SysSheetOf(*this);
   sheet->SetFunction(function);
-  sheet->SetBackNextButtons();
   return win::PropertyPage::OnKillActive();
 }

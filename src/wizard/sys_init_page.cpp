@@ -22,16 +22,6 @@ bool CSysInitPage::OnInitDialog() {
   return result;
 }
 
-bool CSysInitPage::OnSetActive() {
-  SysSheetOf(*this)->UpdateWizardButtons();
-  return win::PropertyPage::OnSetActive();
-}
-
-bool CSysInitPage::OnKillActive() {
-  SysSheetOf(*this)->SetBackNextButtons();
-  return win::PropertyPage::OnKillActive();
-}
-
 bool CSysInitPage::OnWizardFinish() {
   UpdateData(true);
   if (g_manage.checkRunning && !ConfirmProductNotRunning("初期化")) return false;

@@ -14,8 +14,6 @@ class CSysInitPage : public win::PropertyPage {
   void DoDataExchange(win::DataExchange& dx) override;
   // Chooses the initialisation file each time the page window is made.
   bool OnInitDialog() override;
-  bool OnSetActive() override;
-  bool OnKillActive() override;
   bool OnWizardFinish() override;
 
  private:

@@ -35,6 +35,9 @@ class CSysPropertySheet : public win::PropertySheetDialog {
  protected:
   void OnInitDialog() override;
   void OnDestroy() override;
+  // Every page: the buttons by its position when it shows, Back and Next when it is left.
+  void OnPageSetActive(win::PropertyPage& page) override { UpdateWizardButtons(); }
+  void OnPageKillActive(win::PropertyPage& page) override { SetBackNextButtons(); }
 
  private:
   win::PropertyPage& PageOf(wizard::PageRole role);

@@ -39,16 +39,6 @@ void CSysToFilePage::DoDataExchange(win::DataExchange& dx) {
   dx.Text(IDC_PAGE_DESCRIPTION, description_);
 }
 
-bool CSysToFilePage::OnSetActive() {
-  SysSheetOf(*this)->UpdateWizardButtons();
-  return win::PropertyPage::OnSetActive();
-}
-
-bool CSysToFilePage::OnKillActive() {
-  SysSheetOf(*this)->SetBackNextButtons();
-  return win::PropertyPage::OnKillActive();
-}
-
 bool CSysToFilePage::OnCommand(int id, int notifyCode) {
   if (id != IDC_BROWSE || notifyCode != BN_CLICKED) return false;
   Browse();

@@ -14,8 +14,6 @@ class CSysToFilePage : public win::PropertyPage {
 
  protected:
   void DoDataExchange(win::DataExchange& dx) override;
-  bool OnSetActive() override;
-  bool OnKillActive() override;
   bool OnWizardFinish() override;
   bool OnCommand(int id, int notifyCode) override;
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "driver/driver.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "fixtures/installation.h"
 #include "win/wide.h"
 

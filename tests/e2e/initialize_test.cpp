@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "driver/driver.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/installation.h"
 #include "win/registry.h"
@@ -20,11 +20,8 @@ using fixtures::Installation;
 
 const std::string kVersionKey = Installation::VersionKey("6.00");
 
-bool Exists(const std::string& path) { return GetFileAttributesW(win::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(std::filesystem::path(win::Wide(path)), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr auto Exists = Installation::FileExists;
+constexpr auto ReadAll = Installation::ReadFile;
 
 class InitializeTest : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "driver/driver.h"
+#include "win/handle.h"
 #include "win/wide.h"
 
 namespace {
@@ -18,14 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::Installation;
 
-bool Exists(const std::string& path) { return fs::exists(fs::path(win::Wide(path))); }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(fs::path(win::Wide(path)), std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+constexpr auto Exists = Installation::FileExists;
+constexpr auto ReadAll = Installation::ReadFile;
 
 TEST(Installation, LaysOutTheProductAndRemovesItAfterwards) {
   std::vector<std::string> folders;
@@ -86,12 +81,14 @@ TEST(Installation, LaysOutTheProductAndRemovesItAfterwards) {
 }
 
 TEST(Installation, PutsBackTheVendorKeyThatStoodThereBefore) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\VEVUDAZ\\Other", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(key, L"Keep", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"yes"), 8);
-  RegCloseKey(key);
+  {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\VEVUDAZ\\Other", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    win::RegKey owned(key);
+    RegSetValueExW(key, L"Keep", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"yes"), 8);
+  }
   {
     Installation installation("PutsBack");
     EXPECT_FALSE(Installation::KeyExists("Software\\VEVUDAZ\\Other"));

@@ -8,9 +8,10 @@
 #include <fstream>
 
 #include "driver/driver.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/installation.h"
+#include "win/handle.h"
 #include "win/wide.h"
 
 namespace {
@@ -19,11 +20,8 @@ using fixtures::Installation;
 
 const std::string kVersionKey = Installation::VersionKey("6.00");
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(std::filesystem::path(win::Wide(path)), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-bool Exists(const std::string& path) { return GetFileAttributesW(win::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+constexpr auto ReadAll = Installation::ReadFile;
+constexpr auto Exists = Installation::FileExists;
 
 class RestoreTest : public ::testing::Test {
  protected:
@@ -202,10 +200,10 @@ TEST_F(RestoreTest, LockedTemporaryFileTakesTheNumberedName) {
   WriteEnvironmentFixture(file_, fixture);
   const std::string temp = installation_.TempFolder() + "TavoraCnv.tmp";
   Installation::WriteFile(installation_.TempFolder(), "TavoraCnv.tmp", "held");
-  HANDLE lock = CreateFileW(win::Wide(temp).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  win::FileHandle lock(CreateFileW(win::Wide(temp).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(lock);
   Run("/func restore /file \"" + file_ + "\" /restore i");
-  CloseHandle(lock);
+  lock.Reset();
   EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "a");
   const std::string log = Log();
   EXPECT_NE(log.find("Tmpﾌｧｲﾙ作成ｴﾗｰ " + temp + " m_cause=11[SHARE.EXE が読み込まれていない、または共有領域ロック済み]"),

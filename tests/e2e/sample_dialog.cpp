@@ -12,6 +12,7 @@
 #include <string>
 
 #include "sample_dialog_ids.h"
+#include "win/handle.h"
 
 namespace {
 
@@ -20,10 +21,11 @@ constexpr int kStateSize = 13;
 
 // State images 0 to 3: none, unchecked, checked, partial, as the product's tree shows them.
 HIMAGELIST CreateStateImages() {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP strip = CreateCompatibleBitmap(screen, kStateSize * 4, kStateSize);
-  HGDIOBJ old = SelectObject(dc, strip);
+  win::WindowDc screen;
+  win::MemoryDc memory(CreateCompatibleDC(screen.Get()));
+  win::BitmapHandle strip(CreateCompatibleBitmap(screen.Get(), kStateSize * 4, kStateSize));
+  HDC dc = memory.Get();
+  HGDIOBJ old = SelectObject(dc, strip.Get());
   RECT all{0, 0, kStateSize * 4, kStateSize};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   for (int image = 1; image <= 3; ++image) {
@@ -36,10 +38,7 @@ HIMAGELIST CreateStateImages() {
   }
   SelectObject(dc, old);
   HIMAGELIST list = ImageList_Create(kStateSize, kStateSize, ILC_COLOR24 | ILC_MASK, 4, 1);
-  ImageList_AddMasked(list, strip, RGB(255, 255, 255));
-  DeleteObject(strip);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
+  ImageList_AddMasked(list, strip.Get(), RGB(255, 255, 255));
   return list;
 }
 
@@ -169,6 +168,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   InitCommonControlsEx(&controls);
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  win::LocalMemory argvOwner(argv);
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   int result = 0;
   if (mode == L"box") {
@@ -179,6 +179,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   } else {
     result = static_cast<int>(DialogBoxW(instance, MAKEINTRESOURCEW(IDD_SAMPLE), nullptr, SampleProc));
   }
-  LocalFree(argv);
   return result;
 }

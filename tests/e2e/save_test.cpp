@@ -10,12 +10,13 @@
 
 #include "core/binary_file.h"
 #include "driver/driver.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "fixtures/installation.h"
 #include "mnt_reader.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/std_head.h"
 #include "win/file_time.h"
+#include "win/handle.h"
 #include "win/wide.h"
 
 namespace {
@@ -164,11 +165,10 @@ TEST_F(SaveTest, AllUserFileIsBackToItsContentAndTime) {
   const std::string allUser = Installation::WriteFile(installation_.CommonAppDataFolder(), "AllUser.dat", "shared ソ settings");
   const std::wstring wide = win::Wide(allUser);
   {
-    HANDLE h = CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    win::FileHandle h(CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(h);
     const FILETIME old = win::SecondsToFileTime(1300000000);
-    SetFileTime(h, nullptr, nullptr, &old);
-    CloseHandle(h);
+    SetFileTime(h.Get(), nullptr, nullptr, &old);
   }
   SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY);
   Save();
@@ -189,11 +189,11 @@ TEST_F(SaveTest, FailedSaveLeavesTheOldFileIntact) {
   installation_.SetFrameName("6.00", "USER.FRM");
   const std::string frame = Installation::WriteFile(installation_.UserAppDataFolder(), "USER.FRM", FrameFile());
   // The frame file is there but cannot be read: the frame step fails.
-  HANDLE lock = CreateFileW(win::Wide(frame).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  win::FileHandle lock(CreateFileW(win::Wide(frame).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(lock);
   e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + target_ + "\"");
   auto box = e2e::WaitForMessageBox(tavora, kCaption);
-  CloseHandle(lock);
+  lock.Reset();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->Text(), "環境情報（フレームデータ）のファイルへの保存に失敗しました");
   EXPECT_EQ(box->Icon(), e2e::MessageIcon::stop);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "fixtures/installation.h"
 #include "win/wide.h"
 

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "fixtures/installation.h"
 #include "productlibs/std_head.h"
+#include "resource_ids.h"
 #include "win/wide.h"
 
 namespace {
@@ -17,7 +18,6 @@ using e2e::PropertySheetWindow;
 using e2e::WizardButtons;
 
 const std::string kCaption = "PLANOX 2014 環境保守";
-constexpr int kSaveChoice = 1007, kSetChoice = 1008, kInitChoice = 1013, kFileName = 1027;
 
 class WizardFlow : public ::testing::Test {
  protected:
@@ -48,7 +48,7 @@ TEST_F(WizardFlow, ChoosingAFunctionBuildsItsPagesAndBackLetsTheUserChooseAgain)
   ASSERT_TRUE(handle);
   PropertySheetWindow sheet(handle);
   ASSERT_TRUE(WaitForButtons(sheet, {.next = true, .cancel = true})) << e2e::DescribeWindow(handle);
-  EXPECT_FALSE(e2e::IsChecked(handle, kSaveChoice));
+  EXPECT_FALSE(e2e::IsChecked(handle, IDC_FUNC_SAVE));
   EXPECT_FALSE(Shot(handle, "function_selection").empty());
 
   // Next without a choice: the warning, and the page stays.
@@ -63,13 +63,13 @@ TEST_F(WizardFlow, ChoosingAFunctionBuildsItsPagesAndBackLetsTheUserChooseAgain)
   EXPECT_EQ(sheet.CurrentPage(), first);
 
   // Save: its one page ends the wizard.
-  ASSERT_TRUE(e2e::ChooseRadio(handle, kSaveChoice));
+  ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_SAVE));
   ASSERT_TRUE(sheet.Next());
   HWND savePage = sheet.WaitForPageOtherThan(first);
   ASSERT_TRUE(savePage);
   ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .finish = true, .cancel = true}));
   EXPECT_EQ(sheet.Title(), kCaption + " - 保存");
-  EXPECT_EQ(e2e::ControlText(savePage, kFileName), installation_.CommonDocumentFolder() + "PlanoxBack.mnt");
+  EXPECT_EQ(e2e::ControlText(savePage, IDC_FILE_NAME), installation_.CommonDocumentFolder() + "PlanoxBack.mnt");
   EXPECT_FALSE(Shot(handle, "save_page").empty());
 
   ASSERT_TRUE(sheet.Back());
@@ -77,15 +77,15 @@ TEST_F(WizardFlow, ChoosingAFunctionBuildsItsPagesAndBackLetsTheUserChooseAgain)
   ASSERT_TRUE(WaitForButtons(sheet, {.next = true, .cancel = true}));
 
   // Set: the set-from-file page, then the data selection page.
-  ASSERT_TRUE(e2e::ChooseRadio(handle, kSetChoice));
-  EXPECT_FALSE(e2e::IsChecked(handle, kSaveChoice));
+  ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_RESTORE));
+  EXPECT_FALSE(e2e::IsChecked(handle, IDC_FUNC_SAVE));
   HWND selection = sheet.CurrentPage();
   ASSERT_TRUE(sheet.Next());
   HWND fromFile = sheet.WaitForPageOtherThan(selection);
   ASSERT_TRUE(fromFile);
   ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .next = true, .cancel = true}));
   EXPECT_EQ(sheet.Title(), kCaption + " - 設定");
-  EXPECT_EQ(e2e::ControlText(fromFile, 1028),
+  EXPECT_EQ(e2e::ControlText(fromFile, IDC_DESCRIPTION),
             "環境情報が保存されているファイルから、PLANOX 2014 へ環境情報を設定します。\n\n"
             "右記の項目を設定してから、「次へ」を押してください。");
   EXPECT_FALSE(Shot(handle, "set_from_file_page").empty());
@@ -97,12 +97,12 @@ TEST_F(WizardFlow, ChoosingAFunctionBuildsItsPagesAndBackLetsTheUserChooseAgain)
   head.SetVersion(BCM_CVersion(6, 0));
   const std::string file = fixtures::Installation::WriteFile(installation_.TestFolder(), "env.mnt",
                                                              std::string(head.bytes.begin(), head.bytes.end()));
-  ASSERT_TRUE(e2e::SetEditText(fromFile, kFileName, file));
+  ASSERT_TRUE(e2e::SetEditText(fromFile, IDC_FILE_NAME, file));
   ASSERT_TRUE(sheet.Next());
   HWND dataSelection = sheet.WaitForPageOtherThan(fromFile);
   ASSERT_TRUE(dataSelection);
   ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .finish = true, .cancel = true}));
-  EXPECT_TRUE(e2e::FindControl(dataSelection, 1035)) << "the tree";
+  EXPECT_TRUE(e2e::FindControl(dataSelection, IDC_DATA_TREE)) << "the tree";
   EXPECT_FALSE(Shot(handle, "data_selection_page").empty());
 
   // Back twice, and initialise instead.
@@ -111,13 +111,13 @@ TEST_F(WizardFlow, ChoosingAFunctionBuildsItsPagesAndBackLetsTheUserChooseAgain)
   ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .next = true, .cancel = true}));
   ASSERT_TRUE(sheet.Back());
   ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Title() == kCaption + " - 作業項目の選択"; }));
-  ASSERT_TRUE(e2e::ChooseRadio(handle, kInitChoice));
+  ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_INIT));
   ASSERT_TRUE(sheet.Next());
   HWND initPage = sheet.WaitForPageOtherThan(selection);
   ASSERT_TRUE(initPage);
   ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .finish = true, .cancel = true}));
   EXPECT_EQ(sheet.Title(), kCaption + " - 初期化");
-  EXPECT_EQ(e2e::ControlText(initPage, 1029),
+  EXPECT_EQ(e2e::ControlText(initPage, IDC_PAGE_DESCRIPTION),
             "この初期化は、アンインストールではありません。\n\n環境情報だけを初期化し、インストール直後の状態に戻します。\n\n"
             "PLANOX 2014 の環境情報を初期化するには、「完了」を押してください。");
   EXPECT_FALSE(Shot(handle, "initialise_page").empty());
@@ -126,31 +126,33 @@ TEST_F(WizardFlow, ChoosingAFunctionBuildsItsPagesAndBackLetsTheUserChooseAgain)
   EXPECT_TRUE(tavora.WaitForExit());
 }
 
-TEST_F(WizardFlow, CommandLineSaveWithoutAFileIsAOnePageWizardEndingWithFinish) {
-  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save");
-  HWND handle = WaitForSheet(tavora, kCaption + " - 保存");
-  ASSERT_TRUE(handle);
-  PropertySheetWindow sheet(handle);
-  ASSERT_TRUE(WaitForButtons(sheet, {.finish = true, .cancel = true})) << e2e::DescribeWindow(handle);
-  EXPECT_EQ(e2e::ControlText(sheet.CurrentPage(), kFileName), installation_.CommonDocumentFolder() + "PlanoxBack.mnt");
-  EXPECT_FALSE(Shot(handle, "one_page_save").empty());
-  ASSERT_TRUE(sheet.Cancel());
-  EXPECT_TRUE(tavora.WaitForExit());
-}
-
-TEST_F(WizardFlow, CommandLineSetWithoutAFileEndsOnTheSetFromFilePage) {
-  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func restore /restore r");
-  HWND handle = WaitForSheet(tavora, kCaption + " - 設定");
-  ASSERT_TRUE(handle);
-  PropertySheetWindow sheet(handle);
-  ASSERT_TRUE(WaitForButtons(sheet, {.finish = true, .cancel = true})) << e2e::DescribeWindow(handle);
-  // The page's text now tells the user to press Finish.
-  EXPECT_EQ(e2e::ControlText(sheet.CurrentPage(), 1028),
-            "環境情報が保存されているファイルから、PLANOX 2014 へ環境情報を設定します。\n\n"
-            "環境情報の設定を行なうには、右記の項目を設定してから、「完了」を押してください。");
-  EXPECT_FALSE(Shot(handle, "one_page_set").empty());
-  ASSERT_TRUE(sheet.Cancel());
-  EXPECT_TRUE(tavora.WaitForExit());
+TEST_F(WizardFlow, CommandLineSaveOrSetWithoutAFileIsAOnePageWizardEndingWithFinish) {
+  struct Case {
+    std::string arguments, title;
+    int control;  // a control of the page and its expected text
+    std::string text;
+    std::string shot;
+  };
+  const Case cases[] = {
+      {"/func save", "保存", IDC_FILE_NAME, installation_.CommonDocumentFolder() + "PlanoxBack.mnt", "one_page_save"},
+      // The set-from-file page's text now tells the user to press Finish.
+      {"/func restore /restore r", "設定", IDC_DESCRIPTION,
+       "環境情報が保存されているファイルから、PLANOX 2014 へ環境情報を設定します。\n\n"
+       "環境情報の設定を行なうには、右記の項目を設定してから、「完了」を押してください。",
+       "one_page_set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), c.arguments);
+    HWND handle = WaitForSheet(tavora, kCaption + " - " + c.title);
+    ASSERT_TRUE(handle);
+    PropertySheetWindow sheet(handle);
+    ASSERT_TRUE(WaitForButtons(sheet, {.finish = true, .cancel = true})) << e2e::DescribeWindow(handle);
+    EXPECT_EQ(e2e::ControlText(sheet.CurrentPage(), c.control), c.text);
+    EXPECT_FALSE(Shot(handle, c.shot).empty());
+    ASSERT_TRUE(sheet.Cancel());
+    EXPECT_TRUE(tavora.WaitForExit());
+  }
 }
 
 TEST_F(WizardFlow, TypedPathOfAnExistingFileIsQuestionedAndNoKeepsThePage) {
@@ -164,7 +166,7 @@ TEST_F(WizardFlow, TypedPathOfAnExistingFileIsQuestionedAndNoKeepsThePage) {
 
   // Typed without its extension: ".mnt" is added before the file is looked for.
   const std::string typed = installation_.TestFolder() + "old";
-  ASSERT_TRUE(e2e::SetEditText(page, kFileName, typed));
+  ASSERT_TRUE(e2e::SetEditText(page, IDC_FILE_NAME, typed));
   ASSERT_TRUE(sheet.Finish());
   auto box = e2e::WaitForMessageBox(tavora, kCaption);
   ASSERT_TRUE(box);
@@ -176,7 +178,7 @@ TEST_F(WizardFlow, TypedPathOfAnExistingFileIsQuestionedAndNoKeepsThePage) {
   ASSERT_TRUE(e2e::WaitForNoWindow(tavora, {"#32770", kCaption}));
   EXPECT_TRUE(tavora.IsRunning());
   EXPECT_EQ(sheet.CurrentPage(), page);
-  EXPECT_EQ(e2e::ControlText(page, kFileName), typed);
+  EXPECT_EQ(e2e::ControlText(page, IDC_FILE_NAME), typed);
   EXPECT_EQ(sheet.Title(), kCaption + " - 保存");
   ASSERT_TRUE(sheet.Cancel());
   EXPECT_TRUE(tavora.WaitForExit());
@@ -205,13 +207,13 @@ TEST_F(WizardFlow, SavePageFinishChecksTheRunningProductThenSavesAsMnt) {
   PropertySheetWindow sheet(handle);
   ASSERT_TRUE(WaitForButtons(sheet, {.next = true, .cancel = true}));
   HWND first = sheet.CurrentPage();
-  ASSERT_TRUE(e2e::ChooseRadio(handle, kSaveChoice));
+  ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_SAVE));
   ASSERT_TRUE(sheet.Next());
   HWND savePage = sheet.WaitForPageOtherThan(first);
   ASSERT_TRUE(savePage);
   ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .finish = true, .cancel = true}));
   const std::string typed = installation_.TestFolder() + "wizard";  // no extension
-  ASSERT_TRUE(e2e::SetEditText(savePage, kFileName, typed));
+  ASSERT_TRUE(e2e::SetEditText(savePage, IDC_FILE_NAME, typed));
 
   // The product starts after the wizard opened: Finish refuses, naming the operation.
   {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "memory_check_tree.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "definition/definition_data.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "fixtures/temp_dir.h"
 #include "productlibs/std_head.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/text.h"
 #include "definition/definition_data.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "fixtures/temp_dir.h"
 #include "productlibs/system_object.h"
 #include "win/handle.h"

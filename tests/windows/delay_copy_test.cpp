@@ -1,4 +1,4 @@
-#include "definition/file_delay_copy.h"
+#include "operations/file_delay_copy.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/tavora_manage.h"
+#include "productlibs/force_context_win.h"
 #include "resource_ids.h"
 #include "win/app_message_box.h"
 #include "win/registry.h"

@@ -11,6 +11,7 @@
 #include "operations/force_handlers.h"
 #include "core/binary_file.h"
 #include "productlibs/environment_file.h"
+#include "productlibs/force_context_win.h"
 #include "fixtures/temp_dir.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/log_file.h"

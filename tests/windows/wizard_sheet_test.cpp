@@ -12,7 +12,7 @@
 
 #include "core/text.h"
 #include "definition/definition_data.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "fixtures/temp_dir.h"
 #include "win/handle.h"
 #include "win/wide.h"
@@ -93,6 +93,17 @@ class Script {
   explicit Script(CSysPropertySheet& sheet) : sheet_(sheet) {}
   void Add(std::string name, std::function<bool()> ready, std::function<void()> act) {
     steps_.push_back({std::move(name), std::move(ready), std::move(act)});
+  }
+  // A step that waits for a message box over the sheet, checks its text (and caption, when one
+  // is given) and answers it with `button`.
+  void AnswerMessageBox(std::string name, std::string text, int button, std::string caption = {}) {
+    Add(std::move(name), [this] { return FindMessageBox(sheet_.Window()) != nullptr; },
+        [this, text = std::move(text), button, caption = std::move(caption)] {
+          HWND box = FindMessageBox(sheet_.Window());
+          EXPECT_EQ(MessageBoxText(box), text);
+          if (!caption.empty()) EXPECT_EQ(win::WindowText(box), caption);
+          PostMessageW(box, WM_COMMAND, button, 0);
+        });
   }
   // The sheet may close once the steps added so far are done (the rest then do not run).
   void MayEndHere() { mayEndAfter_ = steps_.size(); }
@@ -218,12 +229,7 @@ TEST_F(WizardSheetTest, FullWizardChoosesAFunctionAndGoesBackToChooseAgain) {
                for (int id : {IDC_FUNC_INIT, IDC_FUNC_SAVE, IDC_FUNC_RESTORE}) EXPECT_FALSE(sheet.FuncSelPage().IsChecked(id));
                Press(sheet, PSBTN_NEXT);
              });
-  script.Add("warning for no choice", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
-    HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), "作業項目を選択してください。");
-    EXPECT_EQ(win::WindowText(box), kCaption);
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
+  script.AnswerMessageBox("warning for no choice", "作業項目を選択してください。", IDOK, kCaption);
   script.Add("save chosen", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     EXPECT_TRUE(Shows(sheet, sheet.FuncSelPage()));
     EXPECT_EQ(sheet.GetPageCount(), 5);
@@ -254,11 +260,7 @@ TEST_F(WizardSheetTest, FullWizardChoosesAFunctionAndGoesBackToChooseAgain) {
                EXPECT_TRUE(ButtonUsable(sheet.Window(), kBackButton));
                Press(sheet, PSBTN_NEXT);  // no file named
              });
-  script.Add("file not found", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
-    HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), "ﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。");
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
+  script.AnswerMessageBox("file not found", "ﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。", IDOK);
   script.Add("still on the file page", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     EXPECT_TRUE(Shows(sheet, sheet.FromFilePage()));
     Press(sheet, PSBTN_CANCEL);
@@ -294,22 +296,14 @@ TEST_F(WizardSheetTest, SetFromFilePageAcceptsOnlyASupportedFileAndTheLastPageAs
     sheet.FromFilePage().SetItemText(IDC_FILE_NAME, newer);
     Press(sheet, PSBTN_NEXT);
   });
-  script.Add("newer file refused", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
-    HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), "指定されたファイルから環境情報を取得することができません。\n対象外のバージョンのファイルです。");
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
+  script.AnswerMessageBox("newer file refused", "指定されたファイルから環境情報を取得することができません。\n対象外のバージョンのファイルです。", IDOK);
   script.Add("missing file named", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     EXPECT_TRUE(Shows(sheet, sheet.FromFilePage()));
     EXPECT_EQ(g_manage.environmentFile, "");
     sheet.FromFilePage().SetItemText(IDC_FILE_NAME, dir.File("none.mnt"));
     Press(sheet, PSBTN_NEXT);
   });
-  script.Add("missing file refused", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
-    HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), dir.File("none.mnt") + "\nﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。");
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
+  script.AnswerMessageBox("missing file refused", dir.File("none.mnt") + "\nﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。", IDOK);
   script.Add("current file named", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     sheet.FromFilePage().SetItemText(IDC_FILE_NAME, current);
     Press(sheet, PSBTN_NEXT);
@@ -322,11 +316,7 @@ TEST_F(WizardSheetTest, SetFromFilePageAcceptsOnlyASupportedFileAndTheLastPageAs
                EXPECT_EQ(Title(sheet), kCaption + " - 設定");
                Press(sheet, PSBTN_FINISH);
              });
-  script.Add("nothing chosen", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
-    HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), "設定する環境情報の項目を選択してください。");
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
+  script.AnswerMessageBox("nothing chosen", "設定する環境情報の項目を選択してください。", IDOK);
   script.Add("the page stays", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     EXPECT_TRUE(Shows(sheet, sheet.DataSelPage()));
     EXPECT_EQ(g_manage.restoreKinds, 0u);
@@ -356,11 +346,7 @@ TEST_F(WizardSheetTest, SetFromFilePageAloneEndsTheWizardWithFinish) {
                EXPECT_FALSE(ButtonUsable(sheet.Window(), kNextButton));
                Press(sheet, PSBTN_FINISH);
              });
-  script.Add("no file named", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
-    HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), "ﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。");
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
+  script.AnswerMessageBox("no file named", "ﾌｧｲﾙが見つかりません。\n正しいﾌｧｲﾙ名を指定したか調べてください。", IDOK);
   script.Add("a file named", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     EXPECT_TRUE(Shows(sheet, sheet.FromFilePage()));
     sheet.FromFilePage().SetItemText(IDC_FILE_NAME, current);
@@ -394,11 +380,7 @@ TEST_F(WizardSheetTest, InitialisePageAsksFirstThenInitialisesAndSaysSo) {
                EXPECT_EQ(Title(sheet), kCaption + " - 初期化");
                Press(sheet, PSBTN_FINISH);
              });
-  script.Add("question", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
-    HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？");
-    PostMessageW(box, WM_COMMAND, IDNO, 0);
-  });
+  script.AnswerMessageBox("question", "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？", IDNO);
   script.Add("No keeps the page", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     EXPECT_TRUE(Shows(sheet, sheet.InitPage()));
     Press(sheet, PSBTN_FINISH);
@@ -450,20 +432,12 @@ TEST_F(WizardSheetTest, OnePageSaveWizardAsksBeforeOverwritingATypedFile) {
                sheet.ToFilePage().SetItemText(IDC_FILE_NAME, dir.path().string() + "\\");
                Press(sheet, PSBTN_FINISH);
              });
-  script.Add("folder only", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
-    HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), "ﾌｧｲﾙ名を指定してください。");
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
+  script.AnswerMessageBox("folder only", "ﾌｧｲﾙ名を指定してください。", IDOK);
   script.Add("existing file typed without extension", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     sheet.ToFilePage().SetItemText(IDC_FILE_NAME, dir.File("old"));
     Press(sheet, PSBTN_FINISH);
   });
-  script.Add("overwrite question", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
-    HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), existing + " は既に存在します。\n上書きしますか？");
-    PostMessageW(box, WM_COMMAND, IDNO, 0);
-  });
+  script.AnswerMessageBox("overwrite question", existing + " は既に存在します。\n上書きしますか？", IDNO);
   script.Add("No keeps the page", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     EXPECT_TRUE(Shows(sheet, sheet.ToFilePage()));
     EXPECT_EQ(sheet.ToFilePage().ItemText(IDC_FILE_NAME), dir.File("old"));
@@ -505,11 +479,7 @@ TEST_F(WizardSheetTest, OnlyTheFileChosenInTheSaveDialogIsSparedTheOverwriteQues
     sheet.ToFilePage().SetItemText(IDC_FILE_NAME, typed);
     Press(sheet, PSBTN_FINISH);
   });
-  script.Add("a typed file is asked about", [&] { return FindMessageBox(sheet.Window()) != nullptr; }, [&] {
-    HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), typed + " は既に存在します。\n上書きしますか？");
-    PostMessageW(box, WM_COMMAND, IDNO, 0);
-  });
+  script.AnswerMessageBox("a typed file is asked about", typed + " は既に存在します。\n上書きしますか？", IDNO);
   script.Add("the browsed file again", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     sheet.ToFilePage().SetItemText(IDC_FILE_NAME, browsed);
     Press(sheet, PSBTN_FINISH);

@@ -1,6 +1,6 @@
 // defgen [--utf8] DESCRIPTION OUTPUT
 // Turns a definition file description (its format is documented in
-// tests/fixtures/definition_writer.h) into a definition file. The description is taken byte for
+// src/definition/definition_writer.h) into a definition file. The description is taken byte for
 // byte as code page 932, or with --utf8 converted from UTF-8 first.
 #include <cstdio>
 #include <optional>
@@ -8,42 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8.h"
 #include "core/file_bytes.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
 #include "win/wide.h"
-#else
-#include <iconv.h>
 #endif
 
 namespace {
-
-// UTF-8 to CP932; nothing when the text holds a character CP932 lacks or is no valid UTF-8.
-std::optional<std::string> Utf8ToCp932(const std::string& utf8) {
-  if (utf8.empty()) return std::string();
-#ifdef _WIN32
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) return std::nullopt;
-  std::wstring wide(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return win::Narrow(wide);
-#else
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(utf8.size() * 2, '\0');  // CP932 never needs more bytes than UTF-8
-  char* in = const_cast<char*>(utf8.data());
-  char* outPtr = out.data();
-  std::size_t inLeft = utf8.size(), outLeft = out.size();
-  const bool ok = iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
-  iconv_close(cd);
-  if (!ok) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-#endif
-}
 
 int Run(std::vector<std::string> args) {
   bool utf8 = args.size() > 1 && args[1] == "--utf8";
@@ -59,7 +34,7 @@ int Run(std::vector<std::string> args) {
   }
   std::string description(bytes.begin(), bytes.end());
   if (utf8) {
-    std::optional<std::string> converted = Utf8ToCp932(description);
+    std::optional<std::string> converted = tools::Utf8ToCp932(description);
     if (!converted) {
       std::fprintf(stderr, "defgen: %s is not UTF-8 that code page 932 can hold\n", args[1].c_str());
       return 1;

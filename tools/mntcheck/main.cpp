@@ -3,12 +3,12 @@
 //   mntcheck [--summary] FILE...
 //
 // Exit status: 0 every file is sound, 1 a file is damaged or unreadable, 2 wrong usage.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/utf8.h"
 #include "mnt_printer.h"
 #include "mnt_reader.h"
 
@@ -16,9 +16,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "win/handle.h"
 #include "win/wide.h"
-#else
-#include <iconv.h>
 #endif
 
 namespace {
@@ -28,26 +27,7 @@ std::string ForOutput(const std::string& cp932) {
 #ifdef _WIN32
   return cp932;
 #else
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return cp932;
-  std::string out;
-  char buffer[4096];
-  char* in = const_cast<char*>(cp932.data());
-  std::size_t inLeft = cp932.size();
-  while (inLeft) {
-    char* o = buffer;
-    std::size_t oLeft = sizeof buffer;
-    std::size_t rc = iconv(cd, &in, &inLeft, &o, &oLeft);
-    out.append(buffer, o);
-    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // A character without a Unicode mapping: show a replacement and go on.
-      out += '?';
-      ++in;
-      --inLeft;
-    }
-  }
-  iconv_close(cd);
-  return out;
+  return tools::Cp932ToUtf8(cp932);
 #endif
 }
 
@@ -69,8 +49,8 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 #ifdef _WIN32
   int n = 0;
   if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n)) {
+    win::LocalMemory owner(wide);
     for (int i = 1; i < n; ++i) args.push_back(win::Narrow(wide[i]));
-    LocalFree(wide);
     return args;
   }
 #endif

@@ -9,8 +9,6 @@ namespace {
 
 constexpr std::size_t kShownBinaryBytes = 32;
 
-bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
-
 std::string Quoted(std::string_view s) { return "\"" + EscapeForDisplay(s) + "\""; }
 
 const char* FolderTypeName(std::uint8_t type) {
@@ -71,7 +69,7 @@ std::string EscapeForDisplay(std::string_view s) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (text::IsLeadByte(c) && i + 1 < s.size() && IsTrailByte(static_cast<unsigned char>(s[i + 1]))) {
+    if (text::IsLeadByte(c) && i + 1 < s.size() && text::IsTrailByte(static_cast<unsigned char>(s[i + 1]))) {
       out += s.substr(i, 2);
       ++i;
     } else if ((c >= 0x20 && c < 0x7F && c != '"') || (c >= 0xA1 && c <= 0xDF)) {

@@ -13,7 +13,7 @@
 
 #include "core/file_bytes.h"
 #include "core/text.h"
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/std_head.h"
 #include "productlibs/system_object.h"

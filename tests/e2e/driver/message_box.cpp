@@ -1,5 +1,6 @@
 #include "driver/message_box.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "driver/screenshot.h"
@@ -28,34 +29,10 @@ HWND IconControl(HWND box) {
 
 // How the icon looks when drawn over `background` in a square of the given size.
 Image Render(HICON icon, int width, int height, std::uint32_t background) {
-  Image image;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (memory && bitmap) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
+  return PaintImage(width, height, [&](HDC memory, HDC, std::uint32_t* pixels) {
     std::fill(pixels, pixels + width * height, background);
     DrawIconEx(memory, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
-    GdiFlush();
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(pixels, pixels + width * height);
-    for (std::uint32_t& p : image.pixels) p &= 0xFFFFFF;
-    SelectObject(memory, old);
-  }
-  if (bitmap) DeleteObject(bitmap);
-  if (memory) DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return image;
+  });
 }
 
 // Share of pixels that differ visibly between two pictures of the same size (1 when the sizes

@@ -45,7 +45,7 @@ Process Process::Start(const std::string& program, const std::string& arguments,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &info))
     throw std::runtime_error("cannot start " + program + " (error " +
                              std::to_string(GetLastError()) + ")");
-  CloseHandle(info.hThread);
+  win::KernelHandle thread(info.hThread);  // not waited on
   {
     std::lock_guard lock(started_mutex);
     StartedNames().insert(Upper(std::filesystem::path(path).filename().wstring()));

@@ -8,15 +8,11 @@
 #include "core/text.h"
 #include "driver/wait.h"
 #include "fixtures/host_path.h"
+#include "win/handle.h"
 #include "win/wide.h"
 
 namespace e2e {
 namespace {
-
-struct ScreenDc {
-  HDC dc = GetDC(nullptr);
-  ~ScreenDc() { ReleaseDC(nullptr, dc); }
-};
 
 void PutBigEndian(std::string& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
@@ -32,37 +28,39 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
 
 }  // namespace
 
-Image CaptureScreen(RECT rect) {
+Image PaintImage(int width, int height, const std::function<void(HDC memory, HDC screen, std::uint32_t* pixels)>& paint) {
   Image image;
-  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (!IntersectRect(&rect, &rect, &screen)) return image;
-  image.width = rect.right - rect.left;
-  image.height = rect.bottom - rect.top;
-
-  ScreenDc screen_dc;
-  HDC memory = CreateCompatibleDC(screen_dc.dc);
+  if (width <= 0 || height <= 0) return image;
+  win::WindowDc screen;
+  win::MemoryDc memory(CreateCompatibleDC(screen.Get()));
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = image.width;
-  info.bmiHeader.biHeight = -image.height;  // top-down rows
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (memory && bitmap) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, image.width, image.height, screen_dc.dc, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height);
-    for (std::uint32_t& p : image.pixels) p &= 0xFFFFFF;
-    SelectObject(memory, old);
-  }
-  if (bitmap) DeleteObject(bitmap);
-  if (memory) DeleteDC(memory);
-  if (image.pixels.empty()) image = Image{};
+  win::BitmapHandle bitmap(CreateDIBSection(memory.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!memory || !bitmap) return image;
+  HGDIOBJ old = SelectObject(memory.Get(), bitmap.Get());
+  auto* pixels = static_cast<std::uint32_t*>(bits);
+  paint(memory.Get(), screen.Get(), pixels);
+  GdiFlush();
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+  for (std::uint32_t& p : image.pixels) p &= 0xFFFFFF;
+  SelectObject(memory.Get(), old);
   return image;
+}
+
+Image CaptureScreen(RECT rect) {
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (!IntersectRect(&rect, &rect, &screen)) return Image{};
+  return PaintImage(rect.right - rect.left, rect.bottom - rect.top, [&](HDC memory, HDC screen_dc, std::uint32_t*) {
+    BitBlt(memory, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen_dc, rect.left, rect.top, SRCCOPY);
+  });
 }
 
 Image CaptureWindow(HWND window) {

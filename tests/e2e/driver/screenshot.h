@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct Image {
   bool operator==(const Image&) const = default;
 };
 
+// A picture drawn by `paint` into a 32-bit top-down bitmap of that size: it gets a memory device
+// context with the bitmap selected, the screen's context, and the bitmap's pixels. Empty when
+// the bitmap cannot be made.
+Image PaintImage(int width, int height, const std::function<void(HDC memory, HDC screen, std::uint32_t* pixels)>& paint);
 // The screen's content inside `screen_rect`, clipped to the screen.
 Image CaptureScreen(RECT screen_rect);
 // The window as it shows on the screen now.

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fixtures/definition_writer.h"
+#include "definition/definition_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

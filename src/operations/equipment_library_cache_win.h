@@ -8,6 +8,7 @@
 
 #include "operations/manage_state.h"
 #include "planox_equipment.h"
+#include "win/handle.h"
 
 // Loads a library with the search path altered to its folder; a path without an extension gets
 // ".dll". None when it does not load.
@@ -16,12 +17,12 @@ HMODULE LoadEquipmentLibrary(const std::string& path);
 class EquipmentLibraryCache {
  public:
   EquipmentLibraryCache() = default;
-  ~EquipmentLibraryCache() { FreeAll(); }
   EquipmentLibraryCache(const EquipmentLibraryCache&) = delete;
   EquipmentLibraryCache& operator=(const EquipmentLibraryCache&) = delete;
 
   // The library of slot `index` (0 to 14): the one loaded before, or `path` loaded now. A library
-  // that does not load is remembered as none and not tried again until the slot is emptied.
+  // that does not load is remembered as none and not tried again until the slot is emptied. The
+  // cache keeps the library loaded until FreeAll or its own end.
   HMODULE Load(int index, const std::string& path);
   // Frees every loaded library and empties its slot.
   void FreeAll();
@@ -29,7 +30,7 @@ class EquipmentLibraryCache {
   void Clear();
 
  private:
-  std::array<HMODULE, kEquipmentCount> modules_{};
+  std::array<win::ModuleHandle, kEquipmentCount> modules_{};
   std::array<bool, kEquipmentCount> tried_{};
 };
 

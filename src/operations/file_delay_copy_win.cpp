@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "core/text.h"
-#include "definition/file_delay_copy.h"
+#include "operations/file_delay_copy.h"
 #include "win/file_time.h"
 #include "win/handle.h"
 #include "win/wide.h"
