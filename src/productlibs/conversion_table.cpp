@@ -67,7 +67,8 @@ ConversionPathMapping* KeyMappingFor(ConversionTable& table, const std::string& 
 }
 
 void NoteFound(ConversionTable& table, const std::string& keyPath) {
-  if (keyPath.empty()) return;  // the version key itself belongs to no group
+  // The version key itself belongs to no group; a path the table could not hold is not noted.
+  if (!IsSoundPath(keyPath, false)) return;
   if (!table.found.empty() && text::EqualNoCase(table.found.back(), keyPath)) return;
   for (const auto& f : table.found)
     if (text::EqualNoCase(f, keyPath)) return;
@@ -87,12 +88,12 @@ bool ParseConversionTable(std::span<const std::uint8_t> bytes, ConversionTable& 
   ConversionTable table;
   const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (all.size() > ConversionTable::kMaxFileBytes) {
-    error = text::Format("the table has %zu bytes, more than the %zu a table may have", all.size(),
-                         ConversionTable::kMaxFileBytes);
+    error = text::Format("the table has %lu bytes, more than the %lu a table may have",
+                         static_cast<unsigned long>(all.size()), static_cast<unsigned long>(ConversionTable::kMaxFileBytes));
     return false;
   }
   auto fail = [&](std::size_t lineNumber, const std::string& what) {
-    error = text::Format("line %zu: ", lineNumber) + what;
+    error = text::Format("line %lu: ", static_cast<unsigned long>(lineNumber)) + what;
     return false;
   };
 
