@@ -97,7 +97,9 @@ TEST(ConversionTable, ItemsMoveByValueMappingThenByTheLongestKeyMapping) {
   EXPECT_EQ(t.keys[0].uses, 1u);
   EXPECT_EQ(t.keys[1].uses, 4u);
   EXPECT_EQ(t.values[0].uses, 1u);
-  EXPECT_EQ(t.found, std::vector<std::string>{"\\Std SystemX"}) << "the version key itself is not noted";
+  EXPECT_EQ(where("\\Tab\there", "x"), "\\Tab\there|x") << "set as it stands";
+  EXPECT_EQ(t.found, std::vector<std::string>{"\\Std SystemX"})
+      << "neither the version key itself nor a path the saved table could not hold is noted";
 }
 
 TEST(ConversionTable, RecordsAreGatheredUnderTheirNewKeys) {
