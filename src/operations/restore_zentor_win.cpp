@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <string_view>
 
 #include "core/archive.h"
 #include "core/binary_file.h"
@@ -128,7 +129,7 @@ bool TavoraManage::RestoreZentorRegistry(const std::string& sourceVersion, const
   RegGetString(systemKey, "Default Directories", directories);
   for (const char* group : kZentorRegistryGroups) {
     if (!restore.Restore(group)) return false;
-    if (group == kZentorRegistryGroups[0]) {
+    if (std::string_view(group) == "System") {
       if (directories.empty()) RegRemoveValue(systemKey, "Default Directories");
       else RegSetString(directories, systemKey, "Default Directories");
     }
