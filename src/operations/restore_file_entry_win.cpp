@@ -13,6 +13,7 @@
 #include "productlibs/restore_zentor.h"
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"
+#include "productlibs/version.h"
 #include "productlibs/wild_match.h"
 #include "win/handle.h"
 #include "win/wide.h"
@@ -95,8 +96,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
     Log(log, "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
     return false;
   }
-  const double fileVersion = text::LeadingNumber(fileVersionText);
-  const bool oldEntry = (!zentorRestore && fileVersion <= 1.0) || (zentorRestore && fileVersion <= 2.12);
+  const bool oldEntry = IsOldVersion(fileVersionText, zentorRestore);
 
   // A stored path that could leave its folder is never followed: its data is passed over.
   if (!IsSafeRelativePath(head.path)) {
@@ -164,7 +164,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
     } else if (head.blockCount == 0) {
       entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
     }
-  } else if (!zentorRestore && fileVersion <= 1.0) {
+  } else if (!zentorRestore && IsOldVersion(fileVersionText)) {
     BFL_CFileOutline outline;
     bflGetFileOutlineZentor(entry.conversion, outline);
     if (outline.HasConverter()) {

@@ -22,6 +22,7 @@
 #include "productlibs/restore_zentor.h"
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"
+#include "productlibs/version.h"
 #include "win/registry.h"
 #include "win/wait_cursor.h"
 
@@ -173,9 +174,9 @@ bool TavoraManage::RestoreZentorFileData(const std::string& file, BFL_CTavoraRes
   BlockCodec codec;
   // Entries of the older line up to 2.12 carry no folder type (all of them, as newer files of
   // that line are refused before the set begins).
-  const bool withFolderType = !(text::LeadingNumber(fileVersionText) <= 2.12);
-  FileDataSectionReader reader(section, withFolderType ? FileEntryLayout::WithFolderType : FileEntryLayout::WithoutFolderType,
-                               codec);
+  FileDataSectionReader reader(
+      section, IsOldVersion(fileVersionText, true) ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
+      codec);
   while (!reader.AtEnd()) {
     if (!RestoreFileEntry(reader, &restore, initialise, log, nullptr)) return false;
   }
