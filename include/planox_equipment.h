@@ -39,7 +39,20 @@ typedef void(WINAPI* PLANOX_EquipmentUpdateProcEx)(const char* sourceVersion, co
                                                     const char* equipmentKey, const PLANOX_EQUIPMENT_ITEMS* items,
                                                     DWORD registrySelection);
 
-/* The same while a file of an older format is converted; conversionContext is the converter's. */
+/* The conversion of a set from a file of the older standard product line ("PLXSTD"), handed to
+ * EquipmentUpdateProcZentor and to the file-outline converters. Valid during the call only. */
+typedef struct PLANOX_CONVERSION_CONTEXT {
+  DWORD size;                 /* sizeof(PLANOX_CONVERSION_CONTEXT) of the program; newer fields follow */
+  DWORD attributeDisplayMode; /* 0: "AttrDisp.xml" not set; 1: set; 2: set with the version shift */
+  const char* sourceVersion;  /* the version the file was saved from ("2.10") */
+  /* The current attribute code of an older one: non-zero, with *newCode set, when the conversion
+   * table maps oldCode; zero otherwise. */
+  BOOL(WINAPI* ConvertAttribute)(const struct PLANOX_CONVERSION_CONTEXT* context, DWORD oldCode, DWORD* newCode);
+  void* programData; /* the program's own; not for the library */
+} PLANOX_CONVERSION_CONTEXT;
+
+/* The same while a file of the older standard line is converted; conversionContext points at a
+ * PLANOX_CONVERSION_CONTEXT. */
 typedef void(WINAPI* PLANOX_EquipmentUpdateProcZentor)(const char* sourceVersion, const char* environmentFile,
                                                         const char* equipmentKey, const PLANOX_EQUIPMENT_ITEMS* items,
                                                         DWORD registrySelection, void* conversionContext);

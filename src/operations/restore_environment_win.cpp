@@ -46,10 +46,9 @@ bool TavoraManage::RestoreEnvironment() {
   TavoraLogFile logFile;
   TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
   if (kind == 1) {
-    // Files of the older standard format need its conversion tables, which this build does
-    // not carry: such a file is refused like any other it cannot read.
+    // The older standard line: its registry data and attributes go through the conversion table.
     zentorRestore = true;
-    return refuseVersion();
+    return RestoreZentorEnvironment(file, log);
   }
   zentorRestore = false;
 
@@ -131,22 +130,7 @@ bool TavoraManage::RestoreRegistryGroup(const std::string& group, const std::str
 }
 
 int TavoraManage::FilterForceItems(const std::string& prefix, std::vector<BFL_TAVORA_ForceOperate>& out) const {
-  const std::string lowered = text::ToLower(prefix);
-  bool forced = false, plain = false;
-  for (const BFL_TAVORA_ForceOperate& record : forceOperations) {
-    if (record.force) forced = true;
-    const std::string path = text::ToLower(record.path);
-    if (path == lowered) {
-      out.clear();
-      return 1;  // the whole group is meant
-    }
-    if (path.compare(0, lowered.size(), lowered) == 0) {
-      out.push_back(record);
-      (record.force ? forced : plain) = true;
-    }
-  }
-  if (plain) return 1;
-  return forced ? 2 : 1;
+  return FilterForceItemsByPrefix(forceOperations, prefix, out);
 }
 
 bool TavoraManage::RestoreFrameData(const std::string&) {

@@ -10,6 +10,7 @@
 #include "productlibs/conversion.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/file_helpers.h"
+#include "productlibs/restore_zentor.h"
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"
 #include "productlibs/version.h"
@@ -87,7 +88,8 @@ bool TavoraManage::CreateFolderOfFile(const std::string& path) {
   return folder.empty() || lfileCreateSubDir(folder) != 0;
 }
 
-bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, void* context, bool initialise, TavoraLogFile* log,
+bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRestoreZentor* context, bool initialise,
+                                    TavoraLogFile* log,
                                     const std::vector<PLANOX_EquipmentConvFilePath>* converters) {
   FileEntryHead head;
   if (!reader.NextEntry(head)) {
@@ -149,7 +151,20 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, void* context
   entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
   entry.modified = head.modified;
 
-  if (!context && !zentorRestore && IsOldVersion(fileVersionText)) {
+  if (context) {
+    // The older standard line: the outline decides whether a converter turns the file into the
+    // current format; an empty file without one is not set.
+    BFL_CFileOutline outline;
+    bflGetFileOutlineZentor(entry.conversion, outline);
+    if (outline.HasConverter()) {
+      if (!outline.Convert(entry.conversion, context->ConversionContext())) {
+        ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
+        return false;
+      }
+    } else if (head.blockCount == 0) {
+      entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
+    }
+  } else if (!zentorRestore && IsOldVersion(fileVersionText)) {
     BFL_CFileOutline outline;
     bflGetFileOutlineZentor(entry.conversion, outline);
     if (outline.HasConverter()) {

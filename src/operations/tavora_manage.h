@@ -12,6 +12,8 @@
 #include "operations/equipment_library_cache_win.h"
 #include "operations/manage_state.h"
 
+class BCN_CCnvZentorTavora;
+class BFL_CTavoraRestoreZentor;
 class BinaryFile;
 class ByteSink;
 class FileDataSectionReader;
@@ -92,8 +94,18 @@ class TavoraManage : public ManageState {
   bool SetRegistrySelection(int number, std::uint32_t value, const std::vector<std::string>& items, bool force);
   void SetSelectionsFromDefinition(TavoraDataManage& data);
   void SetFileSelection(const std::vector<FileDataItem>& items);
-  // One entry of the file data section (`context`: the older format's conversion, or none).
-  bool RestoreFileEntry(FileDataSectionReader& reader, void* context, bool initialise, TavoraLogFile* log,
+  // Steps of the set from an older standard-line file ("PLXSTD"): its registry data goes through
+  // the conversion table "BaseTable.mtt", which is then saved as a ".CPT" copy.
+  bool RestoreZentorEnvironment(const std::string& file, TavoraLogFile* log);
+  bool LoadConversionTable(BCN_CCnvZentorTavora& table, std::string& tablePath);
+  bool SaveConversionTable(BCN_CCnvZentorTavora& table, const std::string& file);
+  bool RestoreZentorRegistry(const std::string& sourceVersion, const std::string& file,
+                             BFL_CTavoraRestoreZentor& restore, TavoraLogFile* log);
+  bool RestoreZentorFileData(const std::string& file, BFL_CTavoraRestoreZentor& restore, bool initialise,
+                             TavoraLogFile* log);
+  // One entry of the file data section (`context`: the older line's conversion, or none).
+  bool RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRestoreZentor* context, bool initialise,
+                        TavoraLogFile* log,
                         const std::vector<PLANOX_EquipmentConvFilePath>* converters);
   bool IsSelectedFile(const std::string& path);
   bool CreateFolderOfFile(const std::string& path);

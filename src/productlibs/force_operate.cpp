@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "core/text.h"
+
 namespace {
 std::map<std::string, BFL_TAVORA_ForceHandler>& Table() {
   static std::map<std::string, BFL_TAVORA_ForceHandler> table;
@@ -17,3 +19,23 @@ BFL_TAVORA_ForceHandler FindForceHandler(const std::string& itemText) {
 }
 
 void ClearForceHandlers() { Table().clear(); }
+
+int FilterForceItemsByPrefix(const std::vector<BFL_TAVORA_ForceOperate>& list, const std::string& prefix,
+                             std::vector<BFL_TAVORA_ForceOperate>& out) {
+  const std::string lowered = text::ToLower(prefix);
+  bool forced = false, plain = false;
+  for (const BFL_TAVORA_ForceOperate& record : list) {
+    if (record.force) forced = true;
+    const std::string path = text::ToLower(record.path);
+    if (path == lowered) {
+      out.clear();
+      return 1;  // the whole group is meant
+    }
+    if (path.compare(0, lowered.size(), lowered) == 0) {
+      out.push_back(record);
+      (record.force ? forced : plain) = true;
+    }
+  }
+  if (plain) return 1;
+  return forced ? 2 : 1;
+}

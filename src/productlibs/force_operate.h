@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the registry restore hands a force handler; defined with the registry's own types in
 // productlibs/force_context_win.h.
@@ -23,3 +24,9 @@ struct BFL_TAVORA_ForceOperate {
 void RegisterForceHandler(const std::string& itemText, BFL_TAVORA_ForceHandler handler);
 BFL_TAVORA_ForceHandler FindForceHandler(const std::string& itemText);
 void ClearForceHandlers();
+
+// The records of `list` that lie under the group `prefix` ("\System\"), compared without regard
+// to case, into `out`; 1 when the whole group is meant (a record names the prefix itself, or a
+// plain record lies under it, or no record is forced), 2 when only the forced records are.
+int FilterForceItemsByPrefix(const std::vector<BFL_TAVORA_ForceOperate>& list, const std::string& prefix,
+                             std::vector<BFL_TAVORA_ForceOperate>& out);

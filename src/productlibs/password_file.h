@@ -9,6 +9,7 @@
 // `dataFolder` and `tempFolder` are accepted for the library's signature.
 int bflpwdRemakeFile(const std::string& path, const std::string& sourceFolder, const std::string& dataFolder,
                      const std::string& tempFolder);
-// The same for a password file that came from a file of the older standard format.
+// The same for a password file that came from a file of the older standard line: a password file
+// of that line (head code "PLXSTD", kind 8) gets the current product's code and is kept.
 int bflCnvZentorPasswordFile(const std::string& path, const std::string& sourceFolder, const std::string& dataFolder,
                              const std::string& tempFolder);

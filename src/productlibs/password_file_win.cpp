@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "core/binary_file.h"
 #include "productlibs/file_find_win.h"
 #include "productlibs/password_file.h"
 #include "productlibs/std_head.h"
@@ -27,5 +28,18 @@ int bflpwdRemakeFile(const std::string& path, const std::string& sourceFolder, c
 
 int bflCnvZentorPasswordFile(const std::string& path, const std::string& sourceFolder, const std::string& dataFolder,
                              const std::string& tempFolder) {
+  // A password file of the older standard line differs from the current one only by the product
+  // code of its head: the code is replaced in place, the entries stay as they are.
+  BFL_StdHead head;
+  if (bfileGetStdHeader(path, nullptr, head, 0) && head.ProductCode() == kStandardLineProductCode &&
+      head.FileKind() == kFileKindPassword) {
+    head.SetProductCode(kProductCode);
+    BinaryFile file;
+    if (file.Open(path, BinaryFile::Mode::ReadWrite) && file.Seek(0)) {
+      const bool written = file.Write(head.bytes.data(), head.bytes.size());
+      file.Close();
+      if (written && IsPasswordFile(path)) return 1;
+    }
+  }
   return bflpwdRemakeFile(path, sourceFolder, dataFolder, tempFolder);
 }

@@ -21,6 +21,8 @@ constexpr std::uint16_t kFileKindEnvironment = 17;
 
 // The product code this library writes into a head it initialises.
 constexpr const char* kProductCode = "PLANOX";
+// The product code of the older standard product line's files.
+constexpr const char* kStandardLineProductCode = "PLXSTD";
 
 struct BFL_StdHead {
   std::array<std::uint8_t, 64> bytes{};

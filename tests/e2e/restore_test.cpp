@@ -35,7 +35,8 @@ class RestoreTest : public ::testing::Test {
         "  reg \\General\n"
         "group Files default\n"
         "  file UserDocument \"Data\\*.dat\"\n"
-        "  file CommonDocument \"*.tpl\"\n");
+        "  file CommonDocument \"*.tpl\"\n"
+        "  file CommonDocument \"Std\\*.tpl\"\n");
     installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
     file_ = installation_.TestFolder() + "env.mnt";
     // The base part's program (any program file loads as data) and the equipment library name
@@ -210,6 +211,75 @@ TEST_F(RestoreTest, LockedTemporaryFileTakesTheNumberedName) {
             std::string::npos)
       << log;
   EXPECT_NE(log.find("Tmpﾌｧｲﾙ名称変えて作成 1回目で成功"), std::string::npos) << log;
+}
+
+// Files of the older standard line ("PLXSTD"): set through the conversion table of the program
+// folder, and refused with nothing changed when there is none.
+class StandardLineRestoreTest : public RestoreTest {
+ protected:
+  StandardLineRestoreTest() {
+    installation_.SetString(kVersionKey + "\\System", "Mode", "current");
+    WriteEnvironmentFixture(file_, StandardLineFixture());
+  }
+  void WriteTable() { Installation::WriteFile(installation_.ProgramFolder(), "BaseTable.mtt", StandardLineTable()); }
+  void ExpectSetThroughTheTable() {
+    std::string value;
+    ASSERT_TRUE(Installation::GetString(kVersionKey + "\\System", "Old Secret File Name", value));
+    EXPECT_EQ(value, "old.PWD");
+    ASSERT_TRUE(Installation::GetString(kVersionKey + "\\System\\Colors", "背景", value));
+    EXPECT_EQ(value, "黒ソ");
+    EXPECT_FALSE(Installation::KeyExists(kVersionKey + "\\Std System")) << "nothing under the older names";
+    EXPECT_FALSE(Installation::GetString(kVersionKey + "\\System", "Obsolete", value));
+    const auto drawing = TextLikeBytes(3000);
+    EXPECT_TRUE(ReadAll(installation_.CommonDocumentFolder() + "Std\\drawing.tpl") ==
+                std::string(drawing.begin(), drawing.end()));
+    // The saved table beside the others, and its name where the product looks for it.
+    const std::string saved = ReadAll(installation_.TableFolder() + "envtavora.CPT");
+    EXPECT_NE(saved.find("source\t2.10\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("key\t\\Std System\t\\System\t"), std::string::npos) << saved;
+    ASSERT_TRUE(Installation::GetString("Software\\VEVUDAZ\\PLANOX Equipment\\1", "Conversion Table", value));
+    EXPECT_EQ(value, "envtavora.CPT");
+    const std::string log = Log();
+    EXPECT_EQ(log.rfind("HEADER,Software\\VEVUDAZ\\PLANOX_T\\6.00\r\n", 0), 0u) << log;
+    EXPECT_NE(log.find("ﾚｼﾞｽﾄﾘ設定 " + kVersionKey + "\\System\\Old Secret File Name"), std::string::npos) << log;
+    EXPECT_NE(log.find(installation_.CommonDocumentFolder() + "Std\\drawing.tpl"), std::string::npos) << log;
+  }
+};
+
+TEST_F(StandardLineRestoreTest, WithoutTheConversionTableNothingIsChanged) {
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + file_ + "\" /restore ri");
+  auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), "変換テーブルが見つかりません。\n終了します。");
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::stop);
+  box->Press(IDOK);
+  ASSERT_TRUE(tavora.WaitForExit());
+  std::string value;
+  ASSERT_TRUE(Installation::GetString(kVersionKey + "\\System", "Mode", value));
+  EXPECT_EQ(value, "current");
+  EXPECT_FALSE(Installation::GetString(kVersionKey + "\\System", "Old Secret File Name", value));
+  EXPECT_FALSE(Exists(installation_.CommonDocumentFolder() + "Std\\drawing.tpl"));
+  EXPECT_FALSE(Installation::KeyExists("Software\\VEVUDAZ\\PLANOX Equipment"));
+}
+
+TEST_F(StandardLineRestoreTest, FromTheCommandLineThroughTheTable) {
+  WriteTable();
+  Run("/func restore /file \"" + file_ + "\" /restore ri");
+  ExpectSetThroughTheTable();
+}
+
+TEST_F(StandardLineRestoreTest, TheSetFromFilePageAcceptsTheFile) {
+  WriteTable();
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func restore /restore ri");
+  HWND handle = e2e::WaitForWindow(tavora, {"#32770", "PLANOX 2014 環境保守 - 設定"});
+  ASSERT_TRUE(handle);
+  e2e::PropertySheetWindow sheet(handle);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons() == e2e::WizardButtons{.finish = true, .cancel = true}; }));
+  ASSERT_TRUE(e2e::SetEditText(sheet.CurrentPage(), 1027, file_));
+  EXPECT_FALSE(e2e::TakeScreenshot(handle, e2e::CurrentTestName() + ".file_typed").empty());
+  ASSERT_TRUE(sheet.Finish());
+  ASSERT_TRUE(tavora.WaitForExit());
+  ExpectSetThroughTheTable();
 }
 
 }  // namespace

@@ -68,6 +68,33 @@ TEST(MntCheck, AbsentSectionsAreNoProblem) {
   EXPECT_NE(text.find("password file: absent"), std::string::npos);
 }
 
+TEST(MntCheck, OlderStandardLineFilesAreReadInTheirLayout) {
+  TempDir dir;
+  std::string path = dir.File("std.mnt");
+  WriteEnvironmentFixture(path, StandardLineFixture());
+  MntFileReport r = ReadMntFile(path);
+  ASSERT_TRUE(r.Sound()) << FormatMntReport(r);
+  EXPECT_EQ(r.fileLayout, FileEntryLayout::WithoutFolderType);
+  ASSERT_EQ(r.files.size(), 2u);
+  EXPECT_TRUE(r.files[0].sound);
+  std::string text = FormatMntReport(r);
+  for (const char* expected : {"product code \"PLXSTD\", file kind 17, version 2.10", "source version \"2.10\"",
+                               "\"\\Std System\\Colors\"", "(old layout, no folder types)",
+                               "\"Std\\drawing.tpl\": modified", "note: older standard line, version 2.10: set through "
+                               "the conversion table \"BaseTable.mtt\"", "result: sound"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+  EnvironmentFixture newer = StandardLineFixture();
+  newer.versionCode = "2.13";
+  newer.files.clear();
+  WriteEnvironmentFixture(path, newer);
+  r = ReadMntFile(path);
+  EXPECT_FALSE(r.Sound());
+  EXPECT_NE(FormatMntReport(r).find("problem: head: version 2.13 of the older standard line is newer than 2.12"),
+            std::string::npos)
+      << FormatMntReport(r);
+}
+
 TEST(MntCheck, DamageIsFoundAndNamed) {
   TempDir dir;
   std::string path = dir.File("good.mnt");

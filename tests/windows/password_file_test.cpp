@@ -44,3 +44,25 @@ TEST(PasswordFile, ASoundFileStaysAndAForeignOneIsReplacedByTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PasswordFile, AnOlderStandardLineFileTakesTheCurrentCodeAndKeepsItsEntries) {
+  TempDir dir;
+  const auto restored = dir.path() / "USER.PWD";
+  const std::string path = win::Narrow(restored.wstring());
+  BFL_StdHead older;
+  bfileSetHead(older, kFileKindPassword, 0);
+  older.SetProductCode(kStandardLineProductCode);
+  Write(restored, std::string(older.bytes.begin(), older.bytes.end()) + "older entries");
+  EXPECT_EQ(bflCnvZentorPasswordFile(path, "", "", ""), 1);
+  EXPECT_EQ(Read(restored), PasswordHead() + "older entries");
+  // Anything else is left to the rebuild, which without a default cannot mend it.
+  older.SetProductCode(kStandardLineProductCode);
+  bfileSetHead(older, kFileKindFrame, 0);
+  older.SetProductCode(kStandardLineProductCode);
+  Write(restored, std::string(older.bytes.begin(), older.bytes.end()));
+  EXPECT_EQ(bflCnvZentorPasswordFile(path, "", "", ""), 0);
+}
+
+}  // namespace

@@ -55,6 +55,18 @@ void CheckHead(MntFileReport& r) {
                                       code.c_str()));
   if (head.FileKind() != kFileKindEnvironment)
     r.problems.push_back(text::Format("head: file kind %u at offset 8 is not 17", head.FileKind()));
+  if (code == kStandardLineProductCode) {
+    // The older standard line's files are set up to its version 2.12, through the conversion table.
+    const BCM_CVersion version = head.Version();
+    if (BCM_CVersion(2, 12) >= version)
+      r.notes.push_back(text::Format("older standard line, version %u.%02u: set through the conversion table "
+                                     "\"BaseTable.mtt\" of the program folder",
+                                     version.Major(), version.Minor()));
+    else
+      r.problems.push_back(text::Format("head: version %u.%02u of the older standard line is newer than 2.12, "
+                                        "which no set accepts",
+                                        version.Major(), version.Minor()));
+  }
 }
 
 void CheckSectionTable(MntFileReport& r) {

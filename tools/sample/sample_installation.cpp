@@ -1,5 +1,5 @@
 // Lays out a sample PLANOX 6.00 installation for trying Tavora.exe: the version's registry tree,
-// the definition file beside the program, a frame file, a password file and data files in the
+// the definition file beside the program, the conversion table of older-line files, a frame file, a password file and data files in the
 // product's folders. Run it under the same user (and Wine prefix) as Tavora.exe.
 //
 // usage: sample_installation.exe PROGRAM-FOLDER [FRAME-FILE]
@@ -14,6 +14,7 @@
 #include "core/file_bytes.h"
 #include "core/text.h"
 #include "definition/definition_writer.h"
+#include "productlibs/conversion_table.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/std_head.h"
 #include "productlibs/system_object.h"
@@ -101,6 +102,18 @@ std::string NameList() {
   return names;
 }
 
+// The conversion table for environment files of the older standard line: its registry groups by
+// their current names, a renamed and a dropped value, and a few attribute codes.
+std::string BaseTable() {
+  ConversionTable table;
+  table.keys = {{"\\Std System", "\\System", 0}, {"\\Std General", "\\General", 0}, {"\\Std Work", "", 0}};
+  table.values = {{"\\Std System\\PWD Name", "\\System\\Last Password File", 0},
+                  {"\\Std General\\Startup", "\\General\\Start Up Application", 0}};
+  table.attributes = {{1, 101}, {2, 102}, {10, 210}};
+  std::string text = FormatConversionTable(table);
+  return text.insert(text.find('\n') + 1, "# The older standard line's registry items and attribute codes, by their current ones.\r\n");
+}
+
 bool Files(const std::string& programFolder, const std::string& frameFile) {
   const auto folder = [](SystemFolder role) { return BGB_sCSys.Folder(role); };
   std::string drawing;
@@ -115,6 +128,7 @@ bool Files(const std::string& programFolder, const std::string& frameFile) {
   }
   return WriteDefinitionFile(programFolder + "Tavora.tvv", kDescription) &&
          WriteBytes(programFolder + "ZentorEqup.Nms", NameList()) &&
+         WriteBytes(programFolder + "BaseTable.mtt", BaseTable()) &&
          WriteBytes(folder(SystemFolder::UserAppDataFolder) + "SAMPLE.FRM", frame) &&
          WriteBytes(folder(SystemFolder::CommonAppDataFolder) + "SAMPLE.PWD", Head(kFileKindPassword) + "sample password data") &&
          WriteBytes(folder(SystemFolder::CommonAppDataFolder) + "AllUser.dat", "all-user settings\r\n") &&
