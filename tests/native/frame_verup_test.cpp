@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 
+#include "core/byte_io.h"
 #include "core/file_bytes.h"
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/temp_dir.h"
@@ -410,4 +411,26 @@ TEST_F(FrameVerUpTest, CommonPartOnlyAfterASharingApplicationWasWritten) {
   // No application written at all.
   std::remove(newPath.c_str());
   EXPECT_FALSE(RestoreAllFrames(StateFor({2}, frame_kinds::kAll), defaults, "", newPath, image));
+}
+
+TEST_F(FrameVerUpTest, DataThatEndsEarly) {
+  auto frame = Saved(1, [](auto&) {});
+  Bytes good = FrameImage({frame.get()});
+  // The commands section of entry 1 claims far more records than it holds.
+  Bytes damaged = good;
+  const std::size_t entry = 192;
+  const std::uint32_t commands = bytes::GetU32(damaged.data() + entry + 4 + 8 * 5);
+  bytes::PutU32(damaged.data() + entry + 52 + commands + 4, 0x7FFFFFFF);
+  ManageState state = StateFor({1}, frame_kinds::kAll);
+  // Saved data: the error passes to the caller, and nothing is written.
+  EXPECT_THROW(RestoreEquipmentFrame(state, defaults, 1, "", newPath, damaged), ArchiveEndOfData);
+  EXPECT_FALSE(Written(newPath, 1));
+  // The current frame file: nothing to keep, and the saved data is set over the defaults.
+  const std::string currentPath = dir.File("current.FRM");
+  std::vector<std::uint8_t> current = damaged;
+  ASSERT_TRUE(WriteFileBytes(currentPath, current));
+  auto written = Restore(state, 1, good, currentPath);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->Own()->WriteToolBarSection(), Written(newPath, 1)->Own()->WriteToolBarSection());
+  EXPECT_TRUE(written->Own()->FindToolBar(1));
 }
