@@ -76,7 +76,9 @@ class FrameSetTest : public ::testing::Test {
     ASSERT_TRUE(frame.FindToolBar(1));  // the defaults' toolbars are there too
     ASSERT_TRUE(frame.Shortcuts());
     for (const ShortcutEntry& e : *frame.Shortcuts()) {
-      if (e.key == 'S' && e.flags == kCtrl) EXPECT_EQ(e.command, 0x8102);
+      if (e.key == 'S' && e.flags == kCtrl) {
+        EXPECT_EQ(e.command, 0x8102);
+      }
       EXPECT_NE(e.command, 0x8103) << "the defaults' key for save came back";
     }
     ASSERT_TRUE(frame.Dock());

@@ -261,8 +261,11 @@ TEST_F(FrameVerUpTest, ShortcutKeysAndOldCommandIds) {
     EXPECT_FALSE(keys.contains(Stroke(kCtrl, 'O')));
     EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](auto& k) { return k.second == 0x8103; }), 0);
     EXPECT_EQ(keys[Stroke(kCtrl, 'N')], 0x8101);
-    if (c.f5) EXPECT_EQ(keys[Stroke(1, 0x74)], *c.f5);  // translated once: never 34617
-    else EXPECT_FALSE(keys.contains(Stroke(1, 0x74)));
+    if (c.f5) {
+      EXPECT_EQ(keys[Stroke(1, 0x74)], *c.f5);  // translated once: never 34617
+    } else {
+      EXPECT_FALSE(keys.contains(Stroke(1, 0x74)));
+    }
   }
 }
 
