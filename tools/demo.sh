@@ -45,7 +45,7 @@ echo "== the user's frame file (SAMPLE.FRM), basic part: customisations of every
 framedump SAMPLE.FRM
 
 echo "== change the installation: a registry value and a data file; the frame file goes"
-run cmd /c "del \"$appdata\\VEVUDAZ\\PLANOX\\SAMPLE.FRM\""
+rm -f "$(run winepath -u "$appdata\\VEVUDAZ\\PLANOX\\SAMPLE.FRM" | tr -d '\r')"
 run reg add "$key\\TEXT" /v Size /t REG_DWORD /d 99 /f >/dev/null
 run cmd /c 'echo changed> C:\Planox\Work\work.dat'
 run reg query "$key\\TEXT" /v Size | utf8 | grep Size

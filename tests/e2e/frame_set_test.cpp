@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "core/file_bytes.h"
 #include "driver/driver.h"
@@ -75,12 +76,13 @@ class FrameSetTest : public ::testing::Test {
     EXPECT_EQ(frame.FindToolBar(70)->Name(), "マイツール");
     ASSERT_TRUE(frame.FindToolBar(1));  // the defaults' toolbars are there too
     ASSERT_TRUE(frame.Shortcuts());
+    std::map<std::uint16_t, std::uint16_t> commandByKey;
     for (const ShortcutEntry& e : *frame.Shortcuts()) {
-      if (e.key == 'S' && e.flags == kCtrl) {
-        EXPECT_EQ(e.command, 0x8102);
-      }
+      if (e.flags == kCtrl) commandByKey[e.key] = e.command;
       EXPECT_NE(e.command, 0x8103) << "the defaults' key for save came back";
     }
+    EXPECT_EQ(commandByKey['S'], 0x8202);
+    EXPECT_EQ(commandByKey['N'], 0x8101);
     ASSERT_TRUE(frame.Dock());
     bool moved = false;
     for (const DockBarInfo& bar : frame.Dock()->Bars()) moved |= bar.barId == 1 && bar.position == DockPoint{300, 40};
