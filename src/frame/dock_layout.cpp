@@ -117,12 +117,13 @@ void DockLayout::RemoveBarsNotIn(const std::unordered_set<std::uint32_t>& bars) 
         holdsRemoved = removals.contains(static_cast<std::uint16_t>(bar.containedBars[i]));
       if (holdsRemoved) continue;
     } else if (IsFrameworkDockBar(bar.barId)) {
-      std::unordered_map<std::uint16_t, int> left = removals;
+      std::unordered_map<std::uint16_t, int> taken;  // per bar, as many entries as it has records
       std::vector<std::uint32_t> contained;
       for (std::uint32_t entry : bar.containedBars) {
-        auto found = left.find(static_cast<std::uint16_t>(entry));
-        if (found != left.end() && found->second > 0) {
-          --found->second;
+        const auto key = static_cast<std::uint16_t>(entry);
+        auto found = removals.find(key);
+        if (found != removals.end() && taken[key] < found->second) {
+          ++taken[key];
           continue;
         }
         contained.push_back(entry);
