@@ -60,8 +60,8 @@ class BFRVerUp : public FrameDataOwner {
   // The installed defaults of `application`: the basic part's library, the common part's when
   // the application takes it, then the application's own. Any failure clears the set.
   bool LoadDefaults(int application, FrameDefaultsSource& source);
-  // Entry `application` of a frame file on disk, or of a frame file image in memory. Data that
-  // ends early raises ArchiveEndOfData; any other failure clears the set.
+  // Entry `application` of a frame file on disk, or of a frame file image in memory. Any
+  // failure, data that ends early included, clears the set.
   bool LoadFromFile(int application, const std::string& path);
   bool LoadFromBuffer(int application, std::span<const std::uint8_t> image);
   // Builds the own slot from the request; false only when the defaults set has no own slot.

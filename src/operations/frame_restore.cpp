@@ -1,6 +1,5 @@
 #include "operations/frame_restore.h"
 
-#include "core/archive.h"
 #include "core/text.h"
 
 namespace {
@@ -27,17 +26,11 @@ bool SharesCommonFrame(const ManageState& state, int application) {
 bool RestoreEquipmentFrame(const ManageState& state, FrameDefaultsSource& defaults, int application,
                            const std::string& currentPath, const std::string& newPath,
                            std::span<const std::uint8_t> image) {
-  // Every set is released on every way out, the archive's end of data included.
+  // Every set is released on every way out.
   BFRVerUp installed, current, saved, output;
   if (!installed.LoadDefaults(application, defaults)) return false;
-  if (!currentPath.empty()) {
-    // The current frame file is only kept data: one that cannot be read leaves nothing to keep.
-    try {
-      current.LoadFromFile(application, currentPath);
-    } catch (const ArchiveEndOfData&) {
-      current.Clear();
-    }
-  }
+  // The current frame file is only kept data: one that cannot be read leaves nothing to keep.
+  if (!currentPath.empty()) current.LoadFromFile(application, currentPath);
   const BFRVerUp* kept = current.Own() ? &current : nullptr;
 
   const std::uint16_t flags = FrameFlagsOf(state, application);

@@ -425,8 +425,8 @@ TEST_F(FrameVerUpTest, DataThatEndsEarly) {
   const std::uint32_t commands = bytes::GetU32(damaged.data() + entry + 4 + 8 * 5);
   bytes::PutU32(damaged.data() + entry + 52 + commands + 4, 0x7FFFFFFF);
   ManageState state = StateFor({1}, frame_kinds::kAll);
-  // Saved data: the error passes to the caller, and nothing is written.
-  EXPECT_THROW(RestoreEquipmentFrame(state, defaults, 1, "", newPath, damaged), ArchiveEndOfData);
+  // Saved data: the application fails, and nothing is written.
+  EXPECT_FALSE(RestoreEquipmentFrame(state, defaults, 1, "", newPath, damaged));
   EXPECT_FALSE(Written(newPath, 1));
   // The current frame file: nothing to keep, and the saved data is set over the defaults.
   const std::string currentPath = dir.File("current.FRM");

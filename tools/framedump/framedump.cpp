@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/archive.h"
 #include "frame/frame_verup.h"
 
 namespace {
@@ -83,12 +82,7 @@ int main(int argc, char** argv) {
   for (int application = 1; application <= kCommonApplication; ++application) {
     if (only != 0 && application != only) continue;
     BFRVerUp set;
-    try {
-      if (!set.LoadFromFile(application, argv[1])) continue;
-    } catch (const ArchiveEndOfData&) {
-      std::printf("application %d: the entry ends early\n", application);
-      continue;
-    }
+    if (!set.LoadFromFile(application, argv[1])) continue;
     Print(*set.Own());
     ++shown;
   }
