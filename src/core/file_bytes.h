@@ -8,6 +8,10 @@
 
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out);
+// Reads the whole file, telling a file that does not exist (nor its folder) from one that cannot
+// be read.
+enum class FileRead { Read, Missing, Failed };
+FileRead ReadExistingFileBytes(const std::string& path, std::vector<std::uint8_t>& out);
 // Reads at most `n` bytes from the start of the file; false when it cannot be opened or read.
 bool ReadFilePrefix(const std::string& path, std::size_t n, std::vector<std::uint8_t>& out);
 // Replaces the file's content by `data`, creating the file when missing; false when it cannot be

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -25,4 +27,16 @@ bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& da
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   out.close();
   return !out.fail();
+}
+
+FileRead ReadExistingFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
+  out.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+  std::uint8_t buffer[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.insert(out.end(), buffer, buffer + got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return failed ? FileRead::Failed : FileRead::Read;
 }

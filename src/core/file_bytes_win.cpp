@@ -32,6 +32,19 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
   return ReadUpTo(file.Get(), static_cast<std::size_t>(size.QuadPart), out);
 }
 
+FileRead ReadExistingFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
+  out.clear();
+  win::FileHandle file = OpenForReading(path);
+  if (!file) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Missing : FileRead::Failed;
+  }
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.Get(), &size) || !ReadUpTo(file.Get(), static_cast<std::size_t>(size.QuadPart), out))
+    return FileRead::Failed;
+  return FileRead::Read;
+}
+
 bool ReadFilePrefix(const std::string& path, std::size_t n, std::vector<std::uint8_t>& out) {
   win::FileHandle file = OpenForReading(path);
   return file && ReadUpTo(file.Get(), n, out);

@@ -1,6 +1,7 @@
 #include "frame/dock_layout.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/byte_io.h"
 
@@ -94,5 +95,65 @@ bool DockLayout::Load(std::span<const std::uint8_t> data) {
     return true;
   } catch (const ArchiveEndOfData&) {
     return false;
+  }
+}
+
+void DockLayout::RemoveBarsNotIn(const std::unordered_set<std::uint32_t>& bars) {
+  // Every record of a bar to remove counts once: each takes away the first entry of its bar in
+  // every other dock bar's list, as removing the records one by one would.
+  std::unordered_map<std::uint16_t, int> removals;
+  auto removed = [&](const DockBarInfo& bar) { return !IsFrameworkDockBar(bar.barId) && !bars.contains(bar.barId); };
+  for (const DockBarInfo& bar : bars_)
+    if (removed(bar)) ++removals[static_cast<std::uint16_t>(bar.barId)];
+  if (removals.empty()) return;
+
+  std::vector<DockBarInfo> kept;
+  for (DockBarInfo& bar : bars_) {
+    if (removed(bar)) continue;
+    if (bar.barId == kFloatingFrameBarId) {
+      // A floating frame holding a removed bar goes with it (entry 0 is the frame's own).
+      bool holdsRemoved = false;
+      for (std::size_t i = 1; i < bar.containedBars.size() && !holdsRemoved; ++i)
+        holdsRemoved = removals.contains(static_cast<std::uint16_t>(bar.containedBars[i]));
+      if (holdsRemoved) continue;
+    } else if (IsFrameworkDockBar(bar.barId)) {
+      std::unordered_map<std::uint16_t, int> taken;  // per bar, as many entries as it has records
+      std::vector<std::uint32_t> contained;
+      for (std::uint32_t entry : bar.containedBars) {
+        const auto key = static_cast<std::uint16_t>(entry);
+        auto found = removals.find(key);
+        if (found != removals.end() && taken[key] < found->second) {
+          ++taken[key];
+          continue;
+        }
+        contained.push_back(entry);
+      }
+      bar.containedBars = std::move(contained);
+    }
+    kept.push_back(std::move(bar));
+  }
+  bars_ = std::move(kept);
+}
+
+void DockLayout::AddMissingBarsFrom(const DockLayout& defaults) {
+  std::unordered_set<std::uint32_t> present;
+  for (const DockBarInfo& bar : bars_) present.insert(bar.barId);
+  // The current screen is not known here: positions are kept as they are.
+  const DockPoint unknownScreen{0, 0};
+  for (const DockBarInfo& source : defaults.bars_) {
+    if (IsFrameworkDockBar(source.barId) || !present.insert(source.barId).second) continue;
+    DockBarInfo bar;
+    bar.barId = source.barId;
+    bar.visible = source.visible;
+    bar.horizontal = true;
+    bar.position = ScalePoint({0, 0}, unknownScreen);
+    bar.docking = true;
+    DockBarInfo frame;
+    frame.barId = kFloatingFrameBarId;
+    frame.visible = frame.floating = frame.horizontal = true;
+    frame.position = ScalePoint({100, 100}, unknownScreen);
+    frame.containedBars = {0, source.barId & 0xFFFF, 0};
+    bars_.push_back(std::move(bar));
+    bars_.push_back(std::move(frame));
   }
 }

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 struct DockPoint {
@@ -52,6 +53,7 @@ struct DockBarInfo {
 constexpr std::uint32_t kFirstDockBarId = 59392;
 constexpr std::uint32_t kLastDockBarId = 59647;
 constexpr std::uint32_t kFloatingFrameBarId = 59423;
+inline bool IsFrameworkDockBar(std::uint32_t id) { return id >= kFirstDockBarId && id <= kLastDockBarId; }
 
 class DockLayout {
  public:
@@ -65,6 +67,14 @@ class DockLayout {
   // A point of the recorded screen on a screen of `current` size. Positions stay as they are
   // when the layout records no screen size (or the current one is unknown).
   DockPoint ScalePoint(DockPoint point, DockPoint current) const;
+
+  // Takes the bars of a frame data that lacks some of them: every bar record whose bar is no
+  // framework dock bar and not one of `bars` goes, with the floating frames that hold it and its
+  // first entry in each other dock bar's list of contained bars.
+  void RemoveBarsNotIn(const std::unordered_set<std::uint32_t>& bars);
+  // For each bar of `defaults` (no framework dock bar) that this layout has no record of: a bar
+  // record and a floating frame of its own near the top left corner, at (100, 100).
+  void AddMissingBarsFrom(const DockLayout& defaults);
 
   std::vector<std::uint8_t> Serialize() const;
   // Replaces the records by those of `data`; false (and the layout unchanged) when the data is

@@ -60,9 +60,13 @@ bool ReadFrameEntryFromImage(std::span<const std::uint8_t> image, int applicatio
 
 bool WriteFrameEntry(const std::string& path, int application, std::span<const std::uint8_t> entry,
                      const BCM_CVersion& version) {
-  if (application < 1 || application > kFrameFileSlots) return false;
+  if (application < 1 || application > kFrameFileSlots || entry.empty()) return false;
   std::vector<std::uint8_t> old;
-  if (!ReadFileBytes(path, old)) old.clear();  // a missing file is created
+  // Only a file that is not there starts anew: one that cannot be read holds the other
+  // applications' entries, which a rewrite would lose.
+  const FileRead read = ReadExistingFileBytes(path, old);
+  if (read == FileRead::Failed) return false;
+  if (read == FileRead::Missing) old.clear();
   if (old.size() < kFrameFileHeadSize) old.assign(kFrameFileHeadSize, 0);
 
   std::span<const std::uint8_t> oldImage(old);

@@ -28,7 +28,8 @@ bool ReadFrameEntryFromFile(const std::string& path, int application, FrameEntry
 // accepted by its file kind alone.
 bool ReadFrameEntryFromImage(std::span<const std::uint8_t> image, int application, FrameEntryData& out);
 // Writes `entry` as entry `application` of the frame file at `path`, keeping the other entries
-// and rebuilding the directory; the file's head takes `version`. False, with the file left as it
-// was, when the file cannot be opened or its old entries are not all there.
+// and rebuilding the directory; the file's head takes `version`. Only a file that does not exist
+// is started anew. False, with the file left as it was, when the entry is empty, the file exists
+// but cannot be read, or its old entries are not all there.
 bool WriteFrameEntry(const std::string& path, int application, std::span<const std::uint8_t> entry,
                      const BCM_CVersion& version);

@@ -1,5 +1,6 @@
 #include "frame/frame_manager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/byte_io.h"
@@ -67,11 +68,18 @@ void BFR_CSysFrameManager::Clear() {
   shortcuts_.reset();
 }
 
+int BFR_CSysFrameManager::ToolBarIndex(std::uint32_t id) const {
+  if (!toolBars_) return -1;
+  // The list is kept in ascending id order.
+  auto found = std::lower_bound(toolBars_->begin(), toolBars_->end(), id,
+                                [](const ToolBarRef& bar, std::uint32_t key) { return bar->Id() < key; });
+  if (found == toolBars_->end() || (*found)->Id() != id) return -1;
+  return static_cast<int>(found - toolBars_->begin());
+}
+
 CSysToolBar* BFR_CSysFrameManager::FindToolBar(std::uint32_t id) const {
-  if (!toolBars_) return nullptr;
-  for (const ToolBarRef& bar : *toolBars_)
-    if (bar->Id() == id) return bar.get();
-  return nullptr;
+  const int index = ToolBarIndex(id);
+  return index < 0 ? nullptr : (*toolBars_)[index].get();
 }
 
 bool BFR_CSysFrameManager::IsToolBoxPage(std::uint32_t toolbarId) const {
@@ -79,6 +87,47 @@ bool BFR_CSysFrameManager::IsToolBoxPage(std::uint32_t toolbarId) const {
   for (const auto& box : *toolBoxes_)
     if (box->HasPage(toolbarId)) return true;
   return false;
+}
+
+std::unordered_set<std::uint32_t> BFR_CSysFrameManager::PageToolBarIds() const {
+  std::unordered_set<std::uint32_t> ids;
+  if (!toolBoxes_) return ids;
+  for (const auto& box : *toolBoxes_)
+    for (const ToolboxPage& page : box->Pages()) ids.insert(page.toolbarId);
+  return ids;
+}
+
+std::unordered_set<std::uint32_t> BFR_CSysFrameManager::CommandIds() const {
+  std::unordered_set<std::uint32_t> ids;
+  if (!commands_) return ids;
+  for (const FrameCommandEntry& entry : *commands_) ids.insert(entry.command.id);
+  return ids;
+}
+
+void BFR_CSysFrameManager::InsertToolBars(std::vector<ToolBarRef> bars) {
+  EnsureToolLists();
+  toolBars_->InsSortAll(bars, CompareToolBars);
+}
+
+void BFR_CSysFrameManager::CopyToolsFrom(const BFR_CSysFrameManager& source) {
+  EnsureToolLists();
+  if (&source == this) return;
+  std::vector<std::unique_ptr<CSysToolBox>> boxes;
+  if (source.toolBoxes_)
+    for (const auto& box : *source.toolBoxes_) boxes.push_back(std::make_unique<CSysToolBox>(*box));
+  std::vector<CSysToolBox*> offered;
+  for (const auto& box : boxes) offered.push_back(box.get());
+  const std::vector<bool> kept = toolBoxes_->InsSortAll(boxes, CompareToolBoxes);
+  // Pages of the toolboxes kept, then the source's toolbars: a toolbar whose id is listed already
+  // (a page of the source offered a second time among its toolbars) is dropped.
+  std::vector<ToolBarRef> bars;
+  for (std::size_t i = 0; i < offered.size(); ++i)
+    if (kept[i])
+      for (const ToolboxPage& page : offered[i]->Pages())
+        if (page.toolbar) bars.push_back(page.toolbar);
+  if (source.toolBars_)
+    for (const ToolBarRef& bar : *source.toolBars_) bars.push_back(std::make_shared<CSysToolBar>(*bar));
+  InsertToolBars(std::move(bars));
 }
 
 FrameCommandEntry* BFR_CSysFrameManager::FindCommand(std::uint32_t id) {
@@ -112,16 +161,13 @@ void BFR_CSysFrameManager::CopyCommandsFrom(const BFR_CSysFrameManager& other) {
   if (&other == this) return;
   EnsureCommandLists();
   if (other.commands_) {
-    for (const FrameCommandEntry& entry : *other.commands_) {
-      FrameCommandEntry copy{entry.display, entry.command};
-      commands_->InsSort(std::move(copy), CompareCommandEntries);
-    }
+    std::vector<FrameCommandEntry> copies;
+    for (const FrameCommandEntry& entry : *other.commands_) copies.push_back({entry.display, entry.command});
+    commands_->InsSortAll(copies, CompareCommandEntries);
   }
   if (other.categories_) {
-    for (const FrameCategory& category : *other.categories_) {
-      FrameCategory copy = category;
-      categories_->InsSort(std::move(copy), CompareCategories);
-    }
+    std::vector<FrameCategory> copies(other.categories_->begin(), other.categories_->end());
+    categories_->InsSortAll(copies, CompareCategories);
   }
 }
 
@@ -246,8 +292,11 @@ bool BFR_CSysFrameManager::LoadFrameData(FrameLibrary& library) {
 
   for (BFR_CSysFrameManager* source : {base, common}) {
     if (!source || source == this || !source->toolBars_) continue;
+    const std::unordered_set<std::uint32_t> pages = source->PageToolBarIds();
+    std::vector<ToolBarRef> copies;
     for (const ToolBarRef& bar : *source->toolBars_)
-      if (!source->IsToolBoxPage(bar->Id())) AddToolBarCopy(*bar);
+      if (!pages.contains(bar->Id())) copies.push_back(std::make_shared<CSysToolBar>(*bar));
+    InsertToolBars(std::move(copies));
   }
   if (!DecodeToolBarSection(SectionBytes(header, sections, kToolBars))) return false;
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "frame/dock_layout.h"
@@ -85,9 +87,18 @@ class BFR_CSysFrameManager {
   bool AddToolBarCopy(const CSysToolBar& bar);
   // Inserts `bar` into the toolbar list; false when its id is already listed.
   bool InsertToolBar(ToolBarRef bar);
-  // The listed toolbar with that id, or none.
+  // Inserts many toolbars as InsertToolBar of each in turn would, in one pass.
+  void InsertToolBars(std::vector<ToolBarRef> bars);
+  // Adds copies of `source`'s toolboxes (their pages joining the toolbar list) and then of its
+  // toolbars; a toolbox or toolbar whose id is listed already is dropped.
+  void CopyToolsFrom(const BFR_CSysFrameManager& source);
+  // The listed toolbar with that id, or none; and its index in the list, or -1.
   CSysToolBar* FindToolBar(std::uint32_t id) const;
+  int ToolBarIndex(std::uint32_t id) const;
   bool IsToolBoxPage(std::uint32_t toolbarId) const;
+  // The toolbar ids of every toolbox page, and the ids of every command, for lookups by id.
+  std::unordered_set<std::uint32_t> PageToolBarIds() const;
+  std::unordered_set<std::uint32_t> CommandIds() const;
   // The first command of the list (in list order) with that id, or none.
   FrameCommandEntry* FindCommand(std::uint32_t id);
   void EnsureCommandLists();
@@ -131,6 +142,9 @@ class BFR_CSysFrameManager {
   bool DecodeCommandSection(std::span<const std::uint8_t> section);
 
   bool ResolveBasePlaceholders(Menu& menu) const;
+  // Inserts the commands a command section added, each at the place of the sort text it was
+  // read with (`sortKeys`, in the same order).
+  void AddReadCommands(std::deque<FrameCommandEntry>& added, const std::vector<std::pair<std::string, char>>& sortKeys);
   BFR_CSysFrameManager* BaseFrame() const { return owner_ ? owner_->BaseFrame() : nullptr; }
   BFR_CSysFrameManager* CommonFrame() const { return owner_ ? owner_->CommonFrame() : nullptr; }
 

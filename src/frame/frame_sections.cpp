@@ -7,6 +7,9 @@
 // 20-byte header {4, length, 0, 0, 0} and the layout's bytes. Shortcut keys: {5, length} and
 // 6-byte entries {flags, padding, key (u16), command (u16)}.
 #include <array>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/archive.h"
 #include "frame/frame_manager.h"
@@ -138,24 +141,30 @@ bool BFR_CSysFrameManager::DecodeToolBarSection(std::span<const std::uint8_t> se
   MemorySource source(section.subspan(kStreamHeaderSize));
   ArchiveReader in(source);
   if (!toolBars_) toolBars_ = std::make_unique<ToolBarList>();
+  const std::unordered_set<std::uint32_t> pages = PageToolBarIds();
+  // New toolbars join the list together at the end, each id once, the first record winning.
+  std::vector<ToolBarRef> added;
+  std::unordered_set<std::uint32_t> addedIds;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t id = in.ReadU32();
     ToolBarRef target;
-    if (IsToolBoxPage(id)) {
+    if (pages.contains(id)) {
       // The toolboxes section listed this page toolbar; the record fills it.
-      for (const ToolBarRef& bar : *toolBars_)
-        if (bar->Id() == id) target = bar;
-      if (!target) return false;
+      const int index = ToolBarIndex(id);
+      if (index < 0) return false;
+      target = (*toolBars_)[index];
     } else {
       target = std::make_shared<CSysToolBar>();
       target->SetId(id);
-      InsertToolBar(target);  // a repeated id is read in full and dropped
+      // A repeated id is read in full and dropped.
+      if (ToolBarIndex(id) < 0 && addedIds.insert(id).second) added.push_back(target);
     }
     target->SetStoredName(in.ReadString());
     for (std::uint32_t n = in.ReadU32(); n > 0; --n) target->AddButton(in.ReadU32());
     bliCAEAR<FramePair> pairs = ReadPairs(in);
     for (const FramePair& p : pairs) target->AddPair(p);
   }
+  InsertToolBars(std::move(added));
   return true;
 }
 
@@ -182,6 +191,7 @@ bool BFR_CSysFrameManager::DecodeToolBoxSection(std::span<const std::uint8_t> se
   MemorySource source(section.subspan(kStreamHeaderSize));
   ArchiveReader in(source);
   EnsureToolLists();
+  std::vector<std::unique_ptr<CSysToolBox>> boxes;
   for (std::uint32_t i = 0; i < count; ++i) {
     auto box = std::make_unique<CSysToolBox>();
     box->SetId(in.ReadU32());
@@ -189,15 +199,20 @@ bool BFR_CSysFrameManager::DecodeToolBoxSection(std::span<const std::uint8_t> se
     for (std::uint32_t n = in.ReadU32(); n > 0; --n) box->AddPage(in.ReadU32());
     bliCAEAR<FramePair> pairs = ReadPairs(in);
     for (const FramePair& p : pairs) box->AddPair(p);
-    CSysToolBox* inserted = box.get();
-    // Page toolbars join the toolbar list only with a toolbox that is kept, so the list never
-    // holds the pages of a dropped duplicate.
-    if (toolBoxes_->InsSort(std::move(box), [](const auto& a, const auto& b) {
-          return a->Id() < b->Id() ? -1 : a->Id() > b->Id() ? 1 : 0;
-        }) < 0)
-      continue;
-    for (const ToolboxPage& page : inserted->Pages()) InsertToolBar(page.toolbar);
+    boxes.push_back(std::move(box));
   }
+  std::vector<CSysToolBox*> offered;
+  for (const auto& box : boxes) offered.push_back(box.get());
+  const std::vector<bool> kept = toolBoxes_->InsSortAll(boxes, [](const auto& a, const auto& b) {
+    return a->Id() < b->Id() ? -1 : a->Id() > b->Id() ? 1 : 0;
+  });
+  // Page toolbars join the toolbar list only with a toolbox that is kept, so the list never
+  // holds the pages of a dropped duplicate.
+  std::vector<ToolBarRef> pages;
+  for (std::size_t i = 0; i < offered.size(); ++i)
+    if (kept[i])
+      for (const ToolboxPage& page : offered[i]->Pages()) pages.push_back(page.toolbar);
+  InsertToolBars(std::move(pages));
   return true;
 }
 
@@ -213,14 +228,16 @@ std::vector<std::uint8_t> BFR_CSysFrameManager::WriteDockSection() const {
 }
 
 bool BFR_CSysFrameManager::DecodeDockSection(std::span<const std::uint8_t> section) {
+  // Positions of bars are the least of a user's frame data: a layout that is not ours (written
+  // elsewhere, or damaged) reads as no layout rather than costing the whole entry.
+  if (section.size() < kDockHeaderSize) return true;
   ByteReader in(section);
   in.U32();
   std::uint32_t length = in.U32();
   in.Skip(12);
-  if (length == 0) return true;
+  if (length == 0 || !in.Has(length)) return true;
   auto layout = std::make_unique<DockLayout>();
-  if (!layout->Load(in.Bytes(length))) return false;
-  dock_ = std::move(layout);
+  if (layout->Load(in.Bytes(length))) dock_ = std::move(layout);
   return true;
 }
 
@@ -298,18 +315,24 @@ bool BFR_CSysFrameManager::DecodeCommandSection(std::span<const std::uint8_t> se
     FrameCommandEntry builtIn{std::string(), MakeBuiltInCommand()};
     commands_->InsSort(std::move(builtIn), CompareCommandEntries);
   }
+  // Records are looked up by id: the listed command of an id (the first in list order), or one
+  // this section added. New categories and commands join their lists together at the end.
+  std::unordered_map<std::uint32_t, FrameCommand*> commandById;
+  for (FrameCommandEntry& entry : *commands_) commandById.emplace(entry.command.id, &entry.command);
+  std::deque<FrameCommandEntry> added;
+  std::vector<std::pair<std::string, char>> addedSortKeys;  // the sort text each was added with
+  std::unordered_map<std::uint32_t, FrameCategory*> categoryById;
+  for (FrameCategory& category : *categories_) categoryById.emplace(category.id, &category);
+  std::deque<FrameCategory> addedCategories;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t id = in.ReadU32();
     if ((id & 0xFF) == 0) {
       std::string text = in.ReadString();
-      FrameCategory* existing = nullptr;
-      for (FrameCategory& category : *categories_)
-        if (category.id == id) existing = &category;
-      if (existing) {
-        existing->text = std::move(text);
+      if (auto found = categoryById.find(id); found != categoryById.end()) {
+        found->second->text = std::move(text);
       } else {
-        FrameCategory category{std::string(), id, 0, std::move(text)};
-        categories_->InsSort(std::move(category), CompareCategories);
+        addedCategories.push_back({std::string(), id, 0, std::move(text)});
+        categoryById.emplace(id, &addedCategories.back());
       }
       continue;
     }
@@ -321,9 +344,9 @@ bool BFR_CSysFrameManager::DecodeCommandSection(std::span<const std::uint8_t> se
     read.firstPresentation = CommandPresentation::Read(in);
     read.secondPresentation = CommandPresentation::Read(in);
     read.pairs = ReadPairs(in);
-    if (FrameCommandEntry* existing = FindCommand(id)) {
+    if (auto found = commandById.find(id); found != commandById.end()) {
       // A repeated record updates the first command with that id; it keeps its place.
-      FrameCommand& c = existing->command;
+      FrameCommand& c = *found->second;
       if (!read.firstText.empty()) c.firstText = read.firstText;
       if (!read.secondText.empty()) c.secondText = read.secondText;
       if (!read.sortText.empty() || read.marker) {
@@ -334,9 +357,41 @@ bool BFR_CSysFrameManager::DecodeCommandSection(std::span<const std::uint8_t> se
       if (read.secondPresentation.kind != 0) c.secondPresentation = read.secondPresentation;
       if (!read.pairs.IsEmpty()) c.pairs = std::move(read.pairs);
     } else {
-      FrameCommandEntry entry{std::string(), std::move(read)};
-      commands_->InsSort(std::move(entry), CompareCommandEntries);
+      addedSortKeys.emplace_back(read.sortText, read.marker);
+      added.push_back({std::string(), std::move(read)});
+      commandById.emplace(id, &added.back().command);
     }
   }
+  std::vector<FrameCategory> categories(std::make_move_iterator(addedCategories.begin()),
+                                        std::make_move_iterator(addedCategories.end()));
+  categories_->InsSortAll(categories, CompareCategories);
+  AddReadCommands(added, addedSortKeys);
   return true;
+}
+
+void BFR_CSysFrameManager::AddReadCommands(std::deque<FrameCommandEntry>& added,
+                                           const std::vector<std::pair<std::string, char>>& sortKeys) {
+  // A command takes its place by the sort text it was read with; a later record of its id that
+  // changed the sort text leaves it there, as it does for a command listed before.
+  std::unordered_map<std::uint32_t, std::pair<std::string, char>> changed;
+  std::vector<FrameCommandEntry> entries;
+  entries.reserve(added.size());
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    FrameCommand& c = added[i].command;
+    if (c.sortText != sortKeys[i].first || c.marker != sortKeys[i].second) {
+      changed.emplace(c.id, std::make_pair(c.sortText, c.marker));
+      c.sortText = sortKeys[i].first;
+      c.marker = sortKeys[i].second;
+    }
+    entries.push_back(std::move(added[i]));
+  }
+  commands_->InsSortAll(entries, CompareCommandEntries);
+  if (changed.empty()) return;
+  for (FrameCommandEntry& entry : *commands_) {
+    auto found = changed.find(entry.command.id);
+    if (found == changed.end()) continue;
+    entry.command.sortText = std::move(found->second.first);
+    entry.command.marker = found->second.second;
+    changed.erase(found);
+  }
 }

@@ -1,31 +1,43 @@
 #include "frame/shortcut_table.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "frame/old_command_ids.h"
-#include "productlibs/bli_caear.h"
+
+namespace {
+
+// A key with its modifiers; the virtual-key bit does not count.
+std::uint32_t KeyStroke(const ShortcutEntry& e) {
+  return (std::uint32_t{e.key} << 8) | (e.flags & shortcut_flags::kModifiers);
+}
+
+}  // namespace
 
 std::optional<ShortcutTable> MergeShortcutTables(const std::optional<ShortcutTable>& primary,
                                                  const std::optional<ShortcutTable>& secondary, bool remapOldIds) {
-  ShortcutTable first = primary.value_or(ShortcutTable{});
-  ShortcutTable second = secondary.value_or(ShortcutTable{});
-  for (ShortcutEntry& s : second) {
-    for (const ShortcutEntry& p : first) {
-      if (p.key == s.key && (p.flags & shortcut_flags::kModifiers) == (s.flags & shortcut_flags::kModifiers)) {
-        s.flags = 0;
-        s.key = 0;
-        break;
-      }
-    }
-  }
-  bliCAEAR<ShortcutEntry> merged;
-  auto byCommand = [](const ShortcutEntry& a, const ShortcutEntry& b) {
-    return a.command < b.command ? -1 : a.command > b.command ? 1 : 0;
-  };
+  const ShortcutTable none;
+  const ShortcutTable& first = primary ? *primary : none;
+  const ShortcutTable& second = secondary ? *secondary : none;
+  std::unordered_set<std::uint32_t> primaryKeys;
+  for (const ShortcutEntry& p : first) primaryKeys.insert(KeyStroke(p));
+
+  // Entries in the order they are offered: the primary ones, then the secondary ones whose key
+  // no primary entry uses.
+  ShortcutTable offered;
+  offered.reserve(first.size() + second.size());
   for (ShortcutEntry e : first) {
     if (remapOldIds) e.command = static_cast<std::uint16_t>(TranslateOldCommandId(e.command));
-    merged.InsSort(std::move(e), byCommand);
+    offered.push_back(e);
   }
-  for (ShortcutEntry e : second)
-    if (e.key != 0) merged.InsSort(std::move(e), byCommand);
-  if (merged.IsEmpty()) return std::nullopt;
-  return ShortcutTable(merged.begin(), merged.end());
+  for (const ShortcutEntry& e : second)
+    if (e.key != 0 && !primaryKeys.contains(KeyStroke(e))) offered.push_back(e);
+  // Ordered by command id, the first entry offered for a command id winning.
+  std::stable_sort(offered.begin(), offered.end(),
+                   [](const ShortcutEntry& a, const ShortcutEntry& b) { return a.command < b.command; });
+  offered.erase(std::unique(offered.begin(), offered.end(),
+                            [](const ShortcutEntry& a, const ShortcutEntry& b) { return a.command == b.command; }),
+                offered.end());
+  if (offered.empty()) return std::nullopt;
+  return offered;
 }

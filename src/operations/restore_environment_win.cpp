@@ -1,5 +1,5 @@
-// Setting the environment back from an environment information file: registry data, the
-// password file and file data, in that order, each when it was chosen. The first step that
+// Setting the environment back from an environment information file: registry data, frame
+// data, the password file and file data, in that order, each when it was chosen. The first step that
 // fails shows its message and ends the operation; what was set before stays set.
 #include <windows.h>
 
@@ -131,12 +131,6 @@ bool TavoraManage::RestoreRegistryGroup(const std::string& group, const std::str
 
 int TavoraManage::FilterForceItems(const std::string& prefix, std::vector<BFL_TAVORA_ForceOperate>& out) const {
   return FilterForceItemsByPrefix(forceOperations, prefix, out);
-}
-
-bool TavoraManage::RestoreFrameData(const std::string&) {
-  // Frame data is merged into the installed version's defaults by the frame version-up, which
-  // this build does not carry yet: the kind is passed over.
-  return true;
 }
 
 bool TavoraManage::RestorePasswordFile(const std::string& file, bool converting) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ class TavoraManage : public ManageState {
   bool RestoreRegistryGroup(const std::string& group, const std::string& file, TavoraLogFile* log);
   int FilterForceItems(const std::string& prefix, std::vector<BFL_TAVORA_ForceOperate>& out) const;
   bool RestoreFrameData(const std::string& file);
+  // The frame version-up of each selected application from `image` (the saved frame file) into
+  // the frame file at `newPath`; true when at least one application was written.
+  bool RestoreAllFrames(const std::string& newPath, std::span<const std::uint8_t> image);
+  bool RestoreEquipmentFrame(int application, const std::string& currentPath, const std::string& newPath,
+                             std::span<const std::uint8_t> image);
   bool RestorePasswordFile(const std::string& file, bool converting);
   bool RestoreFileData(const std::string& file, bool initialise, TavoraLogFile* log);
   bool SetRegistrySelection(int number, std::uint32_t value, const std::vector<std::string>& items, bool force);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/byte_io.h"
 #include "core/file_bytes.h"
@@ -137,4 +138,21 @@ TEST(FrameFile, OldEntriesNotAllThereLeaveTheFileUntouched) {
     ASSERT_TRUE(ReadFileBytes(path, after));
     EXPECT_EQ(after, bad);
   }
+}
+
+TEST(FrameFile, OnlyAMissingFileStartsAnew) {
+  TempDir dir;
+  // A path that exists but cannot be read as a file: the write fails and the path stays as it was.
+  std::string folder = dir.File("folder.FRM");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  EXPECT_FALSE(WriteFrameEntry(folder, 3, Entry(3), BCM_CVersion(6, 0)));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+  // An empty entry is refused, and the file keeps its entries.
+  std::string path = dir.File("user.FRM");
+  ASSERT_TRUE(WriteSampleFrameFile(path));
+  EXPECT_FALSE(WriteFrameEntry(path, 3, {}, BCM_CVersion(6, 0)));
+  Bytes after;
+  ASSERT_TRUE(ReadFileBytes(path, after));
+  EXPECT_EQ(after, MakeSampleFrameFileImage());
 }

@@ -398,11 +398,33 @@ TEST(DockSection, RoundTripAndBadData) {
   ASSERT_TRUE(none.ReadDockSection(empty));
   EXPECT_FALSE(none.Dock());
 
+  // A layout that is not ours reads as no layout, and the section does not fail.
   Bytes wrongCount = section;
   bytes::PutU32(wrongCount.data() + 20 + 12, 0x7FFFFFFF);  // bar count far beyond the data
-  EXPECT_FALSE(none.ReadDockSection(wrongCount));
+  Bytes wrongVersion = section;
+  bytes::PutU32(wrongVersion.data() + 20, 9);
   Bytes truncated(section.begin(), section.end() - 1);
-  EXPECT_FALSE(none.ReadDockSection(truncated));
+  Bytes headOnly(section.begin(), section.begin() + 10);
+  for (const Bytes& bad : {wrongCount, wrongVersion, truncated, headOnly}) {
+    BFR_CSysFrameManager foreign;
+    EXPECT_TRUE(foreign.ReadDockSection(bad));
+    EXPECT_FALSE(foreign.Dock());
+  }
+}
+
+TEST(DockSection, ForeignLayoutKeepsTheRestOfTheEntry) {
+  BFR_CSysFrameManager frame;
+  FillSampleFrameData(frame, 1, true);
+  Bytes entry = frame.Serialize();
+  // The dock section's layout version: 52-byte entry header, the section's offset, its 20-byte head.
+  const std::uint32_t dockOffset = bytes::GetU32(entry.data() + 4 + 8 * 3);
+  bytes::PutU32(entry.data() + 52 + dockOffset + 20, 0xDEADBEEF);
+  BFR_CSysFrameManager read;
+  read.SetEquipmentNumber(1);
+  ASSERT_TRUE(read.Parse(entry));
+  EXPECT_FALSE(read.Dock());
+  EXPECT_EQ(read.ToolBars()->GetNum(), frame.ToolBars()->GetNum());
+  ASSERT_TRUE(read.ContextMenu());
 }
 
 TEST(DockLayout, PointScaling) {

@@ -1,0 +1,439 @@
+// The version-up of frame data: saved customisations laid over the installed defaults, one
+// application at a time, and the choice of applications of a whole set.
+#include "frame/frame_verup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+#include "core/byte_io.h"
+#include "core/file_bytes.h"
+#include "fixtures/frame_fixtures.h"
+#include "fixtures/temp_dir.h"
+#include "operations/frame_restore.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint8_t kCtrl = shortcut_flags::kVirtualKey | shortcut_flags::kControl;
+constexpr int kEquipment = 5;
+
+class FakeLibrary : public FrameLibrary {
+ public:
+  std::optional<Bytes> frameData;
+  std::map<std::uint32_t, Menu> menus;
+  bool FrameData(Bytes& out) override {
+    if (!frameData) return false;
+    out = *frameData;
+    return true;
+  }
+  std::optional<Menu> MenuResource(std::uint32_t id) override {
+    auto it = menus.find(id);
+    if (it == menus.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
+// The installed version: libraries of the basic part, equipments 2 and 5 and the common part.
+class FakeDefaults : public FrameDefaultsSource {
+ public:
+  std::map<int, FakeLibrary> libraries;
+  std::map<int, bool> sharesCommon;
+  bool LibraryPath(int application, std::string& path) override {
+    if (!libraries.contains(application)) return false;
+    path = "lib" + std::to_string(application);
+    return true;
+  }
+  bool SharesCommonFrame(int application) const override {
+    auto it = sharesCommon.find(application);
+    return it != sharesCommon.end() && it->second;
+  }
+  std::unique_ptr<FrameLibrary> OpenLibrary(const std::string& path) override {
+    return std::make_unique<FakeLibrary>(libraries.at(std::stoi(path.substr(3))));
+  }
+};
+
+Menu PopupMenu(std::initializer_list<std::pair<std::string, std::vector<std::uint32_t>>> popups) {
+  Menu menu;
+  for (const auto& [text, ids] : popups) {
+    Menu sub;
+    for (std::uint32_t id : ids) sub.Append(0, id, "item" + std::to_string(id));
+    menu.AppendPopup(0, std::move(sub), text);
+  }
+  return menu;
+}
+
+void AddCommand(BFR_CSysFrameManager& frame, std::uint32_t id) {
+  FrameCommand c;
+  c.id = id;
+  c.firstText = "command" + std::to_string(id);
+  c.SetStoredSortText("Z" + std::to_string(id));
+  FrameCommandEntry entry{std::string(), std::move(c)};
+  frame.Commands()->InsSort(std::move(entry), CompareCommandEntries);
+}
+
+FakeDefaults InstalledVersion() {
+  FakeDefaults defaults;
+  BFR_CSysFrameManager base;
+  FillSampleFrameData(base, 1, false);
+  // The current ids of commands that older versions numbered otherwise.
+  for (std::uint32_t id : {34638u, 34617u, 34585u}) AddCommand(base, id);
+  defaults.libraries[1].frameData = MakeFrameDataResource(base);
+  defaults.libraries[1].menus[131] = PopupMenu({{"編集", {0x8201}}, {"ファイル", {0x8101, 0x8102}}});
+  for (int application : {2, kEquipment}) {
+    BFR_CSysFrameManager equipment;
+    FillSampleFrameData(equipment, application, false);
+    defaults.libraries[application].frameData = MakeFrameDataResource(equipment);
+    defaults.libraries[application].menus[131] = PopupMenu({{"設備", {0x8301}}});
+  }
+  defaults.libraries[16].frameData = MakeSampleFrameDataResource(16);
+  return defaults;
+}
+
+// A frame file image holding the given entries.
+Bytes FrameImage(const std::vector<const BFR_CSysFrameManager*>& frames) {
+  TempDir dir;
+  const std::string path = dir.File("image.FRM");
+  for (const BFR_CSysFrameManager* frame : frames)
+    EXPECT_TRUE(WriteFrameEntry(path, frame->EquipmentNumber(), frame->Serialize(), frame->Version()));
+  Bytes image;
+  EXPECT_TRUE(ReadFileBytes(path, image));
+  return image;
+}
+
+// Saved frame data of an application: its sample data with the user's changes made by `change`.
+template <typename Change>
+std::unique_ptr<BFR_CSysFrameManager> Saved(int application, Change change) {
+  auto frame = std::make_unique<BFR_CSysFrameManager>();
+  FillSampleFrameData(*frame, application, true);
+  change(*frame);
+  return frame;
+}
+
+ManageState StateFor(std::initializer_list<int> applications, std::uint16_t flags, const std::string& version = "6.00") {
+  ManageState state;
+  for (int application : applications) {
+    state.selectedEquipments[static_cast<std::size_t>(application - 1)] = true;
+    state.frameSelections[static_cast<std::size_t>(application - 1)] = flags;
+  }
+  state.equipmentCommonFrame.assign(16, "NO");
+  state.fileVersionText = version;
+  return state;
+}
+
+// Entry `application` of the frame file at `path`, read back; none when it has none.
+std::unique_ptr<BFRVerUp> Written(const std::string& path, int application) {
+  auto set = std::make_unique<BFRVerUp>();
+  if (!set->LoadFromFile(application, path)) return nullptr;
+  return set;
+}
+
+std::map<std::uint32_t, std::uint16_t> KeysByStroke(const BFR_CSysFrameManager& frame) {
+  std::map<std::uint32_t, std::uint16_t> keys;
+  if (frame.Shortcuts())
+    for (const ShortcutEntry& e : *frame.Shortcuts()) keys[(e.key << 8) | (e.flags & shortcut_flags::kModifiers)] = e.command;
+  return keys;
+}
+std::uint32_t Stroke(std::uint8_t flags, char key) { return (std::uint32_t(key) << 8) | (flags & shortcut_flags::kModifiers); }
+
+std::vector<std::uint32_t> Buttons(const CSysToolBar& bar) {
+  std::vector<std::uint32_t> ids;
+  for (const ToolbarButton& b : bar.Buttons()) ids.push_back(b.command);
+  return ids;
+}
+
+class FrameVerUpTest : public ::testing::Test {
+ protected:
+  // Sets `application` from `image` with `state`; the result read back from the new frame file.
+  std::unique_ptr<BFRVerUp> Restore(const ManageState& state, int application, const Bytes& image,
+                                    const std::string& current = "") {
+    restored = RestoreEquipmentFrame(state, defaults, application, current, newPath, image);
+    return Written(newPath, application);
+  }
+
+  FakeDefaults defaults = InstalledVersion();
+  TempDir dir;
+  std::string newPath = dir.File("new.FRM");
+  bool restored = false;
+};
+
+}  // namespace
+
+TEST(FrameVerUpRules, RemapDecisionAndUserToolBarRanges) {
+  struct Case {
+    std::string version;
+    bool zentor, remap;
+  } cases[] = {{"1.10", false, true}, {"1.1", false, true}, {"1.00", false, true},  {"1.20", false, false},
+               {"6.00", false, false}, {"abc", false, true}, {"", false, true},    {"6.00", true, true}};
+  for (const Case& c : cases) {
+    ManageState state;
+    state.fileVersionText = c.version;
+    state.zentorRestore = c.zentor;
+    EXPECT_EQ(FrameRemapNeeded(state), c.remap) << c.version << " " << c.zentor;
+  }
+  struct Range {
+    int application;
+    std::uint32_t id;
+    bool user;
+  } ranges[] = {{1, 63, false},   {1, 64, true},    {1, 79, true},   {1, 80, false},  {16, 144, true},
+                {16, 159, true},  {16, 240, false}, {5, 239, false}, {5, 240, true},  {5, 245, true},
+                {5, 255, true},   {5, 256, false},  {5, 12, false},  {3, 0xFFFFFFF5u, false}};
+  for (const Range& r : ranges) EXPECT_EQ(IsUserToolBarId(r.application, r.id), r.user) << r.application << " " << r.id;
+  // The common part takes the basic part's flags; the array has no 16th slot to read.
+  ManageState state = StateFor({1}, 6);
+  EXPECT_EQ(FrameFlagsOf(state, 16), 6);
+  EXPECT_EQ(FrameFlagsOf(state, 17), 0);
+}
+
+TEST(FrameVerUpRules, BatchInsertionMatchesOneByOne) {
+  std::mt19937 random(7);
+  auto compare = [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+    return a.first < b.first ? -1 : a.first > b.first ? 1 : 0;
+  };
+  for (int round = 0; round < 50; ++round) {
+    bliCAEAR<std::pair<int, int>> oneByOne, batch;
+    std::vector<std::pair<int, int>> present, offered;
+    for (int i = 0; i < 20; ++i) present.emplace_back(random() % 40, -1);
+    for (int i = 0; i < 30; ++i) offered.emplace_back(random() % 40, i);
+    for (auto p : present) oneByOne.InsSort(std::move(p), compare);
+    for (auto p : present) batch.InsSort(std::move(p), compare);
+    std::vector<bool> expected;
+    for (auto p : offered) expected.push_back(oneByOne.InsSort(std::move(p), compare) >= 0);
+    EXPECT_EQ(batch.InsSortAll(offered, compare), expected);
+    EXPECT_TRUE(std::equal(oneByOne.begin(), oneByOne.end(), batch.begin(), batch.end()));
+  }
+}
+
+TEST_F(FrameVerUpTest, NothingChosenRewritesTheCurrentDataOrNothing) {
+  ManageState state = StateFor({1}, 0);
+  Bytes image = FrameImage({Saved(1, [](auto&) {}).get()});
+  // No current frame file: nothing to write.
+  EXPECT_FALSE(Restore(state, 1, image));
+  EXPECT_FALSE(restored);
+
+  // A current frame file: its entry again, without keys of commands it does not define.
+  auto current = Saved(1, [](BFR_CSysFrameManager& f) {
+    f.Shortcuts()->push_back({kCtrl, 'Q', 0x7777});
+    f.Shortcuts()->push_back({kCtrl, 'W', 0x8202});
+  });
+  const std::string currentPath = dir.File("current.FRM");
+  ASSERT_TRUE(WriteFrameEntry(currentPath, 1, current->Serialize(), current->Version()));
+  auto written = Restore(state, 1, image, currentPath);
+  ASSERT_TRUE(restored);
+  ASSERT_TRUE(written);
+  auto keys = KeysByStroke(*written->Own());
+  EXPECT_FALSE(keys.contains(Stroke(kCtrl, 'Q')));
+  EXPECT_EQ(keys[Stroke(kCtrl, 'W')], 0x8202);
+  EXPECT_EQ(written->Own()->WriteToolBarSection(), current->WriteToolBarSection());
+  EXPECT_EQ(*written->Own()->ContextMenu(), *current->ContextMenu());
+
+  // The defaults must still load.
+  defaults.libraries[1].frameData.reset();
+  EXPECT_FALSE(Restore(state, 1, image, currentPath) && restored);
+}
+
+TEST_F(FrameVerUpTest, ApplicationTwoIsRefusedWithFlags) {
+  Bytes image = FrameImage({Saved(2, [](auto&) {}).get()});
+  EXPECT_FALSE(Restore(StateFor({2}, frame_kinds::kAll), 2, image));
+  EXPECT_FALSE(restored);
+  Bytes written;
+  EXPECT_FALSE(ReadFileBytes(newPath, written));
+}
+
+TEST_F(FrameVerUpTest, ShortcutKeysAndOldCommandIds) {
+  auto saved = Saved(1, [](BFR_CSysFrameManager& f) {
+    // Ctrl+S moved from "save" (0x8103) to "open" (0x8102); F5 on a command numbered the old way.
+    f.Shortcuts() = ShortcutTable{{kCtrl, 'S', 0x8102}, {1, 0x74, 34647}};
+  });
+  Bytes image = FrameImage({saved.get()});
+  struct Case {
+    std::string version;
+    std::optional<std::uint16_t> f5;
+  } cases[] = {{"1.10", 34638}, {"1.20", std::nullopt}};  // 34647 is no command of today: dropped
+  for (const Case& c : cases) {
+    auto written = Restore(StateFor({1}, frame_kinds::kShortcuts, c.version), 1, image);
+    ASSERT_TRUE(written) << c.version;
+    auto keys = KeysByStroke(*written->Own());
+    EXPECT_EQ(keys[Stroke(kCtrl, 'S')], 0x8102) << c.version;
+    // The defaults' Ctrl+O for "open" goes: the command has its key already; "save" has none now.
+    EXPECT_FALSE(keys.contains(Stroke(kCtrl, 'O')));
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](auto& k) { return k.second == 0x8103; }), 0);
+    EXPECT_EQ(keys[Stroke(kCtrl, 'N')], 0x8101);
+    if (c.f5) {
+      EXPECT_EQ(keys[Stroke(1, 0x74)], *c.f5);  // translated once: never 34617
+    } else {
+      EXPECT_FALSE(keys.contains(Stroke(1, 0x74)));
+    }
+  }
+}
+
+TEST_F(FrameVerUpTest, KeysNotChosenKeepTheCurrentOnesUntranslated) {
+  // The current file binds Ctrl+S to "open" and Ctrl+D to today's 34638; the saved file is old.
+  auto current = Saved(1, [](BFR_CSysFrameManager& f) {
+    f.Shortcuts() = ShortcutTable{{kCtrl, 'S', 0x8102}, {kCtrl, 'D', 34638}};
+  });
+  const std::string currentPath = dir.File("current.FRM");
+  ASSERT_TRUE(WriteFrameEntry(currentPath, 1, current->Serialize(), current->Version()));
+  Bytes image = FrameImage({Saved(1, [](BFR_CSysFrameManager& f) { f.Shortcuts()->clear(); }).get()});
+  auto written = Restore(StateFor({1}, frame_kinds::kToolBars, "1.00"), 1, image, currentPath);
+  ASSERT_TRUE(written);
+  auto keys = KeysByStroke(*written->Own());
+  EXPECT_EQ(keys[Stroke(kCtrl, 'S')], 0x8102);
+  EXPECT_EQ(keys[Stroke(kCtrl, 'D')], 34638);  // a current id, not moved to 34617
+  EXPECT_EQ(keys[Stroke(kCtrl, 'Z')], 0x8201);  // the defaults fill in the rest
+}
+
+TEST_F(FrameVerUpTest, ToolBarsOfTheUserOverTheDefaults) {
+  auto saved = Saved(kEquipment, [](BFR_CSysFrameManager& f) {
+    // Two toolbars of the user's own; the basic part's toolbar 1 changed under its own name,
+    // toolbar 2 renamed, and page 0x301 of the basic part's toolbox 3 changed.
+    struct Bar {
+      std::uint32_t id;
+      std::string name;
+      std::vector<std::uint32_t> buttons;
+    } bars[] = {{245, "mine", {34647}}, {12, "mine too", {34647}}, {1, "標準", {0x8103, 34647}},
+                {2, "renamed", {}},     {0x301, "線", {0x8202}}};
+    for (const Bar& b : bars) {
+      auto bar = std::make_shared<CSysToolBar>();
+      bar->SetId(b.id);
+      bar->SetStoredName(b.name);
+      for (std::uint32_t button : b.buttons) bar->AddButton(button);
+      f.InsertToolBar(bar);
+    }
+  });
+  auto written = Restore(StateFor({kEquipment}, frame_kinds::kToolBars, "1.00"), kEquipment,
+                         FrameImage({saved.get()}));
+  ASSERT_TRUE(written);
+  const BFR_CSysFrameManager& out = *written->Own();
+  ASSERT_TRUE(out.FindToolBar(245));
+  EXPECT_EQ(Buttons(*out.FindToolBar(245)), (std::vector<std::uint32_t>{34638}));
+  EXPECT_FALSE(out.FindToolBar(12));
+  EXPECT_EQ(Buttons(*out.FindToolBar(1)), (std::vector<std::uint32_t>{0x8103, 34638}));
+  EXPECT_EQ(out.FindToolBar(2)->StoredName(), "編集#@AppCom");
+  EXPECT_EQ(out.FindToolBar(2)->Buttons().GetNum(), 2);
+  // The replaced page is the toolbox's page too.
+  ASSERT_EQ(out.ToolBoxes()->GetNum(), 1);
+  const ToolboxPage& page = (*out.ToolBoxes())[0]->Pages()[0];
+  EXPECT_EQ(page.toolbar.get(), out.FindToolBar(0x301));
+  EXPECT_EQ(Buttons(*page.toolbar), (std::vector<std::uint32_t>{0x8202}));
+}
+
+TEST_F(FrameVerUpTest, RightClickMenuOfTheUser) {
+  auto saved = Saved(kEquipment, [](BFR_CSysFrameManager& f) {
+    Menu nested;
+    nested.Append(0, 0x9777, "gone");  // a command no version defines
+    Menu equipment;
+    equipment.Append(0, 0x8302, "ダクト");
+    equipment.Append(0, 0x9778, "gone too");
+    equipment.Append(menu_flags::kSeparator, 0, "");
+    equipment.AppendPopup(0, std::move(nested), "nested");
+    Menu file;
+    file.Append(0, 34647, "old id");
+    Menu context;
+    context.AppendPopup(menu_flags::kGrayed, std::move(equipment), "設備");
+    context.AppendPopup(0, std::move(file), "ファイル");  // only the basic part's defaults have it
+    context.AppendPopup(0, PopupMenu({{"x", {0x8101}}}), "unknown");  // nobody's: skipped
+    f.ContextMenu() = std::make_unique<Menu>(std::move(context));
+  });
+  auto written = Restore(StateFor({kEquipment}, frame_kinds::kContextMenu, "1.10"), kEquipment,
+                         FrameImage({saved.get()}));
+  ASSERT_TRUE(written);
+  const Menu& menu = *written->Own()->ContextMenu();
+  ASSERT_EQ(menu.Count(), 2);
+  EXPECT_EQ(menu.items[0].text, "設備");
+  // Unknown commands pruned, at every depth; the emptied popup goes; the separator stays.
+  ASSERT_EQ(menu.items[0].submenu->Count(), 2);
+  EXPECT_EQ(menu.items[0].submenu->items[0].id, 0x8302u);
+  EXPECT_TRUE(menu.items[0].submenu->items[1].flags & menu_flags::kSeparator);
+  // Appended at the end, with its old id translated like the rest of the saved data.
+  EXPECT_EQ(menu.items[1].text, "ファイル");
+  ASSERT_EQ(menu.items[1].submenu->Count(), 1);
+  EXPECT_EQ(menu.items[1].submenu->items[0].id, 34638u);
+
+  // The basic part appends nothing: its own defaults are the basic part's.
+  auto base = Saved(1, [](BFR_CSysFrameManager& f) { f.ContextMenu() = std::make_unique<Menu>(PopupMenu({{"設備", {0x8201}}})); });
+  auto baseWritten = Restore(StateFor({1}, frame_kinds::kContextMenu), 1, FrameImage({base.get()}));
+  ASSERT_TRUE(baseWritten);
+  EXPECT_EQ(*baseWritten->Own()->ContextMenu(), PopupMenu({{"編集", {0x8201}}, {"ファイル", {0x8101, 0x8102}}}));
+}
+
+TEST_F(FrameVerUpTest, DockLayoutTakesTheDefaultsBarsItDoesNotKnow) {
+  auto saved = Saved(1, [](BFR_CSysFrameManager& f) {
+    auto& bars = f.Dock()->Bars();
+    bars.erase(bars.begin() + 2);  // the saved layout knows bar 1 only ...
+    DockBarInfo gone = bars[1];
+    gone.barId = 77;  // ... and a bar the result does not have, floating, and docked at the top
+    DockBarInfo frame;
+    frame.barId = kFloatingFrameBarId;
+    frame.containedBars = {0, 77, 0};
+    bars[0].containedBars = {0, 77, 1, 77, 0};
+    bars[1].position = {33, 44};
+    bars.push_back(gone);
+    bars.push_back(frame);
+  });
+  auto written = Restore(StateFor({1}, frame_kinds::kDockLayout), 1, FrameImage({saved.get()}));
+  ASSERT_TRUE(written);
+  const auto& bars = written->Own()->Dock()->Bars();
+  ASSERT_EQ(bars.size(), 4u);
+  EXPECT_EQ(bars[0].barId, 59419u);
+  EXPECT_EQ(bars[0].containedBars, (std::vector<std::uint32_t>{0, 1, 77, 0}));  // the first 77 went
+  EXPECT_EQ(bars[1].barId, 1u);
+  EXPECT_EQ(bars[1].position, (DockPoint{33, 44}));
+  EXPECT_EQ(bars[2].barId, 2u);
+  EXPECT_FALSE(bars[2].floating);
+  EXPECT_TRUE(bars[2].docking);
+  EXPECT_EQ(bars[3].barId, kFloatingFrameBarId);
+  EXPECT_TRUE(bars[3].floating);
+  EXPECT_EQ(bars[3].position, (DockPoint{100, 100}));
+  EXPECT_EQ(bars[3].containedBars, (std::vector<std::uint32_t>{0, 2, 0}));
+}
+
+TEST_F(FrameVerUpTest, CommonPartOnlyAfterASharingApplicationWasWritten) {
+  auto base = Saved(1, [](auto&) {});
+  auto equipment = Saved(kEquipment, [](auto&) {});
+  auto common = Saved(16, [](auto&) {});
+  Bytes image = FrameImage({base.get(), equipment.get(), common.get()});
+  ManageState state = StateFor({1, kEquipment}, frame_kinds::kAll);
+  state.equipmentCommonFrame[kEquipment - 1] = "YES";
+  defaults.sharesCommon[kEquipment] = true;
+  struct Case {
+    bool equipmentLoads;
+    bool commonWritten;
+  } cases[] = {{true, true}, {false, false}};
+  for (const Case& c : cases) {
+    std::remove(newPath.c_str());
+    FakeDefaults installed = defaults;
+    if (!c.equipmentLoads) installed.libraries[kEquipment].frameData.reset();  // its library lacks frame data
+    EXPECT_TRUE(RestoreAllFrames(state, installed, "", newPath, image));
+    EXPECT_TRUE(Written(newPath, 1)) << c.equipmentLoads;
+    EXPECT_EQ(Written(newPath, kEquipment) != nullptr, c.equipmentLoads);
+    EXPECT_EQ(Written(newPath, 16) != nullptr, c.commonWritten);
+  }
+  // No application written at all.
+  std::remove(newPath.c_str());
+  EXPECT_FALSE(RestoreAllFrames(StateFor({2}, frame_kinds::kAll), defaults, "", newPath, image));
+}
+
+TEST_F(FrameVerUpTest, DataThatEndsEarly) {
+  auto frame = Saved(1, [](auto&) {});
+  Bytes good = FrameImage({frame.get()});
+  // The commands section of entry 1 claims far more records than it holds.
+  Bytes damaged = good;
+  const std::size_t entry = 192;
+  const std::uint32_t commands = bytes::GetU32(damaged.data() + entry + 4 + 8 * 5);
+  bytes::PutU32(damaged.data() + entry + 52 + commands + 4, 0x7FFFFFFF);
+  ManageState state = StateFor({1}, frame_kinds::kAll);
+  // Saved data: the application fails, and nothing is written.
+  EXPECT_FALSE(RestoreEquipmentFrame(state, defaults, 1, "", newPath, damaged));
+  EXPECT_FALSE(Written(newPath, 1));
+  // The current frame file: nothing to keep, and the saved data is set over the defaults.
+  const std::string currentPath = dir.File("current.FRM");
+  std::vector<std::uint8_t> current = damaged;
+  ASSERT_TRUE(WriteFileBytes(currentPath, current));
+  auto written = Restore(state, 1, good, currentPath);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->Own()->WriteToolBarSection(), Written(newPath, 1)->Own()->WriteToolBarSection());
+  EXPECT_TRUE(written->Own()->FindToolBar(1));
+}

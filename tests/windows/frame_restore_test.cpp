@@ -1,0 +1,122 @@
+// The frame data step of a set against the real fixture programs, registry and file system:
+// each selected application merged and written, one whose program lacks frame data failing
+// alone, and "Frame Name" naming the new frame file only when something was written.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "core/file_bytes.h"
+#include "fixtures/environment_fixture.h"
+#include "fixtures/frame_fixtures.h"
+#include "fixtures/temp_dir.h"
+#include "frame/frame_verup.h"
+#include "operations/tavora_manage.h"
+#include "productlibs/system_object.h"
+#include "win/registry.h"
+#include "win/wide.h"
+
+namespace {
+
+const std::string kVendorKey = "Software\\VEVUDAZ";
+const std::string kVersionKey = "Software\\VEVUDAZ\\PLANOX_T\\6.00";
+
+std::string WindowsPath(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+class FrameRestoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::DeleteKeyTree(HKEY_CURRENT_USER, kVendorKey);
+    ASSERT_TRUE(static_cast<bool>(win::RegistryKey::Create(HKEY_CURRENT_USER, kVersionKey + "\\General")));
+    BGB_sCSys.PathData().InitPathData(1);
+    BGB_sCSys.PathData().Set(SystemFolder::ProgramFolder, WindowsPath("Z:" + std::string(FIXTURE_PROGRAM_DIR) + "/"));
+    userAppData_ = WindowsPath(dir_.File(""));
+    if (userAppData_.back() != '\\') userAppData_ += '\\';
+    BGB_sCSys.PathData().Set(SystemFolder::UserAppDataFolder, userAppData_);
+    manage_.version = {"6.00", kVersionKey, 0};
+    // Equipment 4's program is this test program, which carries no frame data; it lies in the
+    // build tree's tests\windows\, the fixture programs in its fixtures\programs\.
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::string selfPath = win::Narrow(self);
+    const std::string selfName = selfPath.substr(selfPath.find_last_of('\\') + 1);
+    manage_.equipmentPrograms = {"Planox.exe", "*2", "Equip3.exe", "..\\..\\tests\\windows\\" + selfName};
+    for (int n = 5; n <= 15; ++n) manage_.equipmentPrograms.push_back("*" + std::to_string(n));
+    manage_.equipmentPrograms.push_back("PlanoxCommon.exe");
+    manage_.equipmentCommonFrame.assign(16, "NO");
+    manage_.equipmentCommonFrame[2] = "YES";
+    manage_.fileVersionText = "6.00";
+  }
+  void TearDown() override {
+    win::DeleteKeyTree(HKEY_CURRENT_USER, kVendorKey);
+    BGB_sCSys.PathData().InitPathData(1);
+  }
+
+  void Select(std::initializer_list<int> applications) {
+    for (int n : applications) {
+      manage_.selectedEquipments[static_cast<std::size_t>(n - 1)] = true;
+      manage_.frameSelections[static_cast<std::size_t>(n - 1)] = frame_kinds::kAll;
+    }
+  }
+  // An environment information file holding the sample frame file, with an entry for 4 too.
+  std::string EnvironmentFile() {
+    std::string frameFile = dir_.File("saved.FRM");
+    EXPECT_TRUE(WriteSampleFrameFile(frameFile));
+    BFR_CSysFrameManager four;
+    FillSampleFrameData(four, 4, true);
+    EXPECT_TRUE(WriteFrameEntry(frameFile, 4, four.Serialize(), four.Version()));
+    EnvironmentFixture fixture;
+    fixture.registry = SampleRegistry();
+    fixture.frame.emplace();
+    EXPECT_TRUE(ReadFileBytes(frameFile, *fixture.frame));
+    std::string path = dir_.File("env.mnt");
+    WriteEnvironmentFixture(path, fixture);
+    return path;
+  }
+  std::string FrameName() {
+    std::string name;
+    manage_.RegGetString(kVersionKey + "\\General", "Frame Name", name);
+    return name;
+  }
+
+  TempDir dir_;
+  std::string userAppData_;
+  TavoraManage manage_;
+};
+
+}  // namespace
+
+TEST_F(FrameRestoreTest, AnEquipmentWithoutFrameDataFailsAlone) {
+  Select({1, 3, 4});
+  ASSERT_TRUE(manage_.RestoreFrameData(EnvironmentFile()));
+  const std::string name = FrameName();
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(userAppData_ + name, manage_.CreateFrameFilePath());
+  const std::string written = userAppData_ + name;
+  BFRVerUp read;
+  EXPECT_TRUE(read.LoadFromFile(1, written));
+  EXPECT_TRUE(read.LoadFromFile(3, written));
+  EXPECT_FALSE(read.LoadFromFile(4, written));
+  // Equipment 3 takes the common part, which follows once 3 was written.
+  EXPECT_TRUE(read.LoadFromFile(16, written));
+  // The merge over the program's defaults: equipment 3 has the basic part's commands too.
+  ASSERT_TRUE(read.LoadFromFile(3, written));
+  EXPECT_TRUE(read.Own()->FindCommand(0x8101));
+  EXPECT_TRUE(read.Own()->FindCommand(0x8301));
+}
+
+TEST_F(FrameRestoreTest, NothingWrittenKeepsTheCurrentFrameFile) {
+  const std::string current = userAppData_ + "CURRENT.FRM";
+  ASSERT_TRUE(WriteSampleFrameFile(current));
+  ASSERT_TRUE(manage_.RegSetString("CURRENT.FRM", kVersionKey + "\\General", "Frame Name"));
+  Select({2, 4});  // equipment 2 is refused with flags; 4 has no frame data
+  ASSERT_TRUE(manage_.RestoreFrameData(EnvironmentFile()));
+  EXPECT_EQ(FrameName(), "CURRENT.FRM");
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ReadFileBytes(current, bytes));
+  EXPECT_EQ(bytes, MakeSampleFrameFileImage());
+  EXPECT_EQ(GetFileAttributesW(win::Wide(manage_.CreateFrameFilePath()).c_str()), INVALID_FILE_ATTRIBUTES);
+}
