@@ -71,7 +71,11 @@ bool RARARORUze::StartUpChecksPass(const std::vector<std::string>& installed) {
   // A save for a version without a registry key ends without a message.
   if (g_manage.mode == kModeSave && g_manage.versionMissing) return false;
 
-  if (g_manage.version.code.empty() && !g_manage.products.empty()) g_manage.SelectVersion(g_manage.products.back().first);
+  // Only a version that was never asked for is filled in: a version asked for whose key is
+  // missing (in either edition) stays missing, and RunWizard then ends the run without touching
+  // any other version.
+  if (g_manage.version.code.empty() && !g_manage.versionMissing && !g_manage.products.empty())
+    g_manage.SelectVersion(g_manage.products.back().first);
 
   if (!g_manage.commandLine &&
       std::find(installed.begin(), installed.end(), g_manage.version.code) == installed.end()) {
