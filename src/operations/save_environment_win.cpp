@@ -5,6 +5,8 @@
 // path, and leaves no staging file behind.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/binary_file.h"
 #include "core/text.h"
 #include "operations/tavora_manage.h"
@@ -52,7 +54,17 @@ bool TavoraManage::SaveEnvironment() {
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     saved = false;
   if (!saved) DeleteQuietly(staging);
+  if (saved) ReportRegistryLeftOut();
   return saved;
+}
+
+void TavoraManage::ReportRegistryLeftOut() const {
+  if (registryLeftOut_.empty()) return;
+  constexpr std::size_t kShown = 20;
+  std::string list;
+  for (std::size_t i = 0; i < registryLeftOut_.size() && i < kShown; ++i) list += "\n" + registryLeftOut_[i];
+  if (registryLeftOut_.size() > kShown) list += text::Format("\n... (%zu)", registryLeftOut_.size());
+  ShowMessage("次のレジストリデータは名前を保存できないため、保存しませんでした。\n" + list, MB_ICONWARNING);
 }
 
 bool TavoraManage::SaveEnvironmentSteps() {
@@ -99,6 +111,7 @@ bool TavoraManage::SaveEnvironmentSteps() {
 std::int64_t TavoraManage::SaveRegistryData(BinaryFile& file) {
   const std::int64_t start = file.Tell();
   if (start < 0) return -1;
+  registryLeftOut_.clear();
   FileSink sink(file);
   ArchiveWriter archive(sink, 4096);
   RegistrySectionWriter writer(archive, version.appKeyPath);
@@ -110,24 +123,34 @@ std::int64_t TavoraManage::SaveRegistryData(BinaryFile& file) {
 }
 
 bool TavoraManage::WriteRegistryKey(const std::string& keyPath, RegistrySectionWriter& writer) {
-  const std::size_t baseLength = GetBaseKeyPath().size();
-  if (keyPath.size() > baseLength) {
-    const std::string rest = keyPath.substr(baseLength);
-    const std::size_t slash = text::Find(rest, '\\');
-    if (slash != std::string::npos) writer.WriteKey(rest.substr(slash));
-  }
+  // Key records name the subkey below the version key itself ("\System\Colors"). The version
+  // key's path is used rather than the base key's, which in the E edition lies elsewhere.
+  if (keyPath.size() > version.appKeyPath.size()) writer.WriteKey(keyPath.substr(version.appKeyPath.size()));
   win::RegistryKey key = win::RegistryKey::Open(HKEY_CURRENT_USER, keyPath);
   if (!key) return false;
   auto info = key.Info();
   if (!info) return false;
+  const std::string relative = keyPath.substr(std::min(keyPath.size(), version.appKeyPath.size()));
   for (DWORD i = 0; i < info->values; ++i) {
     auto value = key.ValueAt(i);
     if (!value) return false;
+    // A name beginning with a backslash would read back as a key record, and a name CP932
+    // cannot hold would come back as another name: such a value is left out, and said so.
+    if (!value->nameExact || (!value->name.empty() && value->name[0] == '\\')) {
+      registryLeftOut_.push_back(relative + "\\" + value->name);
+      continue;
+    }
     writer.WriteValue(value->name, value->type, value->data);
   }
   for (DWORD i = 0; i < info->subKeys; ++i) {
-    auto name = key.SubKeyName(i);
-    if (!name || !WriteRegistryKey(keyPath + "\\" + *name, writer)) return false;
+    bool exact = true;
+    auto name = key.SubKeyName(i, &exact);
+    if (!name) return false;
+    if (!exact) {  // it cannot even be opened by its CP932 name: left out with what lies below
+      registryLeftOut_.push_back(relative + "\\" + *name);
+      continue;
+    }
+    if (!WriteRegistryKey(keyPath + "\\" + *name, writer)) return false;
   }
   return true;
 }

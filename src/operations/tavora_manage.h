@@ -112,8 +112,13 @@ class TavoraManage : public ManageState {
 
  private:
   bool SaveEnvironmentSteps();
+  // Tells the user which registry data the save could not hold and left out.
+  void ReportRegistryLeftOut() const;
   bool CollectSavedFileItems(std::vector<FileDataItem>& items);
   bool comInitialized_ = false;
+  // Registry values and keys the last save left out ("\System\name"): names the section's
+  // format or CP932 cannot hold.
+  std::vector<std::string> registryLeftOut_;
 };
 
 extern TavoraManage g_manage;

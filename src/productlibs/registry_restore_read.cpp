@@ -19,6 +19,7 @@ bool ReadRegistryRestoreRecords(const std::string& envFile, std::vector<RestoreK
     FileSource source(file, entry->size);
     RegistrySection section;
     if (!ReadRegistrySection(source, section, error) || source.Failed()) return false;
+    AcceptVersionPrefixedKeyRecords(section);
     records = std::move(section.keys);
     return true;
   } catch (const std::exception&) {

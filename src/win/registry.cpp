@@ -27,11 +27,12 @@ std::optional<RegistryKeyInfo> RegistryKey::Info() const {
   return info;
 }
 
-std::optional<std::string> RegistryKey::SubKeyName(DWORD index) const {
+std::optional<std::string> RegistryKey::SubKeyName(DWORD index, bool* exact) const {
   wchar_t name[256];  // key names are at most 255 characters
   DWORD length = 256;
   if (RegEnumKeyExW(Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
     return std::nullopt;
+  if (exact) *exact = RepresentableInCp932(std::wstring_view(name, length));
   return Narrow(std::wstring_view(name, length));
 }
 
@@ -70,8 +71,9 @@ std::optional<RegistryValue> RegistryKey::ValueAt(DWORD index) const {
       continue;
     }
     if (rc != ERROR_SUCCESS) return std::nullopt;
-    return RegistryValue{Narrow(std::wstring_view(name.data(), nameLength)), type,
-                         AnsiData(type, data.data(), dataLength)};
+    const std::wstring_view wideName(name.data(), nameLength);
+    return RegistryValue{Narrow(wideName), type, AnsiData(type, data.data(), dataLength),
+                         RepresentableInCp932(wideName)};
   }
   return std::nullopt;
 }

@@ -17,9 +17,10 @@
 namespace win {
 
 struct RegistryValue {
-  std::string name;
+  std::string name;  // characters that CP932 cannot hold come out replaced (see nameExact)
   DWORD type = REG_NONE;
   std::vector<std::uint8_t> data;
+  bool nameExact = true;  // false when the name has characters CP932 cannot hold
 };
 
 struct RegistryKeyInfo {
@@ -36,8 +37,9 @@ class RegistryKey {
   HKEY Release() { return key_.Release(); }
 
   std::optional<RegistryKeyInfo> Info() const;
-  // Subkey name at `index`, or nothing at the end or on failure.
-  std::optional<std::string> SubKeyName(DWORD index) const;
+  // Subkey name at `index`, or nothing at the end or on failure. `exact`, when given, tells
+  // whether the name came through CP932 unchanged.
+  std::optional<std::string> SubKeyName(DWORD index, bool* exact = nullptr) const;
   std::optional<RegistryValue> ValueAt(DWORD index) const;
   std::optional<RegistryValue> Value(const std::string& name) const;
   bool Exists(const std::string& name) const;

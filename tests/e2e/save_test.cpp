@@ -143,6 +143,47 @@ TEST_F(SaveTest, EverySectionWithRegistryTreeAndFiles) {
   }
 }
 
+// Registry names the file cannot hold: a value name beginning with a backslash (it would read
+// back as a key record) and a key name CP932 cannot represent. The save leaves them out, says
+// which, and writes a registry section that reads back whole.
+TEST_F(SaveTest, RegistryNamesTheFileCannotHoldAreLeftOutAndNamed) {
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  installation_.SetString(kVersionKey + "\\System", "\\looks like a key", "x");
+  installation_.SetString(kVersionKey + "\\System", "good", "kept");
+  installation_.SetString(kVersionKey + "\\System\\After", "later", "kept too");
+  {
+    HKEY key = nullptr;
+    const std::wstring path = win::Wide(kVersionKey + "\\System\\") + L"\uD55C\uAD6D";  // Korean
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"inside", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"v"), 4);
+    RegCloseKey(key);
+  }
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + target_ + "\"");
+  auto box = e2e::WaitForMessageBox(tavora, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::exclamation);
+  const std::string text = box->Text();
+  EXPECT_NE(text.find("\\System\\\\looks like a key"), std::string::npos) << text;
+  // The Korean key's line, its name as CP932 shows it.
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("\n\\System\\"); at != std::string::npos; at = text.find("\n\\System\\", at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u) << text;
+  e2e::TakeScreenshot(box->Handle(), e2e::CurrentTestName());
+  box->Press(IDOK);
+  ASSERT_TRUE(tavora.WaitForExit());
+
+  const MntFileReport report = ReadMntFile(target_);
+  ASSERT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
+  ASSERT_TRUE(report.registry);
+  std::map<std::string, std::vector<std::string>> names;
+  for (const auto& key : report.registry->keys)
+    for (const auto& value : key.values) names[key.path].push_back(value.name);
+  EXPECT_EQ(names["\\System"], (std::vector<std::string>{"good"}));
+  EXPECT_EQ(names["\\System\\After"], (std::vector<std::string>{"later"}));
+  for (const auto& key : report.registry->keys) EXPECT_EQ(key.path.find('?'), std::string::npos) << key.path;
+}
+
 TEST_F(SaveTest, SectionsThatHaveNothingToSaveAreLeftOut) {
   Installation::WriteFile(installation_.UserDocumentFolder(), "Data\\a.dat", "a");
   WriteDefinition("app 1\ngroup Files default\n  file UserDocument \"Data\\*.dat\"\n");
