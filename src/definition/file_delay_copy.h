@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "productlibs/file_cnv_info.h"
@@ -26,6 +27,11 @@ class TavoraFileDelayCopy {
   // Never fails and shows nothing.
   void RunDelayCopies();
   std::size_t Size() const { return entries_.size(); }
+  // The origin paths held now, so that a step can later drop what it added.
+  std::set<std::string> Origins() const;
+  // Drops every entry whose origin is not in `kept` and deletes its temporary file: a step that
+  // fails puts nothing in place.
+  void DiscardExcept(const std::set<std::string>& kept);
 
   // A name beside `path` under which no file exists yet: "<path>.( -_- ﾒ )", then
   // "<path>1.( -_- ﾒ )", "<path>2.( -_- ﾒ )", ...

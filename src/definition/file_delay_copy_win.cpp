@@ -65,6 +65,25 @@ bool TavoraFileDelayCopy::AddDelayCopy(const DelayCopyEntry& entry) {
   return entries_.emplace(entry.conversion.GetOrgPath(), entry).second;
 }
 
+std::set<std::string> TavoraFileDelayCopy::Origins() const {
+  std::set<std::string> origins;
+  for (const auto& [origin, entry] : entries_) origins.insert(origin);
+  return origins;
+}
+
+void TavoraFileDelayCopy::DiscardExcept(const std::set<std::string>& kept) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (kept.count(it->first)) {
+      ++it;
+      continue;
+    }
+    const std::wstring temporary = win::Wide(it->second.conversion.GetTempPathA());
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temporary.c_str());
+    it = entries_.erase(it);
+  }
+}
+
 void TavoraFileDelayCopy::RunDelayCopies() {
   for (const auto& [origin, entry] : entries_) PutInPlace(entry);
   for (const auto& [origin, entry] : entries_) {

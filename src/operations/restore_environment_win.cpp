@@ -212,8 +212,19 @@ bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, Tav
   const bool withFolderType = !(text::LeadingNumber(fileVersionText) <= 1.0);
   FileDataSectionReader reader(section, withFolderType ? FileEntryLayout::WithFolderType : FileEntryLayout::WithoutFolderType,
                                codec);
-  while (!reader.AtEnd()) {
-    if (!RestoreFileEntry(reader, nullptr, initialise, log, converters.empty() ? nullptr : &converters)) return false;
+  // A step that fails puts nothing in place: the copies it queued are dropped with their staged
+  // files, so that no destination is left with part of a damaged section.
+  const std::set<std::string> queuedBefore = delayedCopies.Origins();
+  try {
+    while (!reader.AtEnd()) {
+      if (!RestoreFileEntry(reader, nullptr, initialise, log, converters.empty() ? nullptr : &converters)) {
+        delayedCopies.DiscardExcept(queuedBefore);
+        return false;
+      }
+    }
+  } catch (...) {
+    delayedCopies.DiscardExcept(queuedBefore);
+    throw;
   }
   return true;
 }

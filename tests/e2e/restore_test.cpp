@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -119,6 +120,41 @@ TEST_F(RestoreTest, DefaultDirectoriesAbsentBeforeStaysAbsent) {
   EXPECT_EQ(value, "saved");
 }
 
+// The E edition keeps its version's data under a key other than its base key: a save names
+// its key records below the version key all the same, and a set of that file, or of a file of
+// the earlier form whose records carry the version as a leading component, sets the values.
+TEST_F(RestoreTest, EEditionSaveAndSetRoundTrip) {
+  const std::string keyE = Installation::VersionKeyE("6.00");
+  installation_.AddKey(std::string(Installation::kBaseKeyE) + "6.00");
+  installation_.SetString(keyE + "\\System", "Name", "saved");
+  installation_.SetDword(keyE + "\\General\\Deep", "Count", 7);
+  Run("/func save /ver 6.00e /file \"" + file_ + "\"");
+  ASSERT_TRUE(Exists(file_));
+  installation_.SetString(keyE + "\\System", "Name", "changed");
+  installation_.SetDword(keyE + "\\General\\Deep", "Count", 99);
+  Run("/func restore /ver 6.00e /file \"" + file_ + "\" /restore r");
+  std::string value;
+  ASSERT_TRUE(Installation::GetString(keyE + "\\System", "Name", value));
+  EXPECT_EQ(value, "saved");
+  std::uint32_t type = 0;
+  std::string bytes;
+  ASSERT_TRUE(Installation::GetValue(keyE + "\\General\\Deep", "Count", type, bytes));
+  EXPECT_EQ(bytes, std::string("\x07\0\0\0", 4));
+  EXPECT_FALSE(Installation::KeyExists(keyE + "\\6.00")) << "the version key is no record of its own";
+
+  // A file of the earlier form.
+  EnvironmentFixture fixture;
+  RegistrySection registry;
+  registry.appKeyPath = keyE;
+  registry.keys = {{"", {}}, {"\\6.00", {}}, {"\\6.00\\System", {{"Name", REG_SZ, {'o', 'l', 'd', 0}}}}};
+  fixture.registry = registry;
+  WriteEnvironmentFixture(file_, fixture);
+  Run("/func restore /ver 6.00e /file \"" + file_ + "\" /restore r");
+  ASSERT_TRUE(Installation::GetString(keyE + "\\System", "Name", value));
+  EXPECT_EQ(value, "old");
+  EXPECT_NE(Log().find("ﾚｼﾞｽﾄﾘ設定 " + keyE + "\\System\\Name"), std::string::npos) << Log();
+}
+
 TEST_F(RestoreTest, WithoutKindsNothingIsSetAndTheLogHasItsHeader) {
   installation_.SetString(kVersionKey + "\\System", "Name", "saved");
   Run("/func save /file \"" + file_ + "\"");
@@ -189,10 +225,135 @@ TEST_F(RestoreTest, DamagedFileDataFailsWithItsMessageAndQueuesNothingHalfDecode
   EXPECT_EQ(box->Text(), "環境情報（ファイルデータ）の設定中にエラーが発生しました。\n処理を中止します。");
   box->Press(IDOK);
   ASSERT_TRUE(tavora.WaitForExit());
-  // The entry before the damage was queued and is in place; the damaged one is not.
-  EXPECT_TRUE(ReadAll(installation_.UserDocumentFolder() + "Data\\first.dat") == std::string(first.begin(), first.end()));
+  // A failed file data step puts nothing in place, not even the entry before the damage, and
+  // leaves no staged copy behind.
+  EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "Data\\first.dat"));
   EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "Data\\second.dat"));
+  EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "Data\\first.dat.( -_- \xD2 )"));
   EXPECT_NE(Log().find("圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read"), std::string::npos) << Log();
+}
+
+// Where the fields of a file data section lie in a file, for damaging them one by one.
+struct FileDataLayout {
+  std::size_t sectionSizeField = 0;  // the section table entry's size
+  struct Block {
+    std::size_t plainLength, storedLength, storedEnd;
+  };
+  struct Entry {
+    std::size_t pathLength, blockCount;
+    std::vector<Block> blocks;
+  };
+  std::vector<Entry> entries;
+};
+
+std::uint32_t U32At(const std::string& b, std::size_t at) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+FileDataLayout LayoutOf(const std::string& bytes) {
+  FileDataLayout layout;
+  const std::uint32_t count = U32At(bytes, 64);
+  std::size_t at = 0, end = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t entry = 68 + 12 * i;
+    if (U32At(bytes, entry) != 4) continue;
+    layout.sectionSizeField = entry + 8;
+    at = 68 + 12 * count + U32At(bytes, entry + 4);
+    end = at + U32At(bytes, entry + 8);
+  }
+  while (at < end) {
+    FileDataLayout::Entry e;
+    e.pathLength = at;
+    at += 1 + static_cast<unsigned char>(bytes[at]) + 1 + 8;  // short paths only
+    e.blockCount = at;
+    const std::uint32_t blocks = U32At(bytes, at);
+    at += 4;
+    for (std::uint32_t k = 0; k < blocks; ++k) {
+      FileDataLayout::Block b{at, at + 4, 0};
+      at += 8 + U32At(bytes, at + 4);
+      b.storedEnd = at;
+      e.blocks.push_back(b);
+    }
+    layout.entries.push_back(e);
+  }
+  return layout;
+}
+
+// Damaged environment files of every kind: whatever the damage, each destination is afterwards
+// wholly its old content or wholly the file's, no staged copy is left, and when the file data
+// step reports its failure nothing of it is in place.
+TEST_F(RestoreTest, DamagedFileDataLeavesEveryDestinationWhollyOldOrWhollyNew) {
+  EnvironmentFixture fixture;
+  fixture.registry = SampleRegistry();
+  const std::string data = installation_.UserDocumentFolder();
+  std::vector<std::string> fresh;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    const auto content = RandomBytes(2500, 10 + i);
+    fixture.files.push_back({"Data\\f" + std::to_string(i) + ".dat", 5, 1300000000, content});
+    fresh.emplace_back(content.begin(), content.end());
+  }
+  WriteEnvironmentFixture(file_, fixture);
+  const std::string sound = ReadAll(file_);
+  const FileDataLayout layout = LayoutOf(sound);
+  ASSERT_EQ(layout.entries.size(), 3u);
+  ASSERT_EQ(layout.entries[1].blocks.size(), 3u);
+
+  auto add = [](std::string bytes, std::size_t at, int delta) {
+    std::uint32_t v = U32At(bytes, at) + delta;
+    std::memcpy(bytes.data() + at, &v, 4);
+    return bytes;
+  };
+  const auto& middle = layout.entries[1];
+  const auto& last = layout.entries[2];
+  std::string pathLonger = sound, badChecksum = sound;
+  pathLonger[middle.pathLength] = static_cast<char>(pathLonger[middle.pathLength] + 1);
+  badChecksum[middle.blocks[1].storedEnd - 1] ^= 0x01;  // the block's Adler-32
+  const std::vector<std::pair<std::string, std::string>> damaged = {
+      {"cut by one byte", sound.substr(0, sound.size() - 1)},
+      {"cut inside the last entry", sound.substr(0, last.blocks[1].storedLength)},
+      {"block count lowered by one", add(sound, middle.blockCount, -1)},
+      {"block count raised by one", add(sound, middle.blockCount, +1)},
+      {"last entry's block count lowered by one", add(sound, last.blockCount, -1)},
+      {"plain length lowered by one", add(sound, middle.blocks[0].plainLength, -1)},
+      {"plain length raised by one", add(sound, middle.blocks[2].plainLength, +1)},
+      {"stored length lowered by one", add(sound, middle.blocks[1].storedLength, -1)},
+      {"stored length raised by one", add(sound, middle.blocks[1].storedLength, +1)},
+      {"section size lowered by one", add(sound, layout.sectionSizeField, -1)},
+      {"section size raised by one", add(sound, layout.sectionSizeField, +1)},
+      {"path length raised by one", pathLonger},
+      {"bad checksum", badChecksum},
+  };
+  for (const auto& [name, bytes] : damaged) {
+    SCOPED_TRACE(name);
+    for (std::uint32_t i = 0; i < 3; ++i)
+      Installation::WriteFile(data, "Data\\f" + std::to_string(i) + ".dat", "old " + std::to_string(i));
+    {
+      std::ofstream out(std::filesystem::path(win::Wide(file_)), std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    e2e::Process tavora =
+        e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + file_ + "\" /restore i");
+    bool failed = false;
+    for (int tries = 0; tries < 100 && !tavora.WaitForExit(e2e::Duration(200)); ++tries) {
+      if (auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守", e2e::Duration(200))) {
+        failed = true;
+        box->Press(IDOK);
+      }
+    }
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      const std::string now = ReadAll(data + "Data\\f" + std::to_string(i) + ".dat");
+      const bool old = now == "old " + std::to_string(i);
+      EXPECT_TRUE(old || now == fresh[i]) << "f" << i << " is neither old nor new (" << now.size() << " bytes)";
+      if (failed) EXPECT_TRUE(old) << "f" << i << " was put in place by a failed step";
+    }
+    ASSERT_TRUE(tavora.WaitForExit()) << "the set did not end";
+    std::size_t staged = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(data + "Data"))))
+      if (e.path().filename().wstring().find(L"-_-") != std::wstring::npos) ++staged;
+    EXPECT_EQ(staged, 0u) << "staged copies left beside the destinations";
+  }
 }
 
 TEST_F(RestoreTest, LockedTemporaryFileTakesTheNumberedName) {
