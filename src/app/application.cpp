@@ -44,7 +44,14 @@ const std::string& DisplayName() {
 
 }  // namespace
 
-bool RARARORUze::StartUpChecksPass(const std::vector<std::string>& installed) {
+bool RARARORUze::StartUpChecksPass(int installedCount, const std::vector<std::string>& installed) {
+  if (installedCount < 0) {
+    // The product's key is there but cannot be read: saying "not installed" would mislead.
+    g_manage.ShowMessage(text::Format("%s のレジストリ情報を読み込めません。\nこのツールは使用できません。",
+                                      DisplayName().c_str()),
+                         MB_ICONWARNING);
+    return false;
+  }
   if (installed.empty()) {
     g_manage.ShowMessage(text::Format("%s がインストールされていません。\nこのツールは使用できません。", DisplayName().c_str()),
                          MB_ICONWARNING);
@@ -100,8 +107,8 @@ bool RARARORUze::InitInstance() {
   ParseCommandLine(info, ProgramArguments());
 
   std::vector<std::string> installed;
-  g_manage.GetInstalledVersions(installed);
-  if (!StartUpChecksPass(installed)) return false;
+  const int installedCount = g_manage.GetInstalledVersions(installed);
+  if (!StartUpChecksPass(installedCount, installed)) return false;
 
   helpFilePath_ = BGB_sCSys.Folder(SystemFolder::HelpFolder) + "tavora.CHM";
 

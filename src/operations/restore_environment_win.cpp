@@ -116,7 +116,9 @@ bool TavoraManage::RestoreRegistryData(const std::string& file, TavoraLogFile* l
 bool TavoraManage::RestoreSystemGroup(const std::string& file, TavoraLogFile* log) {
   const std::string key = text::Format("%s\\%s", version.appKeyPath.c_str(), "System");
   std::string directories;
-  RegGetString(key, "Default Directories", directories);
+  // A value that is there but cannot be read must not be taken for an absent one: it would be
+  // deleted below.
+  if (RegReadString(key, "Default Directories", directories) == win::RegistryRead::Failed) return false;
   if (!RestoreRegistryGroup("System", file, log)) return false;
   // "Default Directories" never takes the file's value.
   if (directories.empty()) RegRemoveValue(key, "Default Directories");

@@ -156,7 +156,8 @@ bool TavoraManage::WriteRegistryKey(const std::string& keyPath, RegistrySectionW
 }
 
 bool TavoraManage::SaveFrameData() {
-  const std::string path = GetFrameFilePath();
+  std::string path;
+  if (FindFrameFile(path) == win::RegistryRead::Failed) return false;  // unreadable is not "none"
   if (path.empty()) return true;
   return bfltavoraSaveFile(environmentFile, path, static_cast<std::uint32_t>(SectionKind::FrameData)) != 0;
 }
@@ -165,7 +166,12 @@ bool TavoraManage::SavePasswordFile() {
   const std::string folder = GetVersionedFolder(false);
   if (folder.empty()) return true;
   std::string name;
-  if (!RegGetString(version.appKeyPath + "\\System", "Secret File Name", name) || name.empty()) return true;
+  switch (RegReadString(version.appKeyPath + "\\System", "Secret File Name", name)) {
+    case win::RegistryRead::Found: break;
+    case win::RegistryRead::Absent: return true;
+    case win::RegistryRead::Failed: return false;  // a password file we cannot name is not "none"
+  }
+  if (name.empty()) return true;
   const std::string path = folder + name;
   if (lfileCheckPath(path) == -1) return true;
   return bfltavoraSaveFile(environmentFile, path, static_cast<std::uint32_t>(SectionKind::PasswordFile)) != 0;

@@ -56,10 +56,15 @@ std::string TavoraManage::GetBaseKeyPath() const {
 }
 
 int TavoraManage::GetInstalledVersions(std::vector<std::string>& out) const {
-  win::RegistryKey key = bcmnregOpenKeyEx(GetBaseKeyPath());
-  if (!key) return 0;
+  win::RegistryKey key;
+  switch (win::RegistryKey::OpenExisting(HKEY_CURRENT_USER, GetBaseKeyPath(), key)) {
+    case win::RegistryRead::Found: break;
+    case win::RegistryRead::Absent: return 0;
+    case win::RegistryRead::Failed: return -1;  // there, but not ours to read: not "not installed"
+  }
   auto info = key.Info();
-  if (!info || info->subKeys == 0) return 0;
+  if (!info) return -1;
+  if (info->subKeys == 0) return 0;
   for (DWORD i = 0; i < info->subKeys; ++i) {
     auto name = key.SubKeyName(i);
     if (!name) continue;
@@ -130,10 +135,21 @@ std::string TavoraManage::GetVersionedFolder(bool frame) {
 }
 
 std::string TavoraManage::GetFrameFilePath() {
+  std::string path;
+  FindFrameFile(path);
+  return path;
+}
+
+win::RegistryRead TavoraManage::FindFrameFile(std::string& path) {
+  path.clear();
   std::string name;
-  if (!RegGetString(text::Format("%s\\%s", version.appKeyPath.c_str(), "General"), "Frame Name", name)) return {};
-  std::string path = GetVersionedFolder(true) + name;
-  return lfileCheckPath(path) != -1 ? path : std::string();
+  const win::RegistryRead read =
+      RegReadString(text::Format("%s\\%s", version.appKeyPath.c_str(), "General"), "Frame Name", name);
+  if (read != win::RegistryRead::Found) return read;
+  std::string full = GetVersionedFolder(true) + name;
+  if (lfileCheckPath(full) == -1) return win::RegistryRead::Absent;
+  path = full;
+  return read;
 }
 
 std::string TavoraManage::CreateFrameFilePath() {
@@ -173,6 +189,12 @@ int TavoraManage::IsEquipmentInstalled(int equipment) const {
 
 bool TavoraManage::RegGetString(const std::string& key, const std::string& name, std::string& out) const {
   return bcmnregGetSZ(bcmnregOpenKeyEx(key), name, out);
+}
+
+win::RegistryRead TavoraManage::RegReadString(const std::string& key, const std::string& name, std::string& out) const {
+  win::RegistryKey k;
+  const win::RegistryRead opened = win::RegistryKey::OpenExisting(HKEY_CURRENT_USER, key, k);
+  return opened == win::RegistryRead::Found ? k.ReadString(name, out) : opened;
 }
 
 bool TavoraManage::RegGetMultiString(const std::string& key, const std::string& name,

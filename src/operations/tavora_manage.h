@@ -11,6 +11,7 @@
 #include "definition/file_delay_copy.h"
 #include "operations/equipment_library_cache.h"
 #include "operations/manage_state.h"
+#include "win/registry.h"
 
 class BinaryFile;
 class ByteSink;
@@ -29,6 +30,7 @@ class TavoraManage : public ManageState {
   void LoadProductData();
 
   std::string GetBaseKeyPath() const;
+  // The number of installed versions, or -1 when the base key exists but cannot be read.
   int GetInstalledVersions(std::vector<std::string>& out) const;
   bool SelectVersion(const std::string& code);
   bool GetProductName(const std::string& code, std::string& name) const { return ProductNameOf(*this, code, name); }
@@ -38,6 +40,8 @@ class TavoraManage : public ManageState {
   std::string GetEquipmentWorkFolder(bool create);
   std::string GetVersionedFolder(bool frame);
   std::string GetFrameFilePath();
+  // The frame file as GetFrameFilePath finds it; Failed when "Frame Name" cannot be read.
+  win::RegistryRead FindFrameFile(std::string& path);
   std::string CreateFrameFilePath();
   int CheckEnvironmentFile(const std::string& path, const std::string& versionText, std::string& fileVersion);
   int GetEquipmentProgramPath(int equipment, std::string& path) const;
@@ -100,6 +104,8 @@ class TavoraManage : public ManageState {
 
   // Registry functions; key paths are below HKEY_CURRENT_USER.
   bool RegGetString(const std::string& key, const std::string& name, std::string& out) const;
+  // The same, telling a value that is not there (Absent) from one that cannot be read (Failed).
+  win::RegistryRead RegReadString(const std::string& key, const std::string& name, std::string& out) const;
   bool RegGetMultiString(const std::string& key, const std::string& name, std::vector<std::string>& out) const;
   bool RegSetString(const std::string& value, const std::string& key, const std::string& name);
   bool RegSetMultiString(const std::vector<std::string>& values, const std::string& key, const std::string& name);

@@ -12,6 +12,14 @@ RegistryKey RegistryKey::Open(HKEY parent, const std::string& path, REGSAM acces
   return RegistryKey(key);
 }
 
+RegistryRead RegistryKey::OpenExisting(HKEY parent, const std::string& path, RegistryKey& out, REGSAM access) {
+  HKEY key = nullptr;
+  const LONG rc = RegOpenKeyExW(parent, Wide(path).c_str(), 0, access, &key);
+  out = rc == ERROR_SUCCESS ? RegistryKey(key) : RegistryKey();
+  if (rc == ERROR_SUCCESS) return RegistryRead::Found;
+  return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND ? RegistryRead::Absent : RegistryRead::Failed;
+}
+
 RegistryKey RegistryKey::Create(HKEY parent, const std::string& path, REGSAM access) {
   HKEY key = nullptr;
   if (RegCreateKeyExW(parent, Wide(path).c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) != ERROR_SUCCESS)
@@ -104,6 +112,16 @@ bool RegistryKey::GetString(const std::string& name, std::string& out) const {
   out.assign(v->data.begin(), v->data.end());
   out.resize(std::strlen(out.c_str()));
   return true;
+}
+
+RegistryRead RegistryKey::ReadString(const std::string& name, std::string& out) const {
+  const std::wstring wname = Wide(name);
+  DWORD type = 0, size = 0;
+  const LONG rc = RegQueryValueExW(Get(), wname.c_str(), nullptr, &type, nullptr, &size);
+  if (rc == ERROR_FILE_NOT_FOUND) return RegistryRead::Absent;
+  if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return RegistryRead::Failed;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return RegistryRead::Absent;
+  return GetString(name, out) ? RegistryRead::Found : RegistryRead::Failed;
 }
 
 bool RegistryKey::GetMultiString(const std::string& name, std::vector<std::string>& out) const {

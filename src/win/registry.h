@@ -27,8 +27,14 @@ struct RegistryKeyInfo {
   DWORD subKeys = 0, values = 0;
 };
 
+// The outcome of a read: only "not found" is absent; any other error (access denied, ...) is a
+// failure, which a caller must not mistake for a missing key or value.
+enum class RegistryRead { Found, Absent, Failed };
+
 class RegistryKey {
  public:
+  // Opens `path` into `out`: Found, Absent when the key does not exist, Failed otherwise.
+  static RegistryRead OpenExisting(HKEY parent, const std::string& path, RegistryKey& out, REGSAM access = KEY_READ);
   RegistryKey() = default;
   static RegistryKey Open(HKEY parent, const std::string& path, REGSAM access = KEY_READ);
   static RegistryKey Create(HKEY parent, const std::string& path, REGSAM access = KEY_ALL_ACCESS);
@@ -46,6 +52,8 @@ class RegistryKey {
   bool SetValue(const RegistryValue& value);
 
   bool GetString(const std::string& name, std::string& out) const;
+  // A string value: Absent when there is no value of that name or it holds no string.
+  RegistryRead ReadString(const std::string& name, std::string& out) const;
   bool GetMultiString(const std::string& name, std::vector<std::string>& out) const;
   bool GetDword(const std::string& name, DWORD& out) const;
   bool SetString(const std::string& name, const std::string& value);
