@@ -100,6 +100,17 @@ TEST(StartUp, DefinitionFileUnreadable) {
   ExpectSilentEnd(installation, "/func other");
 }
 
+// A folder whose name ends in .tvv is no definition file: the one file beside it is used.
+TEST(StartUp, AFolderNamedLikeADefinitionFileDoesNotCount) {
+  Installation installation(e2e::CurrentTestName());
+  installation.AddVersion("6.00");
+  installation.WriteDefinitionFile(DefinitionBytes());
+  ASSERT_TRUE(CreateDirectoryW(win::Wide(installation.ProgramFolder() + "Backup.tvv").c_str(), nullptr));
+  const std::string saved = installation.TestFolder() + "saved.mnt";
+  ExpectSilentEnd(installation, "/func save /file \"" + saved + "\"");
+  EXPECT_NE(GetFileAttributesW(win::Wide(saved).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST(StartUp, MissingVersionKeyEndsWithoutAWindow) {
   Installation installation(e2e::CurrentTestName());
   installation.AddVersion("6.00");
