@@ -173,7 +173,7 @@ bool TavoraManage::SavePasswordFile() {
   }
   if (name.empty()) return true;
   const std::string path = folder + name;
-  if (lfileCheckPath(path) == -1) return true;
+  if (lfileCheckPath(path) != 0) return true;  // nothing there, or a folder: no password file
   return bfltavoraSaveFile(environmentFile, path, static_cast<std::uint32_t>(SectionKind::PasswordFile)) != 0;
 }
 
@@ -228,12 +228,14 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
   BlockCodec codec;
   FileDataSectionWriter writer(archive, oldVersion ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
                                codec);
+  // Old-version files lie in the base equipment's work folder; without one there is nothing to
+  // save, and the section stays empty while the rest of the save stands.
+  const std::string workFolder = oldVersion ? GetEquipmentWorkFolder(false) : std::string();
+  if (oldVersion && workFolder.empty()) files.clear();
   for (const FileDataItem& item : files) {
     std::string full;
     if (oldVersion) {
-      const std::string folder = GetEquipmentWorkFolder(false);
-      if (folder.empty()) return false;
-      full = folder + item.path;
+      full = workFolder + item.path;
     } else {
       full = GetItemFullPath(item);
     }

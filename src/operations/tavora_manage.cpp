@@ -146,8 +146,9 @@ win::RegistryRead TavoraManage::FindFrameFile(std::string& path) {
   const win::RegistryRead read =
       RegReadString(text::Format("%s\\%s", version.appKeyPath.c_str(), "General"), "Frame Name", name);
   if (read != win::RegistryRead::Found) return read;
+  // An empty name, or one that names a folder, is no frame file.
   std::string full = GetVersionedFolder(true) + name;
-  if (lfileCheckPath(full) == -1) return win::RegistryRead::Absent;
+  if (name.empty() || lfileCheckPath(full) != 0) return win::RegistryRead::Absent;
   path = full;
   return read;
 }

@@ -199,6 +199,41 @@ TEST_F(SaveTest, SectionsThatHaveNothingToSaveAreLeftOut) {
   EXPECT_EQ(SectionKinds(ReadMntFile(target_)), (std::vector<std::uint32_t>{3}));
 }
 
+// "Frame Name" and "Secret File Name" that name no file (empty, or a folder): the save goes on
+// without the section.
+TEST_F(SaveTest, NamesThatAreNoFileLeaveTheirSectionOut) {
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  Installation::WriteFile(installation_.UserAppDataFolder(), "Folder\\.keep", "");
+  Installation::WriteFile(installation_.CommonAppDataFolder(), "Folder\\.keep", "");
+  for (const char* name : {"", "Folder"}) {
+    SCOPED_TRACE(std::string("name \"") + name + "\"");
+    installation_.SetFrameName("6.00", name);
+    installation_.SetSecretFileName("6.00", name);
+    DeleteFileW(win::Wide(target_).c_str());
+    Save();
+    const MntFileReport report = ReadMntFile(target_);
+    EXPECT_TRUE(report.Sound());
+    EXPECT_EQ(SectionKinds(report), (std::vector<std::uint32_t>{3}));
+  }
+}
+
+// An old version (1.0 or below) whose base equipment has no work folder: the file data section
+// is empty and the save stands with its registry data.
+TEST_F(SaveTest, OldVersionWithoutWorkFolderSavesAnEmptyFileDataSection) {
+  installation_.AddVersion("1.00");
+  installation_.SetString(Installation::VersionKey("1.00") + "\\System", "Name", "old");
+  const auto bytes = BuildDefinitionFile("app 1\ngroup Files default\n  file UserDocument \"*.dat\"\n");
+  Installation::WriteFile(installation_.DefinitionFileFolder(), "Tavora.tvd", std::string(bytes.begin(), bytes.end()));
+  Installation::WriteFile(installation_.UserDocumentFolder(), "a.dat", "a");
+  Save("/ver 1.00");
+  const MntFileReport report = ReadMntFile(target_);
+  ASSERT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
+  EXPECT_EQ(SectionKinds(report), (std::vector<std::uint32_t>{3, 4}));
+  EXPECT_TRUE(report.files.empty());
+  ASSERT_TRUE(report.registry);
+  EXPECT_EQ(report.registry->appKeyPath, Installation::VersionKey("1.00"));
+}
+
 TEST_F(SaveTest, AllUserFileIsBackToItsContentAndTime) {
   WriteDefinition("app 1\ngroup Files default\n  file UserDocument \"*.dat\"\n");
   Installation::WriteFile(installation_.UserDocumentFolder(), "a.dat", "a");
