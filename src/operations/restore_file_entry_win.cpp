@@ -38,6 +38,9 @@ int FileErrorCause(DWORD error) {
   }
 }
 
+// The staging copy beside a target: ".( -_- ﾒ )" and room for a counter.
+constexpr std::size_t kStagingSuffixCharacters = 10 + 3;
+
 void Log(TavoraLogFile* log, const std::string& line) {
   if (log) BFL_CTavoraUtil::LogOutput(log, line);
 }
@@ -105,6 +108,14 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, void* context
   }
   const std::string target = oldEntry ? BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder) + head.path
                                       : GetFolderByType(head.folderType.value_or(0)) + head.path;
+  // A target too long for the file functions (with the staging name beside it) is refused the
+  // same way, rather than failing every entry after it.
+  if (!FitsPathLimits(target, kStagingSuffixCharacters)) {
+    DiscardSink discard;
+    const bool skipped = reader.ReadContent(discard);
+    Log(log, text::Format("不正なﾊﾟｽのため設定しません %s", head.path.c_str()));
+    return skipped || reader.CanContinue();
+  }
 
   const std::string tempFolder = BGB_sCSys.Folder(SystemFolder::TempFolder);
   if (lfileCheckPath(tempFolder) == -1 && !lfileCreateSubDir(tempFolder)) {

@@ -174,6 +174,12 @@ TEST_F(RestoreTest, HostilePathsAreRefusedAndTheSetGoesOn) {
       "Data\\a.dat:stream", "\\\\server\\share\\x.dat", "\\\\?\\C:\\x.dat", "\\\\.\\x.dat", "Data\\\\empty.dat",
       "Data\\CON", "Data\\nul.txt", "Data\\com1.dat", "Data\\CONIN$", "Data\\dot.", "Data\\space ",
       std::string("Data\\ctl\x01.dat"), "Data\\a<b.dat", "Data\\a|b.dat", "Data\\a?.dat", "Data\\a*.dat",
+      // Too long for the file system: a 300-byte name, a 5,000-byte path.
+      "Data\\" + std::string(300, 'n') + ".dat", [] {
+        std::string deep = "Data\\";
+        for (int i = 0; i < 49; ++i) deep += std::string(100, 'd') + "\\";
+        return deep + "x.dat";
+      }(),
   };
   for (const auto& path : hostile) fixture.files.push_back({path, 5, 1300000000, {'x'}});
   fixture.files.push_back({"Data\\good.dat", 5, 1300000000, {'o', 'k'}});
@@ -184,7 +190,12 @@ TEST_F(RestoreTest, HostilePathsAreRefusedAndTheSetGoesOn) {
   EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "escaped.dat"));
   EXPECT_FALSE(Exists(installation_.TestFolder() + "escaped.dat"));
   const std::string log = Log();
-  for (const auto& path : hostile) EXPECT_NE(log.find("不正なﾊﾟｽのため設定しません"), std::string::npos) << path;
+  // One refusal line for each.
+  std::size_t refused = 0;
+  for (std::size_t at = log.find("不正なﾊﾟｽのため設定しません"); at != std::string::npos;
+       at = log.find("不正なﾊﾟｽのため設定しません", at + 1))
+    ++refused;
+  EXPECT_EQ(refused, hostile.size()) << log;
   EXPECT_NE(log.find(installation_.UserDocumentFolder() + "Data\\good.dat"), std::string::npos);
 }
 
