@@ -7,12 +7,19 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "productlibs/file_cnv_info.h"
 
 struct DelayCopyEntry {
   BFL_CFileCnvInfo conversion;
   std::int64_t modified = 0;  // seconds since 1970; 0 leaves the destination's times alone
+};
+
+// An entry that could not be put in place: its destination and the system's error code.
+struct DelayCopyFailure {
+  std::string destination;
+  unsigned long error = 0;
 };
 
 class TavoraFileDelayCopy {
@@ -24,8 +31,9 @@ class TavoraFileDelayCopy {
   // False, with nothing changed, when an entry of the same origin path (compared exactly) is held.
   bool AddDelayCopy(const DelayCopyEntry& entry);
   // Carries out every entry, removes the temporary files that are left and empties the list.
-  // Never fails and shows nothing.
-  void RunDelayCopies();
+  // Shows nothing; gives the entries whose destination kept its old content (the destination
+  // is a folder, is held open, ...), so that the caller can tell the user.
+  std::vector<DelayCopyFailure> RunDelayCopies();
   std::size_t Size() const { return entries_.size(); }
   // The origin paths held now, so that a step can later drop what it added.
   std::set<std::string> Origins() const;

@@ -18,26 +18,6 @@
 
 namespace {
 
-// Cause numbers of file errors, as the texts of the log name them.
-int FileErrorCause(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND: return 2;
-    case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME: return 3;
-    case ERROR_TOO_MANY_OPEN_FILES: return 4;
-    case ERROR_ACCESS_DENIED: return 5;
-    case ERROR_INVALID_HANDLE: return 6;
-    case ERROR_CURRENT_DIRECTORY: return 7;
-    case ERROR_CANNOT_MAKE: return 8;
-    case ERROR_SEEK: case ERROR_NEGATIVE_SEEK: return 9;
-    case ERROR_WRITE_FAULT: case ERROR_READ_FAULT: case ERROR_GEN_FAILURE: case ERROR_CRC: return 10;
-    case ERROR_SHARING_VIOLATION: return 11;
-    case ERROR_LOCK_VIOLATION: return 12;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return 13;
-    case ERROR_HANDLE_EOF: return 14;
-    default: return 1;
-  }
-}
-
 // The staging copy beside a target: ".( -_- ﾒ )" and room for a counter.
 constexpr std::size_t kStagingSuffixCharacters = 10 + 3;
 
@@ -65,6 +45,26 @@ class HandleSink : public ByteSink {
 };
 
 }  // namespace
+
+// Cause numbers of file errors, as the texts of the log name them.
+int FileErrorCause(unsigned long error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: return 2;
+    case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME: return 3;
+    case ERROR_TOO_MANY_OPEN_FILES: return 4;
+    case ERROR_ACCESS_DENIED: return 5;
+    case ERROR_INVALID_HANDLE: return 6;
+    case ERROR_CURRENT_DIRECTORY: return 7;
+    case ERROR_CANNOT_MAKE: return 8;
+    case ERROR_SEEK: case ERROR_NEGATIVE_SEEK: return 9;
+    case ERROR_WRITE_FAULT: case ERROR_READ_FAULT: case ERROR_GEN_FAILURE: case ERROR_CRC: return 10;
+    case ERROR_SHARING_VIOLATION: return 11;
+    case ERROR_LOCK_VIOLATION: return 12;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return 13;
+    case ERROR_HANDLE_EOF: return 14;
+    default: return 1;
+  }
+}
 
 std::string FileExceptionCauseText(int cause) {
   static const char* const texts[] = {

@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
 #include "productlibs/file_helpers.h"
+#include "productlibs/log_file.h"
 #include "productlibs/registry_helpers.h"
 #include "productlibs/std_head.h"
 #include "productlibs/system_object.h"
@@ -38,8 +39,21 @@ const std::string& Folder(SystemFolder role) { return BGB_sCSys.Folder(role); }
 TavoraManage::TavoraManage() { comInitialized_ = SUCCEEDED(CoInitialize(nullptr)); }
 
 TavoraManage::~TavoraManage() {
-  delayedCopies.RunDelayCopies();
+  RunDelayedCopiesAndLogFailures();
   if (comInitialized_) CoUninitialize();
+}
+
+void TavoraManage::RunDelayedCopiesAndLogFailures() {
+  const std::vector<DelayCopyFailure> failures = delayedCopies.RunDelayCopies();
+  if (failures.empty() || logPath_.empty()) return;
+  // The operation's log was closed when it ended: these lines go at its end.
+  TavoraLogFile log;
+  if (!log.Append(logPath_)) return;
+  for (const DelayCopyFailure& failure : failures) {
+    const int cause = FileErrorCause(failure.error);
+    BFL_CTavoraUtil::LogOutput(&log, text::Format("ﾌｧｲﾙ設定ｴﾗｰ %s m_cause=%d", failure.destination.c_str(), cause) +
+                                         FileExceptionCauseText(cause));
+  }
 }
 
 void TavoraManage::LoadProductData() {

@@ -122,6 +122,9 @@ class TavoraManage : public ManageState {
   void ReportRegistryLeftOut() const;
   bool CollectSavedFileItems(std::vector<FileDataItem>& items);
   bool comInitialized_ = false;
+  // Puts the queued files in place and adds a line to the run's log for each that could not be.
+  void RunDelayedCopiesAndLogFailures();
+  std::string logPath_;  // the log this run last created, for what happens after its operation
   // Registry values and keys the last save left out ("\System\name"): names the section's
   // format or CP932 cannot hold.
   std::vector<std::string> registryLeftOut_;
@@ -131,3 +134,5 @@ extern TavoraManage g_manage;
 
 // The text a temporary-file creation error carries in the log, by the file error's cause.
 std::string FileExceptionCauseText(int cause);
+// The file error's cause number of a system error code.
+int FileErrorCause(unsigned long error);

@@ -367,6 +367,32 @@ TEST_F(RestoreTest, DamagedFileDataLeavesEveryDestinationWhollyOldOrWhollyNew) {
   }
 }
 
+// Files that cannot be put in place when the run ends (the destination is a folder, or held
+// open without sharing) keep their old state, and the log says so with the reason.
+TEST_F(RestoreTest, FilesThatCannotBePutInPlaceAreLoggedWithTheReason) {
+  EnvironmentFixture fixture;
+  fixture.registry = SampleRegistry();
+  fixture.files = {{"Data\\folder.dat", 5, 1300000000, {'f'}},
+                   {"Data\\held.dat", 5, 1300000000, {'h'}},
+                   {"Data\\good.dat", 5, 1300000000, {'g'}}};
+  WriteEnvironmentFixture(file_, fixture);
+  const std::string data = installation_.UserDocumentFolder();
+  Installation::WriteFile(data, "Data\\folder.dat\\inside.txt", "stays");
+  const std::string held = Installation::WriteFile(data, "Data\\held.dat", "old");
+  HANDLE lock = CreateFileW(win::Wide(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  Run("/func restore /file \"" + file_ + "\" /restore i");
+  CloseHandle(lock);
+
+  EXPECT_EQ(ReadAll(data + "Data\\folder.dat\\inside.txt"), "stays");
+  EXPECT_EQ(ReadAll(held), "old");
+  EXPECT_EQ(ReadAll(data + "Data\\good.dat"), "g");
+  const std::string log = Log();
+  EXPECT_NE(log.find("ﾌｧｲﾙ設定ｴﾗｰ " + data + "Data\\folder.dat m_cause=5[ファイル アクセス禁止]"), std::string::npos) << log;
+  EXPECT_NE(log.find("ﾌｧｲﾙ設定ｴﾗｰ " + data + "Data\\held.dat m_cause="), std::string::npos) << log;
+  EXPECT_EQ(log.find("ﾌｧｲﾙ設定ｴﾗｰ " + data + "Data\\good.dat"), std::string::npos) << log;
+}
+
 TEST_F(RestoreTest, LockedTemporaryFileTakesTheNumberedName) {
   EnvironmentFixture fixture;
   fixture.registry = SampleRegistry();
