@@ -3,6 +3,8 @@
 // copy list, which puts it in place when the run ends.
 #include <windows.h>
 
+#include <optional>
+
 #include "core/binary_file.h"
 #include "core/text.h"
 #include "operations/safe_relative_path.h"
@@ -103,7 +105,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, void* context
   if (!IsSafeRelativePath(head.path)) {
     DiscardSink discard;
     const bool skipped = reader.ReadContent(discard);
-    Log(log, text::Format("不正なﾊﾟｽのため設定しません %s", head.path.c_str()));
+    Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
     return skipped || reader.CanContinue();
   }
   const std::string target = oldEntry ? BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder) + head.path
@@ -113,7 +115,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, void* context
   if (!FitsPathLimits(target, kStagingSuffixCharacters)) {
     DiscardSink discard;
     const bool skipped = reader.ReadContent(discard);
-    Log(log, text::Format("不正なﾊﾟｽのため設定しません %s", head.path.c_str()));
+    Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
     return skipped || reader.CanContinue();
   }
 
@@ -138,14 +140,21 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, void* context
   {
     HandleSink sink(temp.Get());
     bool decoded = false;
+    std::optional<DWORD> writeError;  // the temporary file could not take the bytes (disk full, ...)
     try {
       decoded = reader.ReadContent(sink);
-    } catch (const StandardError&) {
+    } catch (const StandardError& e) {
       decoded = false;
+      writeError = static_cast<DWORD>(e.code());
     }
     if (!decoded) {
       // Nothing of a damaged entry is queued: its temporary file is thrown away.
-      Log(log, reader.CanContinue() ? "圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read" : "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
+      if (writeError) {
+        const int cause = FileErrorCause(*writeError);
+        Log(log, text::Format("Tmpﾌｧｲﾙ書込みｴﾗｰ %s m_cause=%d", tempPath.c_str(), cause) + FileExceptionCauseText(cause));
+      } else {
+        Log(log, reader.CanContinue() ? "圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read" : "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
+      }
       temp.Reset();
       DeleteFileW(win::Wide(tempPath).c_str());
       return false;

@@ -63,7 +63,7 @@ void TavoraManage::ReportRegistryLeftOut() const {
   constexpr std::size_t kShown = 20;
   std::string list;
   for (std::size_t i = 0; i < registryLeftOut_.size() && i < kShown; ++i) list += "\n" + registryLeftOut_[i];
-  if (registryLeftOut_.size() > kShown) list += text::Format("\n... (%zu)", registryLeftOut_.size());
+  if (registryLeftOut_.size() > kShown) list += text::Format("\n... (%u)", static_cast<unsigned>(registryLeftOut_.size()));
   ShowMessage("次のレジストリデータは名前を保存できないため、保存しませんでした。\n" + list, MB_ICONWARNING);
 }
 

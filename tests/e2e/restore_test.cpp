@@ -174,6 +174,8 @@ TEST_F(RestoreTest, HostilePathsAreRefusedAndTheSetGoesOn) {
       "Data\\a.dat:stream", "\\\\server\\share\\x.dat", "\\\\?\\C:\\x.dat", "\\\\.\\x.dat", "Data\\\\empty.dat",
       "Data\\CON", "Data\\nul.txt", "Data\\com1.dat", "Data\\CONIN$", "Data\\dot.", "Data\\space ",
       std::string("Data\\ctl\x01.dat"), "Data\\a<b.dat", "Data\\a|b.dat", "Data\\a?.dat", "Data\\a*.dat",
+      // Bytes that are no text: the log must name them whole, as \xNN.
+      std::string("Data\\nul\0after.dat", 18), "Data\\lead\x83",
       // Too long for the file system: a 300-byte name, a 5,000-byte path.
       "Data\\" + std::string(300, 'n') + ".dat", [] {
         std::string deep = "Data\\";
@@ -196,6 +198,8 @@ TEST_F(RestoreTest, HostilePathsAreRefusedAndTheSetGoesOn) {
        at = log.find("不正なﾊﾟｽのため設定しません", at + 1))
     ++refused;
   EXPECT_EQ(refused, hostile.size()) << log;
+  for (const char* escaped : {"Data\\ctl\\x01.dat", "Data\\nul\\x00after.dat", "Data\\lead\\x83\r\n"})
+    EXPECT_NE(log.find(escaped), std::string::npos) << escaped;
   EXPECT_NE(log.find(installation_.UserDocumentFolder() + "Data\\good.dat"), std::string::npos);
 }
 
