@@ -41,6 +41,11 @@ void DeleteQuietly(const std::string& path) { DeleteFileW(win::Wide(path).c_str(
 bool TavoraManage::SaveEnvironment() {
   win::WaitCursor wait;
   const std::string target = environmentFile;
+  // Windows refuses to open a read-only file for writing, and so does this save (the move below
+  // would replace it regardless): it fails as a failed create does.
+  const DWORD attributes = GetFileAttributesW(win::Wide(target).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return false;
   const std::string staging = StagingNameBeside(target);
   environmentFile = staging;
   bool saved = false;

@@ -259,6 +259,26 @@ TEST_F(SaveTest, AllUserFileIsBackToItsContentAndTime) {
   EXPECT_EQ(GetFileAttributesW(win::Wide(allUser + ".( -_- \xD2 )").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A read-only target is not replaced: the save fails as a failed create does, without a
+// message, and leaves the file and its folder as they were.
+TEST_F(SaveTest, ReadOnlyTargetIsNotReplaced) {
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  const std::string old = Installation::WriteFile(installation_.TestFolder(), "保存先\\env.mnt", "read-only file");
+  ASSERT_TRUE(SetFileAttributesW(win::Wide(old).c_str(), FILE_ATTRIBUTE_READONLY));
+  Save();
+  std::string content;
+  {
+    std::ifstream in(std::filesystem::path(win::Wide(target_)), std::ios::binary);
+    content.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  SetFileAttributesW(win::Wide(old).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(content, "read-only file");
+  std::size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(installation_.TestFolder() + "保存先"))))
+    (void)e, ++entries;
+  EXPECT_EQ(entries, 2u) << "no staging file left";
+}
+
 TEST_F(SaveTest, FailedSaveLeavesTheOldFileIntact) {
   WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
   Installation::WriteFile(installation_.TestFolder(), "保存先\\env.mnt", "the previous environment file");
