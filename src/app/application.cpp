@@ -10,6 +10,7 @@
 #include "app/startup_checks.h"
 #include "core/text.h"
 #include "definition/definition_data.h"
+#include "operations/staging_record.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/system_object.h"
 #include "win/wide.h"
@@ -118,6 +119,8 @@ bool RARARORUze::InitInstance() {
     if (!g_manage.commandLine) g_manage.ShowMessage("設定用定義ファイルの読み込みに失敗しました。\n終了します。", MB_ICONERROR);
     return false;
   }
+  // What a run that was killed staged beside destinations is cleaned up before anything new.
+  staging::CleanUpInterrupted();
   RunWizard();
   return false;
 }

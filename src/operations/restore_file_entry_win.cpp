@@ -8,6 +8,7 @@
 #include "core/binary_file.h"
 #include "core/text.h"
 #include "operations/safe_relative_path.h"
+#include "operations/staging_record.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/conversion.h"
 #include "productlibs/file_data_section.h"
@@ -125,12 +126,14 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, void* context
     return false;
   }
   std::string tempPath = tempFolder + "TavoraCnv.tmp";
+  staging::Note(tempPath);
   win::FileHandle temp = CreateTemporary(tempPath);
   if (!temp) {
     const int cause = FileErrorCause(GetLastError());
     Log(log, text::Format("Tmpﾌｧｲﾙ作成ｴﾗｰ %s m_cause=%d", tempPath.c_str(), cause) + FileExceptionCauseText(cause));
     for (int n = 1; n <= 9 && !temp; ++n) {
       tempPath = text::Format("%s%s%d%s", tempFolder.c_str(), "TavoraCnv", n, ".tmp");
+      staging::Note(tempPath);
       temp = CreateTemporary(tempPath);
       if (temp) Log(log, text::Format("Tmpﾌｧｲﾙ名称変えて作成 %d回目で成功", n));
     }
@@ -201,6 +204,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, void* context
       Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", backup.c_str()));
       return false;
     }
+    staging::Note(backup);
     if (!CopyFileW(win::Wide(tempPath).c_str(), win::Wide(backup).c_str(), TRUE)) {
       DeleteFileW(win::Wide(tempPath).c_str());
       Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));

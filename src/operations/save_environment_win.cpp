@@ -9,6 +9,7 @@
 
 #include "core/binary_file.h"
 #include "core/text.h"
+#include "operations/staging_record.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/all_user_file.h"
 #include "productlibs/environment_file.h"
@@ -47,6 +48,7 @@ bool TavoraManage::SaveEnvironment() {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return false;
   const std::string staging = StagingNameBeside(target);
+  staging::Note(staging);
   environmentFile = staging;
   bool saved = false;
   try {
@@ -189,6 +191,7 @@ bool TavoraManage::BackupAllUserFile(TavoraFileDelayCopy& copies) {
   if (path.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &status)) return true;
   SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
   const std::string backup = TavoraFileDelayCopy::MakeBackupName(path);
+  staging::Note(backup, path);  // a killed save's next run puts the former content back
   if (!CopyFileW(wide.c_str(), win::Wide(backup).c_str(), TRUE)) {
     SetFileAttributesW(wide.c_str(), status.dwFileAttributes);
     return false;

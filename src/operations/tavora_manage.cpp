@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
+#include "operations/staging_record.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/log_file.h"
 #include "productlibs/registry_helpers.h"
@@ -40,6 +41,7 @@ TavoraManage::TavoraManage() { comInitialized_ = SUCCEEDED(CoInitialize(nullptr)
 
 TavoraManage::~TavoraManage() {
   RunDelayedCopiesAndLogFailures();
+  staging::ForgetMine();  // everything this run staged has been put in place or removed
   if (comInitialized_) CoUninitialize();
 }
 

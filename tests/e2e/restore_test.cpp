@@ -397,6 +397,42 @@ TEST_F(RestoreTest, FilesThatCannotBePutInPlaceAreLoggedWithTheReason) {
   EXPECT_EQ(log.find("ﾌｧｲﾙ設定ｴﾗｰ " + data + "Data\\good.dat"), std::string::npos) << log;
 }
 
+// What a killed save or set left (a save's staging copy, the all-user file's backup, the set's
+// temporary file and a copy waiting beside its destination) is cleaned up by the next run,
+// which finds it in the record kept in the temporary folder. A path in the record that is no
+// name this program stages is never touched.
+TEST_F(RestoreTest, TheNextRunCleansUpWhatAKilledRunLeft) {
+  const std::string data = installation_.UserDocumentFolder();
+  const std::string backupMark = ".( -_- \xD2 )";
+  const std::string staleBackup = Installation::WriteFile(data, "Data\\a.dat" + backupMark, "half a set");
+  const std::string staleSaving = Installation::WriteFile(installation_.TestFolder(), "old.mnt.saving1", "half a save");
+  const std::string staleTemp = Installation::WriteFile(installation_.TempFolder(), "TavoraCnv.tmp", "decoded");
+  const std::string allUser = Installation::WriteFile(installation_.CommonAppDataFolder(), "AllUser.dat", "refreshed");
+  const std::string allUserBackup =
+      Installation::WriteFile(installation_.CommonAppDataFolder(), "AllUser.dat" + backupMark, "before the save");
+  const std::string precious = Installation::WriteFile(data, "Data\\precious.dat", "the user's");
+  const std::string dead = "4194300";  // no process of that id runs
+  Installation::WriteFile(installation_.TempFolder(), "Tavora_staged.txt",
+                          dead + "\t" + staleBackup + "\t\r\n" + dead + "\t" + staleSaving + "\t\r\n" + dead + "\t" +
+                              staleTemp + "\t\r\n" + dead + "\t" + allUserBackup + "\t" + allUser + "\r\n" + dead +
+                              "\t" + precious + "\t\r\n");
+
+  EnvironmentFixture fixture;
+  fixture.registry = SampleRegistry();
+  fixture.files = {{"Data\\a.dat", 5, 1300000000, {'n', 'e', 'w'}}};
+  WriteEnvironmentFixture(file_, fixture);
+  Run("/func restore /file \"" + file_ + "\" /restore i");
+
+  EXPECT_EQ(ReadAll(data + "Data\\a.dat"), "new");
+  for (const std::string& path : {staleBackup, staleSaving, staleTemp, allUserBackup})
+    EXPECT_FALSE(Exists(path)) << path;
+  EXPECT_FALSE(Exists(data + "Data\\a.dat1" + backupMark)) << "no numbered copy beside the old one";
+  EXPECT_EQ(ReadAll(allUser), "before the save");
+  EXPECT_EQ(ReadAll(precious), "the user's");
+  // The run's own lines are gone with what it staged; the record itself is gone too.
+  EXPECT_FALSE(Exists(installation_.TempFolder() + "Tavora_staged.txt")) << ReadAll(installation_.TempFolder() + "Tavora_staged.txt");
+}
+
 TEST_F(RestoreTest, LockedTemporaryFileTakesTheNumberedName) {
   EnvironmentFixture fixture;
   fixture.registry = SampleRegistry();
