@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "core/text.h"
@@ -33,7 +33,7 @@ std::set<std::string>& NotedHere() {
 
 std::vector<Line> ReadLines(const std::string& record) {
   std::vector<Line> lines;
-  std::ifstream in(win::Wide(record), std::ios::binary);
+  std::ifstream in(std::filesystem::path(win::Wide(record)), std::ios::binary);
   std::string text;
   while (std::getline(in, text)) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -52,7 +52,7 @@ void WriteLines(const std::string& record, const std::vector<Line>& lines) {
   }
   const std::string next = record + ".new";
   {
-    std::ofstream out(win::Wide(next), std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::filesystem::path(win::Wide(next)), std::ios::binary | std::ios::trunc);
     for (const Line& line : lines) out << line.process << '\t' << line.staged << '\t' << line.restoreTo << "\r\n";
     if (!out) return;
   }
@@ -85,7 +85,7 @@ void Note(const std::string& staged, const std::string& restoreTo) {
   const std::string record = RecordPath();
   if (record.empty() || !NotedHere().insert(staged + '\t' + restoreTo).second) return;
   lfileCreateSubDir(BGB_sCSys.Folder(SystemFolder::TempFolder));
-  std::ofstream out(win::Wide(record), std::ios::binary | std::ios::app);
+  std::ofstream out(std::filesystem::path(win::Wide(record)), std::ios::binary | std::ios::app);
   out << GetCurrentProcessId() << '\t' << staged << '\t' << restoreTo << "\r\n";
 }
 
