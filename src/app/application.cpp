@@ -122,6 +122,7 @@ bool RARARORUze::InitInstance() {
   // What a run that was killed staged beside destinations is cleaned up before anything new.
   staging::CleanUpInterrupted();
   RunWizard();
+  g_manage.EndRun();
   return false;
 }
 

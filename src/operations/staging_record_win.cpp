@@ -26,9 +26,10 @@ std::string RecordPath() {
   return folder.empty() ? std::string() : folder + "Tavora_staged.txt";
 }
 
+// Never destroyed: the manager, a global, may still use it while the program's globals go.
 std::set<std::string>& NotedHere() {
-  static std::set<std::string> noted;
-  return noted;
+  static auto* noted = new std::set<std::string>;
+  return *noted;
 }
 
 std::vector<Line> ReadLines(const std::string& record) {

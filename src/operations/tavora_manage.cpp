@@ -40,9 +40,13 @@ const std::string& Folder(SystemFolder role) { return BGB_sCSys.Folder(role); }
 TavoraManage::TavoraManage() { comInitialized_ = SUCCEEDED(CoInitialize(nullptr)); }
 
 TavoraManage::~TavoraManage() {
+  EndRun();
+  if (comInitialized_) CoUninitialize();
+}
+
+void TavoraManage::EndRun() {
   RunDelayedCopiesAndLogFailures();
   staging::ForgetMine();  // everything this run staged has been put in place or removed
-  if (comInitialized_) CoUninitialize();
 }
 
 void TavoraManage::RunDelayedCopiesAndLogFailures() {

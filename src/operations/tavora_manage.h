@@ -24,6 +24,10 @@ class TavoraManage : public ManageState {
   TavoraManage();
   ~TavoraManage();
   TavoraManage(const TavoraManage&) = delete;
+  // Ends the run: puts the queued files in place (logging those that cannot be) and drops the
+  // run's staging record. Called when the run's work is over, while every other global of the
+  // program still stands; the destructor calls it again, with nothing left to do.
+  void EndRun();
   TavoraManage& operator=(const TavoraManage&) = delete;
 
   // Product list, equipment tables, caption and product program name from the string resources.
