@@ -135,7 +135,7 @@ TEST(MntCheck, HostileEntryPathsAreProblems) {
               {"..\\escaped.dat", 5, 0, {'x'}},
               {"C:\\drive.dat", 5, 0, {'x'}},
               {"Data\\CON", 5, 0, {}},
-              {std::string("Data\\a\x01", 8), 5, 0, {}}};
+              {std::string("Data\\a\x01", 7), 5, 0, {}}};
   WriteEnvironmentFixture(path, fx);
   const MntFileReport r = ReadMntFile(path);
   EXPECT_FALSE(r.Sound());

@@ -30,11 +30,11 @@ TEST(PathLimits, ComponentsAndWholePathsMustFitWithTheStagingSuffix) {
     bool fits;
   } cases[] = {
       {folder + "a.dat", 13, true},
-      {folder + std::string(242, 'n'), 13, true},   // a component of 255 with the suffix
-      {folder + std::string(243, 'n'), 13, false},  // one more
+      {"C:\\" + std::string(242, 'n'), 13, true},   // a component of 255 with the suffix
+      {"C:\\" + std::string(243, 'n'), 13, false},  // one more
       {folder + std::string(300, 'n'), 0, false},   // a 300-byte name
-      {"C:\\" + std::string(243, 'a') + "\\b", 13, true},  // 259 characters with the suffix
-      {"C:\\" + std::string(244, 'a') + "\\b", 13, false},
+      {"C:\\" + std::string(241, 'a') + "\\b", 13, true},  // 259 characters with the suffix
+      {"C:\\" + std::string(242, 'a') + "\\b", 13, false},
       {folder + "ソ", 0, true},
       // Double-byte characters count once: 120 of them (240 bytes) stay within a component.
       {folder + [] { std::string s; for (int i = 0; i < 120; ++i) s += "ソ"; return s; }(), 13, true},
