@@ -5,7 +5,6 @@
 #include <span>
 
 #include "core/byte_io.h"
-#include "core/errors.h"
 #include "frame/frame_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -13,11 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   BFR_CSysFrameManager frame;
   frame.SetEquipmentNumber(static_cast<std::uint8_t>(bytes::GetU16(data)));
-  try {
-    if (!frame.Parse(entry)) return 0;
-  } catch (const ArchiveEndOfData&) {
-    return 0;
-  }
+  if (!frame.Parse(entry)) return 0;
   // Our own output must read back. A command whose sort text a repeated record changed keeps
   // its place in the list until the entry is read again, so only the second write is final.
   std::vector<std::uint8_t> written = frame.Serialize();

@@ -7,12 +7,13 @@
 #include <algorithm>
 
 #include "app/command_line.h"
-#include "app/startup_checks.h"
 #include "core/text.h"
 #include "definition/definition_data.h"
+#include "operations/running_product_check.h"
 #include "operations/staging_record.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/system_object.h"
+#include "productlibs/version.h"
 #include "win/wide.h"
 
 RARARORUze theApp;
@@ -114,7 +115,7 @@ bool RARARORUze::InitInstance() {
   helpFilePath_ = BGB_sCSys.Folder(SystemFolder::HelpFolder) + "tavora.CHM";
 
   const bool oldVersion = g_manage.commandLine && !g_manage.version.code.empty() &&
-                          text::LeadingNumber(g_manage.version.code) <= 1.0;
+                          IsOldVersion(g_manage.version.code);
   if (!ProveDefinitionFileReadable(oldVersion)) {
     if (!g_manage.commandLine) g_manage.ShowMessage("設定用定義ファイルの読み込みに失敗しました。\n終了します。", MB_ICONERROR);
     return false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/byte_io.h"
+#include "core/errors.h"
 #include "frame/frame_entry_layout.h"
 #include "frame/frame_library.h"
 #include "productlibs/std_head.h"
@@ -124,18 +125,64 @@ void BFR_CSysFrameManager::CopyCommandsFrom(const BFR_CSysFrameManager& other) {
   }
 }
 
+namespace {
+
+// The boundary of the frame data readers: data that ends early is a failure like any other.
+template <class Read>
+bool FalseAtEndOfData(Read read) {
+  try {
+    return read();
+  } catch (const ArchiveEndOfData&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 bool BFR_CSysFrameManager::Parse(std::span<const std::uint8_t> entry) {
+  return FalseAtEndOfData([&] { return ParseEntry(entry); });
+}
+
+bool BFR_CSysFrameManager::LoadFromLibrary(FrameLibrary& library) {
+  return FalseAtEndOfData([&] { return LoadFrameData(library); });
+}
+
+bool BFR_CSysFrameManager::ReadMenuSection(std::span<const std::uint8_t> section) {
+  return FalseAtEndOfData([&] { return DecodeMenuSection(section); });
+}
+
+bool BFR_CSysFrameManager::ReadToolBarSection(std::span<const std::uint8_t> section) {
+  return FalseAtEndOfData([&] { return DecodeToolBarSection(section); });
+}
+
+bool BFR_CSysFrameManager::ReadToolBoxSection(std::span<const std::uint8_t> section) {
+  return FalseAtEndOfData([&] { return DecodeToolBoxSection(section); });
+}
+
+bool BFR_CSysFrameManager::ReadDockSection(std::span<const std::uint8_t> section) {
+  return FalseAtEndOfData([&] { return DecodeDockSection(section); });
+}
+
+bool BFR_CSysFrameManager::ReadShortcutSection(std::span<const std::uint8_t> section) {
+  return FalseAtEndOfData([&] { return DecodeShortcutSection(section); });
+}
+
+bool BFR_CSysFrameManager::ReadCommandSection(std::span<const std::uint8_t> section) {
+  return FalseAtEndOfData([&] { return DecodeCommandSection(section); });
+}
+
+bool BFR_CSysFrameManager::ParseEntry(std::span<const std::uint8_t> entry) {
   if (entry.size() < frame_entry::kHeaderSize) return false;
   auto header = entry.first<frame_entry::kHeaderSize>();
   if (frame_entry::ApplicationNumber(header) != equipment_) return false;
   auto sections = entry.subspan(frame_entry::kHeaderSize);
   using namespace frame_entry;
-  if (!ReadCommandSection(SectionBytes(header, sections, kCommands))) return false;
-  if (!ReadMenuSection(SectionBytes(header, sections, kMenus))) return false;
-  if (!ReadShortcutSection(SectionBytes(header, sections, kShortcuts))) return false;
-  if (!ReadToolBoxSection(SectionBytes(header, sections, kToolBoxes))) return false;
-  if (!ReadToolBarSection(SectionBytes(header, sections, kToolBars))) return false;
-  if (SectionSize(header, kDock) != 0 && !ReadDockSection(SectionBytes(header, sections, kDock))) return false;
+  if (!DecodeCommandSection(SectionBytes(header, sections, kCommands))) return false;
+  if (!DecodeMenuSection(SectionBytes(header, sections, kMenus))) return false;
+  if (!DecodeShortcutSection(SectionBytes(header, sections, kShortcuts))) return false;
+  if (!DecodeToolBoxSection(SectionBytes(header, sections, kToolBoxes))) return false;
+  if (!DecodeToolBarSection(SectionBytes(header, sections, kToolBars))) return false;
+  if (SectionSize(header, kDock) != 0 && !DecodeDockSection(SectionBytes(header, sections, kDock))) return false;
   return true;
 }
 
@@ -161,7 +208,7 @@ bool BFR_CSysFrameManager::LoadFromLibrary() {
   return library && LoadFromLibrary(*library);
 }
 
-bool BFR_CSysFrameManager::LoadFromLibrary(FrameLibrary& library) {
+bool BFR_CSysFrameManager::LoadFrameData(FrameLibrary& library) {
   std::vector<std::uint8_t> data;
   if (!library.FrameData(data)) return false;
   if (data.size() < kStdHeadSize + frame_entry::kHeaderSize) return false;
@@ -183,10 +230,10 @@ bool BFR_CSysFrameManager::LoadFromLibrary(FrameLibrary& library) {
   EnsureCommandLists();
   if (base) CopyCommandsFrom(*base);
   if (common) CopyCommandsFrom(*common);
-  if (!ReadCommandSection(SectionBytes(header, sections, kCommands))) return false;
+  if (!DecodeCommandSection(SectionBytes(header, sections, kCommands))) return false;
 
   // Shortcut keys: the library's own keys win over the base's, and those over the common part's.
-  if (!ReadShortcutSection(SectionBytes(header, sections, kShortcuts))) return false;
+  if (!DecodeShortcutSection(SectionBytes(header, sections, kShortcuts))) return false;
   if (base) shortcuts_ = MergeShortcutTables(shortcuts_, base->shortcuts_, false);
   if (common) shortcuts_ = MergeShortcutTables(shortcuts_, common->shortcuts_, false);
 
@@ -195,14 +242,14 @@ bool BFR_CSysFrameManager::LoadFromLibrary(FrameLibrary& library) {
     if (!source || source == this || !source->toolBoxes_) continue;
     for (const auto& box : *source->toolBoxes_) AddToolBoxCopy(*box);
   }
-  if (!ReadToolBoxSection(SectionBytes(header, sections, kToolBoxes))) return false;
+  if (!DecodeToolBoxSection(SectionBytes(header, sections, kToolBoxes))) return false;
 
   for (BFR_CSysFrameManager* source : {base, common}) {
     if (!source || source == this || !source->toolBars_) continue;
     for (const ToolBarRef& bar : *source->toolBars_)
       if (!source->IsToolBoxPage(bar->Id())) AddToolBarCopy(*bar);
   }
-  if (!ReadToolBarSection(SectionBytes(header, sections, kToolBars))) return false;
+  if (!DecodeToolBarSection(SectionBytes(header, sections, kToolBars))) return false;
 
   // An unnamed toolbar takes its content from the toolbar whose id is its id's low byte.
   bool allNamed = true;
@@ -213,7 +260,7 @@ bool BFR_CSysFrameManager::LoadFromLibrary(FrameLibrary& library) {
   }
   if (!allNamed) return false;
 
-  if (SectionSize(header, kDock) != 0 && !ReadDockSection(SectionBytes(header, sections, kDock))) return false;
+  if (SectionSize(header, kDock) != 0 && !DecodeDockSection(SectionBytes(header, sections, kDock))) return false;
 
   for (std::uint32_t id : {kMainMenuId, kContextMenuId}) {
     std::optional<Menu> menu = library.MenuResource(id);

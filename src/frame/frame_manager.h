@@ -51,19 +51,19 @@ class BFR_CSysFrameManager {
   BFR_CSysFrameManager& operator=(const BFR_CSysFrameManager&) = delete;
 
   // Reads the library at the library path: its "FrameData" resource merged with the base and
-  // common frame data of the owner, and its menus 130 and 131.
+  // common frame data of the owner, and its menus 130 and 131. False on bad or short data.
   bool LoadFromLibrary();
   // The same from resources already at hand.
   bool LoadFromLibrary(FrameLibrary& library);
   // Reads one entry of the frame file; its application number must be the equipment number.
-  // Data that ends early raises ArchiveEndOfData.
+  // False on bad data or data that ends early; nothing is thrown.
   bool Parse(std::span<const std::uint8_t> entry);
   // The entry bytes; empty on failure.
   std::vector<std::uint8_t> Serialize() const;
   void Clear();
 
   // Sections of an entry: writers give the block (empty on failure); readers give false on bad
-  // data and raise ArchiveEndOfData when the data ends early.
+  // data and on data that ends early.
   std::vector<std::uint8_t> WriteMenuSection() const;
   std::vector<std::uint8_t> WriteToolBarSection() const;
   std::vector<std::uint8_t> WriteToolBoxSection() const;
@@ -119,6 +119,17 @@ class BFR_CSysFrameManager {
   void SetVersion(const BCM_CVersion& v) { version_ = v; }
 
  private:
+  // The readers proper: they raise ArchiveEndOfData when the data ends early, which the public
+  // loads above turn into false.
+  bool ParseEntry(std::span<const std::uint8_t> entry);
+  bool LoadFrameData(FrameLibrary& library);
+  bool DecodeMenuSection(std::span<const std::uint8_t> section);
+  bool DecodeToolBarSection(std::span<const std::uint8_t> section);
+  bool DecodeToolBoxSection(std::span<const std::uint8_t> section);
+  bool DecodeDockSection(std::span<const std::uint8_t> section);
+  bool DecodeShortcutSection(std::span<const std::uint8_t> section);
+  bool DecodeCommandSection(std::span<const std::uint8_t> section);
+
   bool ResolveBasePlaceholders(Menu& menu) const;
   BFR_CSysFrameManager* BaseFrame() const { return owner_ ? owner_->BaseFrame() : nullptr; }
   BFR_CSysFrameManager* CommonFrame() const { return owner_ ? owner_->CommonFrame() : nullptr; }

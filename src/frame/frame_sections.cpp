@@ -94,7 +94,7 @@ std::vector<std::uint8_t> BFR_CSysFrameManager::WriteMenuSection() const {
   return section;
 }
 
-bool BFR_CSysFrameManager::ReadMenuSection(std::span<const std::uint8_t> section) {
+bool BFR_CSysFrameManager::DecodeMenuSection(std::span<const std::uint8_t> section) {
   ByteReader header(section);
   header.U16();  // layout number, not checked
   std::uint16_t slots = header.U16();
@@ -133,7 +133,7 @@ std::vector<std::uint8_t> BFR_CSysFrameManager::WriteToolBarSection() const {
   });
 }
 
-bool BFR_CSysFrameManager::ReadToolBarSection(std::span<const std::uint8_t> section) {
+bool BFR_CSysFrameManager::DecodeToolBarSection(std::span<const std::uint8_t> section) {
   const std::uint32_t count = StreamSectionCount(section);
   MemorySource source(section.subspan(kStreamHeaderSize));
   ArchiveReader in(source);
@@ -177,7 +177,7 @@ std::vector<std::uint8_t> BFR_CSysFrameManager::WriteToolBoxSection() const {
   });
 }
 
-bool BFR_CSysFrameManager::ReadToolBoxSection(std::span<const std::uint8_t> section) {
+bool BFR_CSysFrameManager::DecodeToolBoxSection(std::span<const std::uint8_t> section) {
   const std::uint32_t count = StreamSectionCount(section);
   MemorySource source(section.subspan(kStreamHeaderSize));
   ArchiveReader in(source);
@@ -212,7 +212,7 @@ std::vector<std::uint8_t> BFR_CSysFrameManager::WriteDockSection() const {
   return section;
 }
 
-bool BFR_CSysFrameManager::ReadDockSection(std::span<const std::uint8_t> section) {
+bool BFR_CSysFrameManager::DecodeDockSection(std::span<const std::uint8_t> section) {
   ByteReader in(section);
   in.U32();
   std::uint32_t length = in.U32();
@@ -241,7 +241,7 @@ std::vector<std::uint8_t> BFR_CSysFrameManager::WriteShortcutSection() const {
   return section;
 }
 
-bool BFR_CSysFrameManager::ReadShortcutSection(std::span<const std::uint8_t> section) {
+bool BFR_CSysFrameManager::DecodeShortcutSection(std::span<const std::uint8_t> section) {
   ByteReader in(section);
   in.U32();
   std::size_t count = in.U32() / kShortcutEntrySize;
@@ -289,7 +289,7 @@ std::vector<std::uint8_t> BFR_CSysFrameManager::WriteCommandSection() const {
   });
 }
 
-bool BFR_CSysFrameManager::ReadCommandSection(std::span<const std::uint8_t> section) {
+bool BFR_CSysFrameManager::DecodeCommandSection(std::span<const std::uint8_t> section) {
   const std::uint32_t count = StreamSectionCount(section);
   MemorySource source(section.subspan(kStreamHeaderSize));
   ArchiveReader in(source);

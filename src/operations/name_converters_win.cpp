@@ -4,12 +4,13 @@
 #include "operations/equipment_libraries.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/system_object.h"
+#include "productlibs/version.h"
 
 void TavoraManage::LoadNameConverters(std::vector<PLANOX_EquipmentConvFilePath>& converters) {
   // Libraries a previous step left in the cache are released, not forgotten.
   equipmentLibraryCache.FreeAll();
   converters.clear();
-  if (zentorRestore || text::LeadingNumber(fileVersionText) > 1.0) return;
+  if (zentorRestore || !IsOldVersion(fileVersionText)) return;
   const std::string& programFolder = BGB_sCSys.Folder(SystemFolder::ProgramFolder);
   for (int n = 0; n < kEquipmentCount; ++n) {
     if (!selectedEquipments[n] || EquipmentLibraryNames[n].empty()) continue;

@@ -19,6 +19,7 @@
 #include "productlibs/registry_restore.h"
 #include "productlibs/system_object.h"
 #include "productlibs/user_file_name.h"
+#include "productlibs/version.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
 
@@ -84,14 +85,9 @@ bool TavoraManage::RestoreEnvironment() {
 }
 
 std::string TavoraManage::ReadSourceVersion(const std::string& file) {
-  SectionEntry entry;
-  const std::uint32_t headSize = bfltavoraGetHeadSize(file);
-  if (!bfltavoraGetSubHead(file, static_cast<std::uint32_t>(SectionKind::RegistryData), entry) || headSize == 0 ||
-      entry.size == 0xFFFFFFFF)
-    return {};
-  BinaryFile in;
-  if (!in.Open(file, BinaryFile::Mode::Read) || !in.Seek(static_cast<std::uint64_t>(headSize) + entry.offset)) return {};
-  FileSource source(in, entry.size);
+  EnvironmentSection registry;
+  if (OpenEnvironmentSection(file, SectionKind::RegistryData, registry) != SectionOpen::Opened) return {};
+  FileSource source(registry.file, registry.size);
   ArchiveReader archive(source);
   try {
     const std::string keyPath = archive.ReadString();
@@ -169,10 +165,12 @@ bool TavoraManage::RestorePasswordFile(const std::string& file, bool converting)
   name += ".PWD";
   const std::string path = folder + name;
 
-  const std::uint32_t size = bfltavoraRestoreFileSize(file, static_cast<std::uint32_t>(SectionKind::PasswordFile));
-  if (size == 0xFFFFFFFF) return true;
-  std::vector<std::uint8_t> buffer(size);
-  if (!bfltavoraRestoreFile(buffer, file, static_cast<std::uint32_t>(SectionKind::PasswordFile))) return false;
+  EnvironmentSection saved;
+  const SectionOpen opened = OpenEnvironmentSection(file, SectionKind::PasswordFile, saved);
+  if (opened == SectionOpen::Absent) return true;
+  if (opened != SectionOpen::Opened) return false;
+  std::vector<std::uint8_t> buffer(saved.size);
+  if (!saved.file.ReadExact(buffer.data(), buffer.size())) return false;
   {
     BinaryFile out;
     if (!out.Open(path, BinaryFile::Mode::Create)) return false;
@@ -192,12 +190,10 @@ bool TavoraManage::RestorePasswordFile(const std::string& file, bool converting)
 }
 
 bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, TavoraLogFile* log) {
-  const std::uint32_t kind = static_cast<std::uint32_t>(SectionKind::FileData);
-  if (bfltavoraRestoreFileSize(file, kind) == 0xFFFFFFFF) return true;
-  SectionEntry entry;
-  if (!bfltavoraGetSubHead(file, kind, entry)) return false;
-  const std::uint32_t headSize = bfltavoraGetHeadSize(file);
-  if (headSize == 0) return false;
+  EnvironmentSection fileData;
+  const SectionOpen opened = OpenEnvironmentSection(file, SectionKind::FileData, fileData);
+  if (opened == SectionOpen::Absent) return true;
+  if (opened != SectionOpen::Opened) return false;
 
   std::vector<PLANOX_EquipmentConvFilePath> converters;
   LoadNameConverters(converters);
@@ -207,13 +203,11 @@ bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, Tav
     ~FreeLibraries() { cache.FreeAll(); }
   } freeLibraries{equipmentLibraryCache};
 
-  BinaryFile in;
-  if (!in.Open(file, BinaryFile::Mode::Read) || !in.Seek(static_cast<std::uint64_t>(headSize) + entry.offset)) return false;
-  FileSource section(in, entry.size);
+  FileSource section(fileData.file, fileData.size);
   BlockCodec codec;
-  const bool withFolderType = !(text::LeadingNumber(fileVersionText) <= 1.0);
-  FileDataSectionReader reader(section, withFolderType ? FileEntryLayout::WithFolderType : FileEntryLayout::WithoutFolderType,
-                               codec);
+  FileDataSectionReader reader(
+      section, IsOldVersion(fileVersionText, zentorRestore) ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
+      codec);
   // A step that fails puts nothing in place: the copies it queued are dropped with their staged
   // files, so that no destination is left with part of a damaged section.
   const std::set<std::string> queuedBefore = delayedCopies.Origins();

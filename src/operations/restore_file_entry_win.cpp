@@ -15,6 +15,7 @@
 #include "productlibs/file_helpers.h"
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"
+#include "productlibs/version.h"
 #include "productlibs/wild_match.h"
 #include "win/handle.h"
 #include "win/wide.h"
@@ -99,8 +100,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, void* context
     Log(log, "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
     return false;
   }
-  const double fileVersion = text::LeadingNumber(fileVersionText);
-  const bool oldEntry = (!zentorRestore && fileVersion <= 1.0) || (zentorRestore && fileVersion <= 2.12);
+  const bool oldEntry = IsOldVersion(fileVersionText, zentorRestore);
 
   // A stored path that could leave its folder is never followed: its data is passed over.
   if (!IsSafeRelativePath(head.path)) {
@@ -172,7 +172,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, void* context
   entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
   entry.modified = head.modified;
 
-  if (!context && !zentorRestore && fileVersion <= 1.0) {
+  if (!context && !zentorRestore && IsOldVersion(fileVersionText)) {
     BFL_CFileOutline outline;
     bflGetFileOutlineZentor(entry.conversion, outline);
     if (outline.HasConverter()) {

@@ -17,6 +17,7 @@
 #include "productlibs/file_helpers.h"
 #include "productlibs/registry_section.h"
 #include "productlibs/system_object.h"
+#include "productlibs/version.h"
 #include "win/registry.h"
 #include "win/file_time.h"
 #include "win/wait_cursor.h"
@@ -25,8 +26,6 @@
 namespace {
 
 constexpr std::uint32_t kFirstHeaderSize = 80;  // the header with one section entry
-
-bool OldVersionMode(const std::string& code) { return text::LeadingNumber(code) <= 1.0; }
 
 // A name beside `target` under which nothing exists yet.
 std::string StagingNameBeside(const std::string& target) {
@@ -211,7 +210,7 @@ bool TavoraManage::BackupAllUserFile(TavoraFileDelayCopy& copies) {
 
 bool TavoraManage::CollectSavedFileItems(std::vector<FileDataItem>& items) {
   TavoraDataManage data;
-  const bool oldVersion = commandLine && OldVersionMode(version.code);
+  const bool oldVersion = commandLine && IsOldVersion(version.code);
   const std::string path = data.LocateDefinitionFile("Tavora.exe", oldVersion);
   if (path.empty() || !data.ReadDefinitionFile(path)) return false;
   for (int number : data.GetAppNumbers()) data.GetFileItems(number, items, kFilterAny, kFilterAny);
@@ -228,7 +227,7 @@ bool TavoraManage::SaveFileData() {
 }
 
 bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>& patterns) {
-  const bool oldVersion = OldVersionMode(version.code);
+  const bool oldVersion = IsOldVersion(version.code);
   std::vector<FileDataItem> files;
   ExpandFileItems(patterns, files);
 

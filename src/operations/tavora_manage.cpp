@@ -2,7 +2,7 @@
 
 #include <objbase.h>
 
-#include "app/force_handlers.h"
+#include "operations/force_handlers.h"
 
 #include "core/text.h"
 #include "operations/environment_file_kind.h"

@@ -123,20 +123,46 @@ bool DecodeEnvironmentHeader(std::span<const std::uint8_t> prefix, std::uint64_t
   return true;
 }
 
-bool ReadEnvironmentHeader(const std::string& path, EnvironmentHeader& out, std::uint64_t& fileSize,
-                           std::string& error) {
-  BinaryFile file;
-  if (!file.Open(path, BinaryFile::Mode::Read)) {
+bool OpenEnvironmentFile(const std::string& path, OpenedEnvironmentFile& out, std::string& error) {
+  if (!out.file.Open(path, BinaryFile::Mode::Read)) {
     error = "cannot open the file";
     return false;
   }
-  std::int64_t size = file.Size();
+  std::int64_t size = out.file.Size();
   if (size < 0) {
     error = "cannot read the file's size";
     return false;
   }
-  fileSize = static_cast<std::uint64_t>(size);
-  return ReadHeader(file, fileSize, out, error);
+  out.fileSize = static_cast<std::uint64_t>(size);
+  return ReadHeader(out.file, out.fileSize, out.header, error);
+}
+
+bool ReadEnvironmentHeader(const std::string& path, EnvironmentHeader& out, std::uint64_t& fileSize,
+                           std::string& error) {
+  OpenedEnvironmentFile opened;
+  if (!OpenEnvironmentFile(path, opened, error)) return false;
+  out = std::move(opened.header);
+  fileSize = opened.fileSize;
+  return true;
+}
+
+SectionOpen OpenEnvironmentSection(const std::string& path, SectionKind kind, EnvironmentSection& out,
+                                   std::string* error) {
+  OpenedEnvironmentFile opened;
+  std::string why;
+  if (!OpenEnvironmentFile(path, opened, why)) {
+    Fail(error, std::move(why));
+    return SectionOpen::Unreadable;
+  }
+  const SectionEntry* entry = opened.header.Find(static_cast<std::uint32_t>(kind));
+  if (!entry) return SectionOpen::Absent;
+  if (!opened.SeekTo(*entry)) {
+    Fail(error, "cannot move to the section");
+    return SectionOpen::Unreadable;
+  }
+  out.size = entry->size;
+  out.file = std::move(opened.file);
+  return SectionOpen::Opened;
 }
 
 BFL_StdHead MakeEnvironmentHead(std::string_view versionCode) {
@@ -248,13 +274,8 @@ std::uint32_t bfltavoraRestoreFileSize(const std::string& file, std::uint32_t ki
 }
 
 int bfltavoraRestoreFile(std::span<std::uint8_t> buffer, const std::string& file, std::uint32_t kind) {
-  BinaryFile f;
-  if (!f.Open(file, BinaryFile::Mode::Read)) return 0;
-  std::int64_t size = f.Size();
-  EnvironmentHeader header;
-  std::string error;
-  if (size < 0 || !ReadHeader(f, static_cast<std::uint64_t>(size), header, error)) return 0;
-  const SectionEntry* e = header.Find(kind);
-  if (!e || e->size != buffer.size()) return 0;
-  return f.Seek(header.Size() + e->offset) && f.ReadExact(buffer.data(), buffer.size()) ? 1 : 0;
+  EnvironmentSection section;
+  if (OpenEnvironmentSection(file, static_cast<SectionKind>(kind), section) != SectionOpen::Opened) return 0;
+  if (section.size != buffer.size()) return 0;
+  return section.file.ReadExact(buffer.data(), buffer.size()) ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/binary_file.h"
 #include "core/byte_io.h"
 #include "productlibs/std_head.h"
 
@@ -59,6 +60,36 @@ bool DecodeEnvironmentHeader(std::span<const std::uint8_t> prefix, std::uint64_t
 // file's size.
 bool ReadEnvironmentHeader(const std::string& path, EnvironmentHeader& out, std::uint64_t& fileSize,
                            std::string& error);
+
+// An environment file open for reading, its header read and checked; every section's bytes are
+// read through this one file.
+struct OpenedEnvironmentFile {
+  BinaryFile file;
+  EnvironmentHeader header;
+  std::uint64_t fileSize = 0;
+
+  // Moves the file to the first byte of the section that `entry` (one of header.sections) names.
+  bool SeekTo(const SectionEntry& entry) { return file.Seek(header.Size() + entry.offset); }
+};
+
+// Opens the file at `path` for reading and reads its header (see DecodeEnvironmentHeader).
+bool OpenEnvironmentFile(const std::string& path, OpenedEnvironmentFile& out, std::string& error);
+
+// A section of an environment file: the open file, positioned at the section's first byte.
+struct EnvironmentSection {
+  BinaryFile file;
+  std::uint32_t size = 0;
+};
+
+enum class SectionOpen {
+  Opened,      // `out` holds the file at the section
+  Absent,      // the file is sound but has no section of that kind
+  Unreadable,  // the file cannot be opened, or its header is unsound
+};
+
+// Opens the file at `path` at its first section of `kind`, checking the header on the way.
+SectionOpen OpenEnvironmentSection(const std::string& path, SectionKind kind, EnvironmentSection& out,
+                                   std::string* error = nullptr);
 
 // The head of an environment file written for `versionCode` ("6.00"): the library's initialised
 // head for kind 17, product code "PLXMNT", major and minor from the parts before and after the

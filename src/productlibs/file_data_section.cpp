@@ -2,11 +2,11 @@
 
 #include "core/binary_file.h"
 #include "core/text.h"
+#include "productlibs/version.h"
 
 FileEntryLayout FileEntryLayoutFor(std::string_view productCode, std::uint32_t major, std::uint32_t minor) {
-  double version = text::LeadingNumber(text::Format("%u.%02u", major, minor));
-  double oldUpTo = productCode == "PLXSTD" ? 2.12 : 1.0;
-  return version <= oldUpTo ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType;
+  return IsOldVersion(text::Format("%u.%02u", major, minor), productCode == "PLXSTD") ? FileEntryLayout::WithoutFolderType
+                                                                                    : FileEntryLayout::WithFolderType;
 }
 
 FileDataSectionWriter::FileDataSectionWriter(ArchiveWriter& out, FileEntryLayout layout, BlockCodec& codec)

@@ -8,16 +8,11 @@
 bool ReadRegistryRestoreRecords(const std::string& envFile, std::vector<RestoreKeyRecord>& records) {
   records.clear();
   try {
-    EnvironmentHeader header;
-    std::uint64_t fileSize = 0;
-    std::string error;
-    if (!ReadEnvironmentHeader(envFile, header, fileSize, error)) return false;
-    const SectionEntry* entry = header.Find(static_cast<std::uint32_t>(SectionKind::RegistryData));
-    if (!entry) return false;
-    BinaryFile file;
-    if (!file.Open(envFile, BinaryFile::Mode::Read) || !file.Seek(header.Size() + entry->offset)) return false;
-    FileSource source(file, entry->size);
+    EnvironmentSection registry;
+    if (OpenEnvironmentSection(envFile, SectionKind::RegistryData, registry) != SectionOpen::Opened) return false;
+    FileSource source(registry.file, registry.size);
     RegistrySection section;
+    std::string error;
     if (!ReadRegistrySection(source, section, error) || source.Failed()) return false;
     AcceptVersionPrefixedKeyRecords(section);
     records = std::move(section.keys);

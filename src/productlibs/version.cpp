@@ -34,3 +34,7 @@ BCM_CVersion BCM_CVersion::Load(const std::uint8_t* in) {
   v.label_.assign(reinterpret_cast<const char*>(in + 16), strnlen(reinterpret_cast<const char*>(in + 16), 31));
   return v;
 }
+
+bool IsOldVersion(std::string_view versionText, bool olderStandardFormat) {
+  return text::LeadingNumber(versionText) <= (olderStandardFormat ? 2.12 : 1.0);
+}

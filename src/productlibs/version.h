@@ -53,3 +53,9 @@ class BFL_CZentorVersion {
  private:
   BCM_CVersion version_;
 };
+
+// Old-version mode: a version of the first generation, whose files carry no folder type in their
+// file entries and whose file names the equipments' converters translate. The version text
+// ("1.0", "6.00") is read as the number it starts with; old means at most 1.0, and for files of
+// the older standard format at most 2.12. Save, set and the file checker all ask this one rule.
+bool IsOldVersion(std::string_view versionText, bool olderStandardFormat = false);

@@ -1,6 +1,6 @@
 #include "wizard/sys_init_page.h"
 
-#include "app/startup_checks.h"
+#include "operations/running_product_check.h"
 #include "core/text.h"
 #include "operations/tavora_manage.h"
 #include "resource_ids.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/startup_checks.h"
+#include "operations/running_product_check.h"
 #include "core/text.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/file_helpers.h"

@@ -113,7 +113,7 @@ TEST(FrameEntry, ParseRefusals) {
   same.SetEquipmentNumber(3);
   EXPECT_FALSE(same.Parse(std::span(entry).first(51)));
   Bytes cut(entry.begin(), entry.end() - 1);  // the last section ends past the entry
-  EXPECT_THROW(same.Parse(cut), ArchiveEndOfData);
+  EXPECT_FALSE(same.Parse(cut));
 }
 
 TEST(FrameEntry, ClearReleasesEverything) {

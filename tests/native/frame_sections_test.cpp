@@ -153,7 +153,7 @@ TEST(MenuSection, SlotsAndRoundTrip) {
   EXPECT_EQ(read.MenuById(133)->Count(), 0);
 
   bytes::PutU32(section.data() + 4 + 8, 0xFFFFFF00);  // main menu's offset far past the end
-  EXPECT_THROW(read.ReadMenuSection(section), ArchiveEndOfData);
+  EXPECT_FALSE(read.ReadMenuSection(section));
 }
 
 TEST(ToolBarSection, NameSuffixAndRoundTrip) {
@@ -339,7 +339,7 @@ TEST(CommandSection, PresentationKindsRoundTrip) {
   }
   written.resize(written.size() - 1);
   BFR_CSysFrameManager truncated;
-  EXPECT_THROW(truncated.ReadCommandSection(written), ArchiveEndOfData);
+  EXPECT_FALSE(truncated.ReadCommandSection(written));
 }
 
 TEST(CommandSection, ListOrderIsSortTextThenId) {
@@ -377,7 +377,7 @@ TEST(ShortcutSection, Lengths) {
   EXPECT_EQ((*frame.Shortcuts())[1], (ShortcutEntry{9, 'A' + 6, 0x8101 + 6}));
   Bytes written = frame.WriteShortcutSection();
   EXPECT_EQ(written, section(12, 12));
-  EXPECT_THROW(frame.ReadShortcutSection(section(18, 12)), ArchiveEndOfData);
+  EXPECT_FALSE(frame.ReadShortcutSection(section(18, 12)));
 }
 
 TEST(DockSection, RoundTripAndBadData) {
@@ -402,7 +402,7 @@ TEST(DockSection, RoundTripAndBadData) {
   bytes::PutU32(wrongCount.data() + 20 + 12, 0x7FFFFFFF);  // bar count far beyond the data
   EXPECT_FALSE(none.ReadDockSection(wrongCount));
   Bytes truncated(section.begin(), section.end() - 1);
-  EXPECT_THROW(none.ReadDockSection(truncated), ArchiveEndOfData);
+  EXPECT_FALSE(none.ReadDockSection(truncated));
 }
 
 TEST(DockLayout, PointScaling) {

@@ -1,4 +1,5 @@
 #include "productlibs/std_head.h"
+#include "productlibs/version.h"
 
 #include <gtest/gtest.h>
 
@@ -34,4 +35,19 @@ TEST(Version, OrderingIsFieldByField) {
   EXPECT_FALSE(BFL_CZentorVersion(2, 12, 0, 0) >= BFL_CZentorVersion(2, 12, 0, 1));
 }
 
+TEST(Version, OldVersionIsTheTextReadAsANumber) {
+  struct Case {
+    const char* text;
+    bool olderStandardFormat;
+    bool old;
+  };
+  const Case cases[] = {
+      {"1.0", false, true},   {"1.00", false, true},  {"0.99", false, true}, {"1.01", false, false},
+      {"6.00", false, false}, {"6.00e", false, false},
+      {"2.12", true, true},   {"2.13", true, false},   {"2.12", false, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsOldVersion(c.text, c.olderStandardFormat), c.old) << c.text << " " << c.olderStandardFormat;
+}
+
 }  // namespace
+

@@ -1,6 +1,6 @@
 // The handlers of the protected values against the real registry, the password dialog driven
 // from a second thread.
-#include "app/force_handlers.h"
+#include "operations/force_handlers.h"
 
 #include <gtest/gtest.h>
 

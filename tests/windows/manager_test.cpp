@@ -5,7 +5,7 @@
 
 #include <sddl.h>
 
-#include "app/startup_checks.h"
+#include "operations/running_product_check.h"
 #include "productlibs/system_object.h"
 #include "win/registry.h"
 #include "win/wide.h"

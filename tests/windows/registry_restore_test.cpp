@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/force_handlers.h"
+#include "operations/force_handlers.h"
 #include "core/binary_file.h"
 #include "productlibs/environment_file.h"
 #include "fixtures/temp_dir.h"

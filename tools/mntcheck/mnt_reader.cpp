@@ -159,17 +159,16 @@ MntFileReport ReadMntFile(const std::string& path) {
   r.path = path;
   Guarded(r, [&] {
     std::string error;
-    if (!ReadEnvironmentHeader(path, r.header, r.fileSize, error)) {
+    OpenedEnvironmentFile opened;
+    const bool headerRead = OpenEnvironmentFile(path, opened, error);
+    r.header = opened.header;
+    r.fileSize = opened.fileSize;
+    if (!headerRead) {
       r.problems.push_back("header: " + error);
       return;
     }
     r.headerRead = true;
-    BinaryFile file;
-    if (!file.Open(path, BinaryFile::Mode::Read)) {
-      r.problems.push_back("cannot open the file");
-      return;
-    }
-    FileSectionOpener opener(file);
+    FileSectionOpener opener(opened.file);
     ReadSections(r, opener);
   });
   return r;

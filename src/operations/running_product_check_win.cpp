@@ -1,4 +1,4 @@
-#include "app/startup_checks.h"
+#include "operations/running_product_check.h"
 
 #include <windows.h>
 #include <tlhelp32.h>

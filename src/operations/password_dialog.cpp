@@ -1,4 +1,4 @@
-#include "app/password_dialog.h"
+#include "operations/password_dialog.h"
 
 #include "resource_ids.h"
 #include "win/main_window.h"

@@ -1,9 +1,9 @@
-#include "app/force_handlers.h"
+#include "operations/force_handlers.h"
 
 #include <string>
 #include <vector>
 
-#include "app/password_dialog.h"
+#include "operations/password_dialog.h"
 #include "core/text.h"
 #include "operations/tavora_manage.h"
 #include "win/app_message_box.h"
