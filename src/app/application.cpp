@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "definition/definition_data.h"
 #include "operations/running_product_check.h"
+#include "operations/staging_record.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/system_object.h"
 #include "productlibs/version.h"
@@ -46,7 +47,14 @@ const std::string& DisplayName() {
 
 }  // namespace
 
-bool RARARORUze::StartUpChecksPass(const std::vector<std::string>& installed) {
+bool RARARORUze::StartUpChecksPass(int installedCount, const std::vector<std::string>& installed) {
+  if (installedCount < 0) {
+    // The product's key is there but cannot be read: saying "not installed" would mislead.
+    g_manage.ShowMessage(text::Format("%s のレジストリ情報を読み込めません。\nこのツールは使用できません。",
+                                      DisplayName().c_str()),
+                         MB_ICONWARNING);
+    return false;
+  }
   if (installed.empty()) {
     g_manage.ShowMessage(text::Format("%s がインストールされていません。\nこのツールは使用できません。", DisplayName().c_str()),
                          MB_ICONWARNING);
@@ -73,7 +81,11 @@ bool RARARORUze::StartUpChecksPass(const std::vector<std::string>& installed) {
   // A save for a version without a registry key ends without a message.
   if (g_manage.mode == kModeSave && g_manage.versionMissing) return false;
 
-  if (g_manage.version.code.empty() && !g_manage.products.empty()) g_manage.SelectVersion(g_manage.products.back().first);
+  // Only a version that was never asked for is filled in: a version asked for whose key is
+  // missing (in either edition) stays missing, and RunWizard then ends the run without touching
+  // any other version.
+  if (g_manage.version.code.empty() && !g_manage.versionMissing && !g_manage.products.empty())
+    g_manage.SelectVersion(g_manage.products.back().first);
 
   if (!g_manage.commandLine &&
       std::find(installed.begin(), installed.end(), g_manage.version.code) == installed.end()) {
@@ -98,8 +110,8 @@ bool RARARORUze::InitInstance() {
   ParseCommandLine(info, ProgramArguments());
 
   std::vector<std::string> installed;
-  g_manage.GetInstalledVersions(installed);
-  if (!StartUpChecksPass(installed)) return false;
+  const int installedCount = g_manage.GetInstalledVersions(installed);
+  if (!StartUpChecksPass(installedCount, installed)) return false;
 
   helpFilePath_ = BGB_sCSys.Folder(SystemFolder::HelpFolder) + "tavora.CHM";
 
@@ -109,7 +121,10 @@ bool RARARORUze::InitInstance() {
     if (!g_manage.commandLine) g_manage.ShowMessage("設定用定義ファイルの読み込みに失敗しました。\n終了します。", MB_ICONERROR);
     return false;
   }
+  // What a run that was killed staged beside destinations is cleaned up before anything new.
+  staging::CleanUpInterrupted();
   RunWizard();
+  g_manage.EndRun();
   return false;
 }
 

@@ -17,7 +17,7 @@ class RARARORUze {
   const std::string& HelpFilePath() const { return helpFilePath_; }
 
  private:
-  bool StartUpChecksPass(const std::vector<std::string>& installed);
+  bool StartUpChecksPass(int installedCount, const std::vector<std::string>& installed);
   std::string helpFilePath_;
 };
 

@@ -30,22 +30,50 @@ std::size_t FindAnyOf(std::string_view s, std::string_view set, std::size_t from
 }
 
 namespace {
-template <typename F>
-std::string MapSingleBytes(std::string_view s, F f) {
+// Full-width Latin letters: "Ａ"-"Ｚ" are 82 60-82 79, "ａ"-"ｚ" are 82 81-82 9A.
+constexpr unsigned char kWideLatinLead = 0x82, kWideUpperA = 0x60, kWideUpperZ = 0x79, kWideLowerA = 0x81;
+
+template <typename Single, typename Double>
+std::string MapCharacters(std::string_view s, Single single, Double trail) {
   std::string out(s);
   for (std::size_t i = 0; i < out.size();) {
     std::size_t n = CharLength(out, i);
-    if (n == 1) out[i] = f(out[i]);
+    if (n == 1) out[i] = single(out[i]);
+    else if (static_cast<unsigned char>(out[i]) == kWideLatinLead) out[i + 1] = trail(static_cast<unsigned char>(out[i + 1]));
     i += n;
   }
   return out;
 }
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char LowerWideTrail(unsigned char t) {
+  return static_cast<char>(t >= kWideUpperA && t <= kWideUpperZ ? t - kWideUpperA + kWideLowerA : t);
+}
+char UpperWideTrail(unsigned char t) {
+  return static_cast<char>(t >= kWideLowerA && t <= kWideLowerA + (kWideUpperZ - kWideUpperA) ? t - kWideLowerA + kWideUpperA
+                                                                                              : t);
+}
 }  // namespace
 
-std::string ToLower(std::string_view s) { return MapSingleBytes(s, LowerAscii); }
-std::string ToUpper(std::string_view s) { return MapSingleBytes(s, UpperAscii); }
+std::string ToLower(std::string_view s) { return MapCharacters(s, LowerAscii, LowerWideTrail); }
+std::string ToUpper(std::string_view s) { return MapCharacters(s, UpperAscii, UpperWideTrail); }
+
+int Compare(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const std::size_t n = CharLength(a, i), m = CharLength(b, j);
+    // A character's value: its byte, or lead byte * 256 + trail byte.
+    const unsigned x = n == 2 ? static_cast<unsigned char>(a[i]) * 256u + static_cast<unsigned char>(a[i + 1])
+                              : static_cast<unsigned char>(a[i]);
+    const unsigned y = m == 2 ? static_cast<unsigned char>(b[j]) * 256u + static_cast<unsigned char>(b[j + 1])
+                              : static_cast<unsigned char>(b[j]);
+    if (x != y) return x < y ? -1 : 1;
+    i += n;
+    j += m;
+  }
+  if (i < a.size()) return 1;
+  return j < b.size() ? -1 : 0;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && ToLower(a) == ToLower(b); }
 
@@ -64,10 +92,7 @@ std::size_t FindNoCase(std::string_view hay, std::string_view needle) {
   return std::string_view::npos;
 }
 
-int CompareNoCase(std::string_view a, std::string_view b) {
-  int c = ToLower(a).compare(ToLower(b));
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
+int CompareNoCase(std::string_view a, std::string_view b) { return Compare(ToLower(a), ToLower(b)); }
 
 std::vector<std::string> SplitCommaList(std::string_view s) {
   std::vector<std::string> out;

@@ -25,15 +25,21 @@ std::size_t FindLast(std::string_view s, char c);
 // Position of the first single-byte character of `set`, or npos.
 std::size_t FindAnyOf(std::string_view s, std::string_view set, std::size_t from = 0);
 
-// ASCII letters changed; double-byte characters left as they are.
+// ASCII letters and full-width Latin letters ("Ａ" and "ａ") changed, as the product's
+// comparison in code page 932 folds them; other double-byte characters left as they are.
 std::string ToLower(std::string_view s);
 std::string ToUpper(std::string_view s);
+
+// -1, 0, 1: the texts compared character by character, a double-byte character worth its lead
+// byte * 256 + trail byte, so that half-width kana (A1-DF) sort before every double-byte
+// character, as the product's multi-byte compare orders them.
+int Compare(std::string_view a, std::string_view b);
 
 bool EqualNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 // Position of `needle` in `hay` compared without regard to case, starting on character boundaries.
 std::size_t FindNoCase(std::string_view hay, std::string_view needle);
-// -1, 0, 1 like strcmp after lower-casing both.
+// Compare after lower-casing both.
 int CompareNoCase(std::string_view a, std::string_view b);
 
 // Splits at commas: an empty text gives nothing; a trailing comma ends the list without an

@@ -25,7 +25,7 @@ std::string ModulePath(const std::string& moduleFileName) {
   return win::ModuleFileName(module);
 }
 
-// The path of the one file in `folder` matching "*.<extension>" whose extension is exactly
+// The path of the one file (folders do not count) in `folder` matching "*.<extension>" whose extension is exactly
 // that (the file system's match also returns longer extensions and short names); empty when
 // there are none or several.
 std::string FindOnlyFile(const std::string& folder, const std::string& extension) {
@@ -37,6 +37,7 @@ std::string FindOnlyFile(const std::string& folder, const std::string& extension
   int count = 0;
   std::string last;
   do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;  // only files count
     const std::string name = win::Narrow(found.cFileName);
     if (text::EqualNoCase(text::ExtensionOf(name), wanted)) {
       ++count;

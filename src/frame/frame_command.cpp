@@ -1,6 +1,7 @@
 #include "frame/frame_command.h"
 
 #include "core/archive.h"
+#include "core/text.h"
 
 int CommandPresentation::NumberCount() const {
   switch (kind) {
@@ -60,9 +61,8 @@ FrameCommand MakeBuiltInCommand() {
 }
 
 int CompareCommandEntries(const FrameCommandEntry& a, const FrameCommandEntry& b) {
-  // Byte-wise over unsigned bytes, which orders CP932 texts as the product's multi-byte compare does.
-  int c = a.command.sortText.compare(b.command.sortText);
-  if (c != 0) return c < 0 ? -1 : 1;
+  // Character by character as CP932 texts, as the product's multi-byte compare orders them.
+  if (const int c = text::Compare(a.command.sortText, b.command.sortText); c != 0) return c;
   return a.command.id < b.command.id ? -1 : a.command.id > b.command.id ? 1 : 0;
 }
 

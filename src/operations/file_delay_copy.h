@@ -5,13 +5,21 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "productlibs/file_cnv_info.h"
 
 struct DelayCopyEntry {
   BFL_CFileCnvInfo conversion;
   std::int64_t modified = 0;  // seconds since 1970; 0 leaves the destination's times alone
+};
+
+// An entry that could not be put in place: its destination and the system's error code.
+struct DelayCopyFailure {
+  std::string destination;
+  unsigned long error = 0;
 };
 
 class TavoraFileDelayCopy {
@@ -23,9 +31,15 @@ class TavoraFileDelayCopy {
   // False, with nothing changed, when an entry of the same origin path (compared exactly) is held.
   bool AddDelayCopy(const DelayCopyEntry& entry);
   // Carries out every entry, removes the temporary files that are left and empties the list.
-  // Never fails and shows nothing.
-  void RunDelayCopies();
+  // Shows nothing; gives the entries whose destination kept its old content (the destination
+  // is a folder, is held open, ...), so that the caller can tell the user.
+  std::vector<DelayCopyFailure> RunDelayCopies();
   std::size_t Size() const { return entries_.size(); }
+  // The origin paths held now, so that a step can later drop what it added.
+  std::set<std::string> Origins() const;
+  // Drops every entry whose origin is not in `kept` and deletes its temporary file: a step that
+  // fails puts nothing in place.
+  void DiscardExcept(const std::set<std::string>& kept);
 
   // A name beside `path` under which no file exists yet: "<path>.( -_- ﾒ )", then
   // "<path>1.( -_- ﾒ )", "<path>2.( -_- ﾒ )", ...

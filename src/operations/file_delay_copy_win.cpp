@@ -31,15 +31,23 @@ struct DestinationStatus {
   FILETIME creation{}, access{};
 };
 
-void PutInPlace(const DelayCopyEntry& entry) {
+// ERROR_SUCCESS, or the error that kept the destination as it was.
+DWORD PutInPlace(const DelayCopyEntry& entry) {
   const std::wstring destination = win::Wide(entry.conversion.GetNewPath());
   const std::wstring temporary = win::Wide(entry.conversion.GetTempPathA());
-  if (!Exists(temporary)) return;
+  if (!Exists(temporary)) return ERROR_SUCCESS;
+  DWORD failure = ERROR_SUCCESS;
 
   const auto operation = entry.conversion.GetOperation();
   if (operation == BFL_CFileCnvInfo::OpeCopy || operation == BFL_CFileCnvInfo::OpeRename) {
     WIN32_FILE_ATTRIBUTE_DATA before{};
     const bool existed = GetFileAttributesExW(destination.c_str(), GetFileExInfoStandard, &before) != 0;
+    if (existed && (before.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      // A folder is never replaced by a file.
+      SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(temporary.c_str());
+      return ERROR_ACCESS_DENIED;  // as a move onto a folder reports it
+    }
     if (existed) SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (MoveFileExW(temporary.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
       if (existed) {
@@ -50,13 +58,16 @@ void PutInPlace(const DelayCopyEntry& entry) {
       }
       if (entry.modified != 0) SetModificationTime(destination, entry.modified);
       if (existed) SetFileAttributesW(destination.c_str(), before.dwFileAttributes);
-      return;
+      return ERROR_SUCCESS;
     }
+    failure = GetLastError();
+    if (failure == ERROR_SUCCESS) failure = ERROR_GEN_FAILURE;
     if (existed) SetFileAttributesW(destination.c_str(), before.dwFileAttributes);
   }
   // A failed move, or an operation of none: the staged content is discarded.
   SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
   DeleteFileW(temporary.c_str());
+  return failure;
 }
 
 }  // namespace
@@ -65,8 +76,30 @@ bool TavoraFileDelayCopy::AddDelayCopy(const DelayCopyEntry& entry) {
   return entries_.emplace(entry.conversion.GetOrgPath(), entry).second;
 }
 
-void TavoraFileDelayCopy::RunDelayCopies() {
-  for (const auto& [origin, entry] : entries_) PutInPlace(entry);
+std::set<std::string> TavoraFileDelayCopy::Origins() const {
+  std::set<std::string> origins;
+  for (const auto& [origin, entry] : entries_) origins.insert(origin);
+  return origins;
+}
+
+void TavoraFileDelayCopy::DiscardExcept(const std::set<std::string>& kept) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (kept.count(it->first)) {
+      ++it;
+      continue;
+    }
+    const std::wstring temporary = win::Wide(it->second.conversion.GetTempPathA());
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temporary.c_str());
+    it = entries_.erase(it);
+  }
+}
+
+std::vector<DelayCopyFailure> TavoraFileDelayCopy::RunDelayCopies() {
+  std::vector<DelayCopyFailure> failures;
+  for (const auto& [origin, entry] : entries_)
+    if (const DWORD error = PutInPlace(entry); error != ERROR_SUCCESS)
+      failures.push_back({entry.conversion.GetNewPath(), error});
   for (const auto& [origin, entry] : entries_) {
     const std::wstring temporary = win::Wide(entry.conversion.GetTempPathA());
     if (Exists(temporary)) {
@@ -75,6 +108,7 @@ void TavoraFileDelayCopy::RunDelayCopies() {
     }
   }
   entries_.clear();
+  return failures;
 }
 
 std::string TavoraFileDelayCopy::MakeBackupName(const std::string& path) {

@@ -25,5 +25,6 @@ bool TavoraManage::OpenLogFile(TavoraLogFile& log) {
     return false;
   }
   log.Write(text::Format("HEADER,%s%s\r\n", GetBaseKeyPath().c_str(), version.code.c_str()));
+  logPath_ = path;
   return true;
 }

@@ -111,7 +111,9 @@ bool TavoraManage::RestoreRegistryData(const std::string& file, TavoraLogFile* l
 bool TavoraManage::RestoreSystemGroup(const std::string& file, TavoraLogFile* log) {
   const std::string key = text::Format("%s\\%s", version.appKeyPath.c_str(), "System");
   std::string directories;
-  RegGetString(key, "Default Directories", directories);
+  // A value that is there but cannot be read must not be taken for an absent one: it would be
+  // deleted below.
+  if (RegReadString(key, "Default Directories", directories) == win::RegistryRead::Failed) return false;
   if (!RestoreRegistryGroup("System", file, log)) return false;
   // "Default Directories" never takes the file's value.
   if (directories.empty()) RegRemoveValue(key, "Default Directories");
@@ -184,8 +186,19 @@ bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, Tav
   FileDataSectionReader reader(
       section, IsOldVersion(fileVersionText, zentorRestore) ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
       codec);
-  while (!reader.AtEnd()) {
-    if (!RestoreFileEntry(reader, nullptr, initialise, log, converters.empty() ? nullptr : &converters)) return false;
+  // A step that fails puts nothing in place: the copies it queued are dropped with their staged
+  // files, so that no destination is left with part of a damaged section.
+  const std::set<std::string> queuedBefore = delayedCopies.Origins();
+  try {
+    while (!reader.AtEnd()) {
+      if (!RestoreFileEntry(reader, nullptr, initialise, log, converters.empty() ? nullptr : &converters)) {
+        delayedCopies.DiscardExcept(queuedBefore);
+        return false;
+      }
+    }
+  } catch (...) {
+    delayedCopies.DiscardExcept(queuedBefore);
+    throw;
   }
   return true;
 }

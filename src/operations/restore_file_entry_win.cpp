@@ -3,9 +3,12 @@
 // copy list, which puts it in place when the run ends.
 #include <windows.h>
 
+#include <optional>
+
 #include "core/binary_file.h"
 #include "core/text.h"
 #include "operations/safe_relative_path.h"
+#include "operations/staging_record.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/conversion.h"
 #include "productlibs/file_data_section.h"
@@ -20,25 +23,8 @@
 
 namespace {
 
-// Cause numbers of file errors, as the texts of the log name them.
-int FileErrorCause(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND: return 2;
-    case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME: return 3;
-    case ERROR_TOO_MANY_OPEN_FILES: return 4;
-    case ERROR_ACCESS_DENIED: return 5;
-    case ERROR_INVALID_HANDLE: return 6;
-    case ERROR_CURRENT_DIRECTORY: return 7;
-    case ERROR_CANNOT_MAKE: return 8;
-    case ERROR_SEEK: case ERROR_NEGATIVE_SEEK: return 9;
-    case ERROR_WRITE_FAULT: case ERROR_READ_FAULT: case ERROR_GEN_FAILURE: case ERROR_CRC: return 10;
-    case ERROR_SHARING_VIOLATION: return 11;
-    case ERROR_LOCK_VIOLATION: return 12;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return 13;
-    case ERROR_HANDLE_EOF: return 14;
-    default: return 1;
-  }
-}
+// The staging copy beside a target: ".( -_- ﾒ )" and room for a counter.
+constexpr std::size_t kStagingSuffixCharacters = 10 + 3;
 
 void Log(TavoraLogFile* log, const std::string& line) {
   if (log) BFL_CTavoraUtil::LogOutput(log, line);
@@ -64,6 +50,26 @@ class HandleSink : public ByteSink {
 };
 
 }  // namespace
+
+// Cause numbers of file errors, as the texts of the log name them.
+int FileErrorCause(unsigned long error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: return 2;
+    case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME: return 3;
+    case ERROR_TOO_MANY_OPEN_FILES: return 4;
+    case ERROR_ACCESS_DENIED: return 5;
+    case ERROR_INVALID_HANDLE: return 6;
+    case ERROR_CURRENT_DIRECTORY: return 7;
+    case ERROR_CANNOT_MAKE: return 8;
+    case ERROR_SEEK: case ERROR_NEGATIVE_SEEK: return 9;
+    case ERROR_WRITE_FAULT: case ERROR_READ_FAULT: case ERROR_GEN_FAILURE: case ERROR_CRC: return 10;
+    case ERROR_SHARING_VIOLATION: return 11;
+    case ERROR_LOCK_VIOLATION: return 12;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return 13;
+    case ERROR_HANDLE_EOF: return 14;
+    default: return 1;
+  }
+}
 
 std::string FileExceptionCauseText(int cause) {
   static const char* const texts[] = {
@@ -102,11 +108,19 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
   if (!IsSafeRelativePath(head.path)) {
     DiscardSink discard;
     const bool skipped = reader.ReadContent(discard);
-    Log(log, text::Format("不正なﾊﾟｽのため設定しません %s", head.path.c_str()));
+    Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
     return skipped || reader.CanContinue();
   }
   const std::string target = oldEntry ? BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder) + head.path
                                       : GetFolderByType(head.folderType.value_or(0)) + head.path;
+  // A target too long for the file functions (with the staging name beside it) is refused the
+  // same way, rather than failing every entry after it.
+  if (!FitsPathLimits(target, kStagingSuffixCharacters)) {
+    DiscardSink discard;
+    const bool skipped = reader.ReadContent(discard);
+    Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
+    return skipped || reader.CanContinue();
+  }
 
   const std::string tempFolder = BGB_sCSys.Folder(SystemFolder::TempFolder);
   if (lfileCheckPath(tempFolder) == -1 && !lfileCreateSubDir(tempFolder)) {
@@ -114,12 +128,14 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
     return false;
   }
   std::string tempPath = tempFolder + "TavoraCnv.tmp";
+  staging::Note(tempPath);
   win::FileHandle temp = CreateTemporary(tempPath);
   if (!temp) {
     const int cause = FileErrorCause(GetLastError());
     Log(log, text::Format("Tmpﾌｧｲﾙ作成ｴﾗｰ %s m_cause=%d", tempPath.c_str(), cause) + FileExceptionCauseText(cause));
     for (int n = 1; n <= 9 && !temp; ++n) {
       tempPath = text::Format("%s%s%d%s", tempFolder.c_str(), "TavoraCnv", n, ".tmp");
+      staging::Note(tempPath);
       temp = CreateTemporary(tempPath);
       if (temp) Log(log, text::Format("Tmpﾌｧｲﾙ名称変えて作成 %d回目で成功", n));
     }
@@ -129,14 +145,21 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
   {
     HandleSink sink(temp.Get());
     bool decoded = false;
+    std::optional<DWORD> writeError;  // the temporary file could not take the bytes (disk full, ...)
     try {
       decoded = reader.ReadContent(sink);
-    } catch (const StandardError&) {
+    } catch (const StandardError& e) {
       decoded = false;
+      writeError = static_cast<DWORD>(e.code());
     }
     if (!decoded) {
       // Nothing of a damaged entry is queued: its temporary file is thrown away.
-      Log(log, reader.CanContinue() ? "圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read" : "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
+      if (writeError) {
+        const int cause = FileErrorCause(*writeError);
+        Log(log, text::Format("Tmpﾌｧｲﾙ書込みｴﾗｰ %s m_cause=%d", tempPath.c_str(), cause) + FileExceptionCauseText(cause));
+      } else {
+        Log(log, reader.CanContinue() ? "圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read" : "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
+      }
       temp.Reset();
       DeleteFileW(win::Wide(tempPath).c_str());
       return false;
@@ -196,6 +219,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
       Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", backup.c_str()));
       return false;
     }
+    staging::Note(backup);
     if (!CopyFileW(win::Wide(tempPath).c_str(), win::Wide(backup).c_str(), TRUE)) {
       DeleteFileW(win::Wide(tempPath).c_str());
       Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));

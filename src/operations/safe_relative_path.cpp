@@ -53,3 +53,16 @@ bool IsSafeRelativePath(std::string_view path) {
     start = slash + 1;
   }
 }
+
+bool FitsPathLimits(std::string_view fullPath, std::size_t suffixCharacters) {
+  std::size_t total = 0, component = 0;
+  for (std::size_t i = 0; i < fullPath.size(); i += text::CharLength(fullPath, i)) {
+    ++total;
+    if (fullPath[i] == '\\') {
+      component = 0;
+    } else if (++component > kMaxComponentCharacters) {
+      return false;
+    }
+  }
+  return total + suffixCharacters <= kMaxPathCharacters && component + suffixCharacters <= kMaxComponentCharacters;
+}

@@ -1,6 +1,7 @@
 // Whether a relative path taken from an environment file stays inside the folder it is joined to.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // False for anything that could leave its folder or name something other than a plain file:
@@ -10,3 +11,12 @@
 // in a dot or a space, control characters and the characters < > " | ? *. An empty path is
 // refused too. Double-byte characters are taken whole, so a trail byte 0x5C is no separator.
 bool IsSafeRelativePath(std::string_view path);
+
+// The longest path, and the longest component, that the file functions take (in characters;
+// each CP932 character is one UTF-16 unit).
+constexpr std::size_t kMaxPathCharacters = 259;
+constexpr std::size_t kMaxComponentCharacters = 255;
+
+// Whether `fullPath` with `suffixCharacters` more characters on its last component (a staging
+// name beside it) still fits those limits.
+bool FitsPathLimits(std::string_view fullPath, std::size_t suffixCharacters);

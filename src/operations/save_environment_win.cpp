@@ -5,8 +5,11 @@
 // path, and leaves no staging file behind.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/binary_file.h"
 #include "core/text.h"
+#include "operations/staging_record.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/all_user_file.h"
 #include "productlibs/environment_file.h"
@@ -38,7 +41,13 @@ void DeleteQuietly(const std::string& path) { DeleteFileW(win::Wide(path).c_str(
 bool TavoraManage::SaveEnvironment() {
   win::WaitCursor wait;
   const std::string target = environmentFile;
+  // Windows refuses to open a read-only file for writing, and so does this save (the move below
+  // would replace it regardless): it fails as a failed create does.
+  const DWORD attributes = GetFileAttributesW(win::Wide(target).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return false;
   const std::string staging = StagingNameBeside(target);
+  staging::Note(staging);
   environmentFile = staging;
   bool saved = false;
   try {
@@ -51,7 +60,17 @@ bool TavoraManage::SaveEnvironment() {
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     saved = false;
   if (!saved) DeleteQuietly(staging);
+  if (saved) ReportRegistryLeftOut();
   return saved;
+}
+
+void TavoraManage::ReportRegistryLeftOut() const {
+  if (registryLeftOut_.empty()) return;
+  constexpr std::size_t kShown = 20;
+  std::string list;
+  for (std::size_t i = 0; i < registryLeftOut_.size() && i < kShown; ++i) list += "\n" + registryLeftOut_[i];
+  if (registryLeftOut_.size() > kShown) list += text::Format("\n... (%u)", static_cast<unsigned>(registryLeftOut_.size()));
+  ShowMessage("次のレジストリデータは名前を保存できないため、保存しませんでした。\n" + list, MB_ICONWARNING);
 }
 
 bool TavoraManage::SaveEnvironmentSteps() {
@@ -98,6 +117,7 @@ bool TavoraManage::SaveEnvironmentSteps() {
 std::int64_t TavoraManage::SaveRegistryData(BinaryFile& file) {
   const std::int64_t start = file.Tell();
   if (start < 0) return -1;
+  registryLeftOut_.clear();
   FileSink sink(file);
   ArchiveWriter archive(sink, 4096);
   RegistrySectionWriter writer(archive, version.appKeyPath);
@@ -109,30 +129,41 @@ std::int64_t TavoraManage::SaveRegistryData(BinaryFile& file) {
 }
 
 bool TavoraManage::WriteRegistryKey(const std::string& keyPath, RegistrySectionWriter& writer) {
-  const std::size_t baseLength = GetBaseKeyPath().size();
-  if (keyPath.size() > baseLength) {
-    const std::string rest = keyPath.substr(baseLength);
-    const std::size_t slash = text::Find(rest, '\\');
-    if (slash != std::string::npos) writer.WriteKey(rest.substr(slash));
-  }
+  // Key records name the subkey below the version key itself ("\System\Colors"). The version
+  // key's path is used rather than the base key's, which in the E edition lies elsewhere.
+  if (keyPath.size() > version.appKeyPath.size()) writer.WriteKey(keyPath.substr(version.appKeyPath.size()));
   win::RegistryKey key = win::RegistryKey::Open(HKEY_CURRENT_USER, keyPath);
   if (!key) return false;
   auto info = key.Info();
   if (!info) return false;
+  const std::string relative = keyPath.substr(std::min(keyPath.size(), version.appKeyPath.size()));
   for (DWORD i = 0; i < info->values; ++i) {
     auto value = key.ValueAt(i);
     if (!value) return false;
+    // A name beginning with a backslash would read back as a key record, and a name CP932
+    // cannot hold would come back as another name: such a value is left out, and said so.
+    if (!value->nameExact || (!value->name.empty() && value->name[0] == '\\')) {
+      registryLeftOut_.push_back(relative + "\\" + value->name);
+      continue;
+    }
     writer.WriteValue(value->name, value->type, value->data);
   }
   for (DWORD i = 0; i < info->subKeys; ++i) {
-    auto name = key.SubKeyName(i);
-    if (!name || !WriteRegistryKey(keyPath + "\\" + *name, writer)) return false;
+    bool exact = true;
+    auto name = key.SubKeyName(i, &exact);
+    if (!name) return false;
+    if (!exact) {  // it cannot even be opened by its CP932 name: left out with what lies below
+      registryLeftOut_.push_back(relative + "\\" + *name);
+      continue;
+    }
+    if (!WriteRegistryKey(keyPath + "\\" + *name, writer)) return false;
   }
   return true;
 }
 
 bool TavoraManage::SaveFrameData() {
-  const std::string path = GetFrameFilePath();
+  std::string path;
+  if (FindFrameFile(path) == win::RegistryRead::Failed) return false;  // unreadable is not "none"
   if (path.empty()) return true;
   return bfltavoraSaveFile(environmentFile, path, static_cast<std::uint32_t>(SectionKind::FrameData)) != 0;
 }
@@ -141,9 +172,14 @@ bool TavoraManage::SavePasswordFile() {
   const std::string folder = GetVersionedFolder(false);
   if (folder.empty()) return true;
   std::string name;
-  if (!RegGetString(version.appKeyPath + "\\System", "Secret File Name", name) || name.empty()) return true;
+  switch (RegReadString(version.appKeyPath + "\\System", "Secret File Name", name)) {
+    case win::RegistryRead::Found: break;
+    case win::RegistryRead::Absent: return true;
+    case win::RegistryRead::Failed: return false;  // a password file we cannot name is not "none"
+  }
+  if (name.empty()) return true;
   const std::string path = folder + name;
-  if (lfileCheckPath(path) == -1) return true;
+  if (lfileCheckPath(path) != 0) return true;  // nothing there, or a folder: no password file
   return bfltavoraSaveFile(environmentFile, path, static_cast<std::uint32_t>(SectionKind::PasswordFile)) != 0;
 }
 
@@ -154,6 +190,7 @@ bool TavoraManage::BackupAllUserFile(TavoraFileDelayCopy& copies) {
   if (path.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &status)) return true;
   SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
   const std::string backup = TavoraFileDelayCopy::MakeBackupName(path);
+  staging::Note(backup, path);  // a killed save's next run puts the former content back
   if (!CopyFileW(wide.c_str(), win::Wide(backup).c_str(), TRUE)) {
     SetFileAttributesW(wide.c_str(), status.dwFileAttributes);
     return false;
@@ -198,12 +235,14 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
   BlockCodec codec;
   FileDataSectionWriter writer(archive, oldVersion ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
                                codec);
+  // Old-version files lie in the base equipment's work folder; without one there is nothing to
+  // save, and the section stays empty while the rest of the save stands.
+  const std::string workFolder = oldVersion ? GetEquipmentWorkFolder(false) : std::string();
+  if (oldVersion && workFolder.empty()) files.clear();
   for (const FileDataItem& item : files) {
     std::string full;
     if (oldVersion) {
-      const std::string folder = GetEquipmentWorkFolder(false);
-      if (folder.empty()) return false;
-      full = folder + item.path;
+      full = workFolder + item.path;
     } else {
       full = GetItemFullPath(item);
     }

@@ -6,7 +6,9 @@
 
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
+#include "operations/staging_record.h"
 #include "productlibs/file_helpers.h"
+#include "productlibs/log_file.h"
 #include "productlibs/registry_helpers_win.h"
 #include "productlibs/std_head.h"
 #include "productlibs/system_object.h"
@@ -38,8 +40,26 @@ const std::string& Folder(SystemFolder role) { return BGB_sCSys.Folder(role); }
 TavoraManage::TavoraManage() { comInitialized_ = SUCCEEDED(CoInitialize(nullptr)); }
 
 TavoraManage::~TavoraManage() {
-  delayedCopies.RunDelayCopies();
+  EndRun();
   if (comInitialized_) CoUninitialize();
+}
+
+void TavoraManage::EndRun() {
+  RunDelayedCopiesAndLogFailures();
+  staging::ForgetMine();  // everything this run staged has been put in place or removed
+}
+
+void TavoraManage::RunDelayedCopiesAndLogFailures() {
+  const std::vector<DelayCopyFailure> failures = delayedCopies.RunDelayCopies();
+  if (failures.empty() || logPath_.empty()) return;
+  // The operation's log was closed when it ended: these lines go at its end.
+  TavoraLogFile log;
+  if (!log.Append(logPath_)) return;
+  for (const DelayCopyFailure& failure : failures) {
+    const int cause = FileErrorCause(failure.error);
+    BFL_CTavoraUtil::LogOutput(&log, text::Format("ﾌｧｲﾙ設定ｴﾗｰ %s m_cause=%d", failure.destination.c_str(), cause) +
+                                         FileExceptionCauseText(cause));
+  }
 }
 
 void TavoraManage::LoadProductData() {
@@ -56,10 +76,15 @@ std::string TavoraManage::GetBaseKeyPath() const {
 }
 
 int TavoraManage::GetInstalledVersions(std::vector<std::string>& out) const {
-  win::RegistryKey key = bcmnregOpenKeyEx(GetBaseKeyPath());
-  if (!key) return 0;
+  win::RegistryKey key;
+  switch (win::RegistryKey::OpenExisting(HKEY_CURRENT_USER, GetBaseKeyPath(), key)) {
+    case win::RegistryRead::Found: break;
+    case win::RegistryRead::Absent: return 0;
+    case win::RegistryRead::Failed: return -1;  // there, but not ours to read: not "not installed"
+  }
   auto info = key.Info();
-  if (!info || info->subKeys == 0) return 0;
+  if (!info) return -1;
+  if (info->subKeys == 0) return 0;
   for (DWORD i = 0; i < info->subKeys; ++i) {
     auto name = key.SubKeyName(i);
     if (!name) continue;
@@ -130,10 +155,22 @@ std::string TavoraManage::GetVersionedFolder(bool frame) {
 }
 
 std::string TavoraManage::GetFrameFilePath() {
+  std::string path;
+  FindFrameFile(path);
+  return path;
+}
+
+win::RegistryRead TavoraManage::FindFrameFile(std::string& path) {
+  path.clear();
   std::string name;
-  if (!RegGetString(text::Format("%s\\%s", version.appKeyPath.c_str(), "General"), "Frame Name", name)) return {};
-  std::string path = GetVersionedFolder(true) + name;
-  return lfileCheckPath(path) != -1 ? path : std::string();
+  const win::RegistryRead read =
+      RegReadString(text::Format("%s\\%s", version.appKeyPath.c_str(), "General"), "Frame Name", name);
+  if (read != win::RegistryRead::Found) return read;
+  // An empty name, or one that names a folder, is no frame file.
+  std::string full = GetVersionedFolder(true) + name;
+  if (name.empty() || lfileCheckPath(full) != 0) return win::RegistryRead::Absent;
+  path = full;
+  return read;
 }
 
 std::string TavoraManage::CreateFrameFilePath() {
@@ -173,6 +210,12 @@ int TavoraManage::IsEquipmentInstalled(int equipment) const {
 
 bool TavoraManage::RegGetString(const std::string& key, const std::string& name, std::string& out) const {
   return bcmnregGetSZ(bcmnregOpenKeyEx(key), name, out);
+}
+
+win::RegistryRead TavoraManage::RegReadString(const std::string& key, const std::string& name, std::string& out) const {
+  win::RegistryKey k;
+  const win::RegistryRead opened = win::RegistryKey::OpenExisting(HKEY_CURRENT_USER, key, k);
+  return opened == win::RegistryRead::Found ? k.ReadString(name, out) : opened;
 }
 
 bool TavoraManage::RegGetMultiString(const std::string& key, const std::string& name,

@@ -12,6 +12,7 @@
 #include "operations/file_delay_copy.h"
 #include "operations/equipment_library_cache_win.h"
 #include "operations/manage_state.h"
+#include "win/registry.h"
 
 class BCN_CCnvZentorTavora;
 class BFL_CTavoraRestoreZentor;
@@ -26,12 +27,17 @@ class TavoraManage : public ManageState {
   TavoraManage();
   ~TavoraManage();
   TavoraManage(const TavoraManage&) = delete;
+  // Ends the run: puts the queued files in place (logging those that cannot be) and drops the
+  // run's staging record. Called when the run's work is over, while every other global of the
+  // program still stands; the destructor calls it again, with nothing left to do.
+  void EndRun();
   TavoraManage& operator=(const TavoraManage&) = delete;
 
   // Product list, equipment tables, caption and product program name from the string resources.
   void LoadProductData();
 
   std::string GetBaseKeyPath() const;
+  // The number of installed versions, or -1 when the base key exists but cannot be read.
   int GetInstalledVersions(std::vector<std::string>& out) const;
   bool SelectVersion(const std::string& code);
   bool GetProductName(const std::string& code, std::string& name) const { return ProductNameOf(*this, code, name); }
@@ -41,6 +47,8 @@ class TavoraManage : public ManageState {
   std::string GetEquipmentWorkFolder(bool create);
   std::string GetVersionedFolder(bool frame);
   std::string GetFrameFilePath();
+  // The frame file as GetFrameFilePath finds it; Failed when "Frame Name" cannot be read.
+  win::RegistryRead FindFrameFile(std::string& path);
   std::string CreateFrameFilePath();
   int CheckEnvironmentFile(const std::string& path, const std::string& versionText, std::string& fileVersion);
   int GetEquipmentProgramPath(int equipment, std::string& path) const;
@@ -118,6 +126,8 @@ class TavoraManage : public ManageState {
 
   // Registry functions; key paths are below HKEY_CURRENT_USER.
   bool RegGetString(const std::string& key, const std::string& name, std::string& out) const;
+  // The same, telling a value that is not there (Absent) from one that cannot be read (Failed).
+  win::RegistryRead RegReadString(const std::string& key, const std::string& name, std::string& out) const;
   bool RegGetMultiString(const std::string& key, const std::string& name, std::vector<std::string>& out) const;
   bool RegSetString(const std::string& value, const std::string& key, const std::string& name);
   bool RegSetMultiString(const std::vector<std::string>& values, const std::string& key, const std::string& name);
@@ -130,11 +140,21 @@ class TavoraManage : public ManageState {
 
  private:
   bool SaveEnvironmentSteps();
+  // Tells the user which registry data the save could not hold and left out.
+  void ReportRegistryLeftOut() const;
   bool CollectSavedFileItems(std::vector<FileDataItem>& items);
   bool comInitialized_ = false;
+  // Puts the queued files in place and adds a line to the run's log for each that could not be.
+  void RunDelayedCopiesAndLogFailures();
+  std::string logPath_;  // the log this run last created, for what happens after its operation
+  // Registry values and keys the last save left out ("\System\name"): names the section's
+  // format or CP932 cannot hold.
+  std::vector<std::string> registryLeftOut_;
 };
 
 extern TavoraManage g_manage;
 
 // The text a temporary-file creation error carries in the log, by the file error's cause.
 std::string FileExceptionCauseText(int cause);
+// The file error's cause number of a system error code.
+int FileErrorCause(unsigned long error);

@@ -14,12 +14,21 @@ int lfileCheckPath(const std::string& path) {
 int lfileCreateSubDir(const std::string& path) {
   if (path.empty()) return 0;
   // Create each level from the top; levels that exist already are passed over.
+  // On failure the last error is that of the creation that failed, not of the check after it.
+  DWORD failure = ERROR_SUCCESS;
+  auto create = [&](const std::string& level) {
+    if (CreateDirectoryW(win::Wide(level).c_str(), nullptr)) return;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS || failure == ERROR_SUCCESS) failure = error;
+  };
   for (std::size_t pos = text::Find(path, '\\'); pos != std::string::npos; pos = text::Find(path, '\\', pos + 1)) {
     if (pos == 0 || path[pos - 1] == ':' || (pos == 1 && path[0] == '\\')) continue;
-    CreateDirectoryW(win::Wide(path.substr(0, pos)).c_str(), nullptr);
+    create(path.substr(0, pos));
   }
-  CreateDirectoryW(win::Wide(path).c_str(), nullptr);
-  return lfileCheckPath(path) == 1;
+  create(path);
+  if (lfileCheckPath(path) == 1) return 1;
+  SetLastError(failure != ERROR_SUCCESS ? failure : ERROR_PATH_NOT_FOUND);
+  return 0;
 }
 
 void lsysThrowStandard(int code, const std::string& sourceName) { throw StandardError(code, sourceName); }

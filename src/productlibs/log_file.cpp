@@ -14,6 +14,16 @@ bool TavoraLogFile::Create(const std::string& path) {
   return file_ != nullptr;
 }
 
+bool TavoraLogFile::Append(const std::string& path) {
+  Close();
+#ifdef _WIN32
+  file_ = _wfopen(win::Wide(path).c_str(), L"ab");
+#else
+  file_ = std::fopen(path.c_str(), "ab");
+#endif
+  return file_ != nullptr;
+}
+
 bool TavoraLogFile::Write(const std::string& bytes) {
   if (!file_) return false;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return false;

@@ -14,6 +14,8 @@ class TavoraLogFile {
 
   // Creates the file (an existing one is emptied); false when it cannot be created.
   bool Create(const std::string& path);
+  // Opens an existing log to add lines at its end; false when it cannot be opened.
+  bool Append(const std::string& path);
   bool IsOpen() const { return file_ != nullptr; }
   // Writes the bytes as they are; false when the file is not open or the write fails.
   bool Write(const std::string& bytes);

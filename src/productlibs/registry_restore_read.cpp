@@ -14,6 +14,7 @@ bool ReadRegistryRestoreRecords(const std::string& envFile, std::vector<RestoreK
     RegistrySection section;
     std::string error;
     if (!ReadRegistrySection(source, section, error) || source.Failed()) return false;
+    AcceptVersionPrefixedKeyRecords(section);
     records = std::move(section.keys);
     return true;
   } catch (const std::exception&) {

@@ -70,6 +70,18 @@ bool ReadRegistrySection(ByteSource& section, RegistrySection& out, std::string&
   return ReadRegistrySection(section, collector, error);
 }
 
+void AcceptVersionPrefixedKeyRecords(RegistrySection& section) {
+  auto& keys = section.keys;
+  if (keys.size() < 2 || !keys[0].path.empty() || !keys[0].values.empty()) return;
+  const std::string prefix = "\\" + VersionOfKeyPath(section.appKeyPath);
+  if (prefix.size() < 2 || !text::EqualNoCase(keys[1].path, prefix)) return;
+  for (std::size_t k = 1; k < keys.size(); ++k)
+    if (!text::EqualNoCase(keys[k].path, prefix) && !text::StartsWithNoCase(keys[k].path, prefix + "\\")) return;
+  keys[0].values = std::move(keys[1].values);
+  keys.erase(keys.begin() + 1);
+  for (std::size_t k = 1; k < keys.size(); ++k) keys[k].path.erase(0, prefix.size());
+}
+
 std::string VersionOfKeyPath(std::string_view appKeyPath) {
   std::size_t slash = text::FindLast(appKeyPath, '\\');
   return std::string(slash == std::string_view::npos ? appKeyPath : appKeyPath.substr(slash + 1));

@@ -60,6 +60,13 @@ class RegistrySectionVisitor {
 bool ReadRegistrySection(ByteSource& section, RegistrySectionVisitor& visitor, std::string& error);
 bool ReadRegistrySection(ByteSource& section, RegistrySection& out, std::string& error);
 
+// Earlier builds named the key records of an E-edition save with the source version as a
+// leading component ("\6.00", "\6.00\System"), the version key itself being one of them. When
+// every key record of `section` lies at or below "\<source version>" and the version key holds no
+// values of its own, that component is dropped: the version key's record becomes the version key
+// and "\6.00\System" becomes "\System". A section of the current form is left as it is.
+void AcceptVersionPrefixedKeyRecords(RegistrySection& section);
+
 // The last component of a key path (after its last backslash), the source version of a file.
 std::string VersionOfKeyPath(std::string_view appKeyPath);
 

@@ -23,6 +23,7 @@ class BFL_CTavoraUtil {
   // The time is the local time of the event. The text is the caller's CP932 text; line breaks in
   // it become spaces so that every event stays on one line, and a text holding a comma or a double
   // quote is enclosed in double quotes with its quotes doubled, so that a file path with a comma
-  // still reads as one field.
+  // still reads as one field. Bytes that are no CP932 text (control bytes, a lead byte cut off
+  // from its trail byte, undefined single bytes) are written as \xNN.
   static std::string FormatLogLine(const std::tm& localTime, std::string_view text);
 };

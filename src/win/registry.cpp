@@ -12,6 +12,14 @@ RegistryKey RegistryKey::Open(HKEY parent, const std::string& path, REGSAM acces
   return RegistryKey(key);
 }
 
+RegistryRead RegistryKey::OpenExisting(HKEY parent, const std::string& path, RegistryKey& out, REGSAM access) {
+  HKEY key = nullptr;
+  const LONG rc = RegOpenKeyExW(parent, Wide(path).c_str(), 0, access, &key);
+  out = rc == ERROR_SUCCESS ? RegistryKey(key) : RegistryKey();
+  if (rc == ERROR_SUCCESS) return RegistryRead::Found;
+  return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND ? RegistryRead::Absent : RegistryRead::Failed;
+}
+
 RegistryKey RegistryKey::Create(HKEY parent, const std::string& path, REGSAM access) {
   HKEY key = nullptr;
   if (RegCreateKeyExW(parent, Wide(path).c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) != ERROR_SUCCESS)
@@ -27,11 +35,12 @@ std::optional<RegistryKeyInfo> RegistryKey::Info() const {
   return info;
 }
 
-std::optional<std::string> RegistryKey::SubKeyName(DWORD index) const {
+std::optional<std::string> RegistryKey::SubKeyName(DWORD index, bool* exact) const {
   wchar_t name[256];  // key names are at most 255 characters
   DWORD length = 256;
   if (RegEnumKeyExW(Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
     return std::nullopt;
+  if (exact) *exact = RepresentableInCp932(std::wstring_view(name, length));
   return Narrow(std::wstring_view(name, length));
 }
 
@@ -70,8 +79,9 @@ std::optional<RegistryValue> RegistryKey::ValueAt(DWORD index) const {
       continue;
     }
     if (rc != ERROR_SUCCESS) return std::nullopt;
-    return RegistryValue{Narrow(std::wstring_view(name.data(), nameLength)), type,
-                         AnsiData(type, data.data(), dataLength)};
+    const std::wstring_view wideName(name.data(), nameLength);
+    return RegistryValue{Narrow(wideName), type, AnsiData(type, data.data(), dataLength),
+                         RepresentableInCp932(wideName)};
   }
   return std::nullopt;
 }
@@ -102,6 +112,16 @@ bool RegistryKey::GetString(const std::string& name, std::string& out) const {
   out.assign(v->data.begin(), v->data.end());
   out.resize(std::strlen(out.c_str()));
   return true;
+}
+
+RegistryRead RegistryKey::ReadString(const std::string& name, std::string& out) const {
+  const std::wstring wname = Wide(name);
+  DWORD type = 0, size = 0;
+  const LONG rc = RegQueryValueExW(Get(), wname.c_str(), nullptr, &type, nullptr, &size);
+  if (rc == ERROR_FILE_NOT_FOUND) return RegistryRead::Absent;
+  if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return RegistryRead::Failed;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return RegistryRead::Absent;
+  return GetString(name, out) ? RegistryRead::Found : RegistryRead::Failed;
 }
 
 bool RegistryKey::GetMultiString(const std::string& name, std::vector<std::string>& out) const {

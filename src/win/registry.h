@@ -17,17 +17,24 @@
 namespace win {
 
 struct RegistryValue {
-  std::string name;
+  std::string name;  // characters that CP932 cannot hold come out replaced (see nameExact)
   DWORD type = REG_NONE;
   std::vector<std::uint8_t> data;
+  bool nameExact = true;  // false when the name has characters CP932 cannot hold
 };
 
 struct RegistryKeyInfo {
   DWORD subKeys = 0, values = 0;
 };
 
+// The outcome of a read: only "not found" is absent; any other error (access denied, ...) is a
+// failure, which a caller must not mistake for a missing key or value.
+enum class RegistryRead { Found, Absent, Failed };
+
 class RegistryKey {
  public:
+  // Opens `path` into `out`: Found, Absent when the key does not exist, Failed otherwise.
+  static RegistryRead OpenExisting(HKEY parent, const std::string& path, RegistryKey& out, REGSAM access = KEY_READ);
   RegistryKey() = default;
   static RegistryKey Open(HKEY parent, const std::string& path, REGSAM access = KEY_READ);
   static RegistryKey Create(HKEY parent, const std::string& path, REGSAM access = KEY_ALL_ACCESS);
@@ -36,14 +43,17 @@ class RegistryKey {
   HKEY Release() { return key_.Release(); }
 
   std::optional<RegistryKeyInfo> Info() const;
-  // Subkey name at `index`, or nothing at the end or on failure.
-  std::optional<std::string> SubKeyName(DWORD index) const;
+  // Subkey name at `index`, or nothing at the end or on failure. `exact`, when given, tells
+  // whether the name came through CP932 unchanged.
+  std::optional<std::string> SubKeyName(DWORD index, bool* exact = nullptr) const;
   std::optional<RegistryValue> ValueAt(DWORD index) const;
   std::optional<RegistryValue> Value(const std::string& name) const;
   bool Exists(const std::string& name) const;
   bool SetValue(const RegistryValue& value);
 
   bool GetString(const std::string& name, std::string& out) const;
+  // A string value: Absent when there is no value of that name or it holds no string.
+  RegistryRead ReadString(const std::string& name, std::string& out) const;
   bool GetMultiString(const std::string& name, std::vector<std::string>& out) const;
   bool GetDword(const std::string& name, DWORD& out) const;
   bool SetString(const std::string& name, const std::string& value);

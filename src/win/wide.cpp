@@ -22,4 +22,6 @@ std::string Narrow(std::wstring_view s) {
   return out;
 }
 
+bool RepresentableInCp932(std::wstring_view s) { return Wide(Narrow(s)) == s; }
+
 }  // namespace win

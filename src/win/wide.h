@@ -8,5 +8,7 @@ namespace win {
 
 std::wstring Wide(std::string_view cp932);
 std::string Narrow(std::wstring_view utf16);
+// Whether `utf16` survives the way to CP932 and back unchanged (no character replaced).
+bool RepresentableInCp932(std::wstring_view utf16);
 
 }  // namespace win

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -118,6 +119,41 @@ TEST_F(RestoreTest, DefaultDirectoriesAbsentBeforeStaysAbsent) {
   EXPECT_EQ(value, "saved");
 }
 
+// The E edition keeps its version's data under a key other than its base key: a save names
+// its key records below the version key all the same, and a set of that file, or of a file of
+// the earlier form whose records carry the version as a leading component, sets the values.
+TEST_F(RestoreTest, EEditionSaveAndSetRoundTrip) {
+  const std::string keyE = Installation::VersionKeyE("6.00");
+  installation_.AddKey(std::string(Installation::kBaseKeyE) + "6.00");
+  installation_.SetString(keyE + "\\System", "Name", "saved");
+  installation_.SetDword(keyE + "\\General\\Deep", "Count", 7);
+  Run("/func save /ver 6.00e /file \"" + file_ + "\"");
+  ASSERT_TRUE(Exists(file_));
+  installation_.SetString(keyE + "\\System", "Name", "changed");
+  installation_.SetDword(keyE + "\\General\\Deep", "Count", 99);
+  Run("/func restore /ver 6.00e /file \"" + file_ + "\" /restore r");
+  std::string value;
+  ASSERT_TRUE(Installation::GetString(keyE + "\\System", "Name", value));
+  EXPECT_EQ(value, "saved");
+  std::uint32_t type = 0;
+  std::string bytes;
+  ASSERT_TRUE(Installation::GetValue(keyE + "\\General\\Deep", "Count", type, bytes));
+  EXPECT_EQ(bytes, std::string("\x07\0\0\0", 4));
+  EXPECT_FALSE(Installation::KeyExists(keyE + "\\6.00")) << "the version key is no record of its own";
+
+  // A file of the earlier form.
+  EnvironmentFixture fixture;
+  RegistrySection registry;
+  registry.appKeyPath = keyE;
+  registry.keys = {{"", {}}, {"\\6.00", {}}, {"\\6.00\\System", {{"Name", REG_SZ, {'o', 'l', 'd', 0}}}}};
+  fixture.registry = registry;
+  WriteEnvironmentFixture(file_, fixture);
+  Run("/func restore /ver 6.00e /file \"" + file_ + "\" /restore r");
+  ASSERT_TRUE(Installation::GetString(keyE + "\\System", "Name", value));
+  EXPECT_EQ(value, "old");
+  EXPECT_NE(Log().find("ﾚｼﾞｽﾄﾘ設定 " + keyE + "\\System\\Name"), std::string::npos) << Log();
+}
+
 TEST_F(RestoreTest, WithoutKindsNothingIsSetAndTheLogHasItsHeader) {
   installation_.SetString(kVersionKey + "\\System", "Name", "saved");
   Run("/func save /file \"" + file_ + "\"");
@@ -137,6 +173,14 @@ TEST_F(RestoreTest, HostilePathsAreRefusedAndTheSetGoesOn) {
       "Data\\a.dat:stream", "\\\\server\\share\\x.dat", "\\\\?\\C:\\x.dat", "\\\\.\\x.dat", "Data\\\\empty.dat",
       "Data\\CON", "Data\\nul.txt", "Data\\com1.dat", "Data\\CONIN$", "Data\\dot.", "Data\\space ",
       std::string("Data\\ctl\x01.dat"), "Data\\a<b.dat", "Data\\a|b.dat", "Data\\a?.dat", "Data\\a*.dat",
+      // Bytes that are no text: the log must name them whole, as \xNN.
+      std::string("Data\\nul\0after.dat", 18), "Data\\lead\x83",
+      // Too long for the file system: a 300-byte name, a 5,000-byte path.
+      "Data\\" + std::string(300, 'n') + ".dat", [] {
+        std::string deep = "Data\\";
+        for (int i = 0; i < 49; ++i) deep += std::string(100, 'd') + "\\";
+        return deep + "x.dat";
+      }(),
   };
   for (const auto& path : hostile) fixture.files.push_back({path, 5, 1300000000, {'x'}});
   fixture.files.push_back({"Data\\good.dat", 5, 1300000000, {'o', 'k'}});
@@ -147,7 +191,14 @@ TEST_F(RestoreTest, HostilePathsAreRefusedAndTheSetGoesOn) {
   EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "escaped.dat"));
   EXPECT_FALSE(Exists(installation_.TestFolder() + "escaped.dat"));
   const std::string log = Log();
-  for (const auto& path : hostile) EXPECT_NE(log.find("不正なﾊﾟｽのため設定しません"), std::string::npos) << path;
+  // One refusal line for each.
+  std::size_t refused = 0;
+  for (std::size_t at = log.find("不正なﾊﾟｽのため設定しません"); at != std::string::npos;
+       at = log.find("不正なﾊﾟｽのため設定しません", at + 1))
+    ++refused;
+  EXPECT_EQ(refused, hostile.size()) << log;
+  for (const char* escaped : {"Data\\ctl\\x01.dat", "Data\\nul\\x00after.dat", "Data\\lead\\x83\r\n"})
+    EXPECT_NE(log.find(escaped), std::string::npos) << escaped;
   EXPECT_NE(log.find(installation_.UserDocumentFolder() + "Data\\good.dat"), std::string::npos);
 }
 
@@ -188,10 +239,197 @@ TEST_F(RestoreTest, DamagedFileDataFailsWithItsMessageAndQueuesNothingHalfDecode
   EXPECT_EQ(box->Text(), "環境情報（ファイルデータ）の設定中にエラーが発生しました。\n処理を中止します。");
   box->Press(IDOK);
   ASSERT_TRUE(tavora.WaitForExit());
-  // The entry before the damage was queued and is in place; the damaged one is not.
-  EXPECT_TRUE(ReadAll(installation_.UserDocumentFolder() + "Data\\first.dat") == std::string(first.begin(), first.end()));
+  // A failed file data step puts nothing in place, not even the entry before the damage, and
+  // leaves no staged copy behind.
+  EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "Data\\first.dat"));
   EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "Data\\second.dat"));
+  EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "Data\\first.dat.( -_- \xD2 )"));
   EXPECT_NE(Log().find("圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read"), std::string::npos) << Log();
+}
+
+// Where the fields of a file data section lie in a file, for damaging them one by one.
+struct FileDataLayout {
+  std::size_t sectionSizeField = 0;  // the section table entry's size
+  struct Block {
+    std::size_t plainLength, storedLength, storedEnd;
+  };
+  struct Entry {
+    std::size_t pathLength, blockCount;
+    std::vector<Block> blocks;
+  };
+  std::vector<Entry> entries;
+};
+
+std::uint32_t U32At(const std::string& b, std::size_t at) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+FileDataLayout LayoutOf(const std::string& bytes) {
+  FileDataLayout layout;
+  const std::uint32_t count = U32At(bytes, 64);
+  std::size_t at = 0, end = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t entry = 68 + 12 * i;
+    if (U32At(bytes, entry) != 4) continue;
+    layout.sectionSizeField = entry + 8;
+    at = 68 + 12 * count + U32At(bytes, entry + 4);
+    end = at + U32At(bytes, entry + 8);
+  }
+  while (at < end) {
+    FileDataLayout::Entry e;
+    e.pathLength = at;
+    at += 1 + static_cast<unsigned char>(bytes[at]) + 1 + 8;  // short paths only
+    e.blockCount = at;
+    const std::uint32_t blocks = U32At(bytes, at);
+    at += 4;
+    for (std::uint32_t k = 0; k < blocks; ++k) {
+      FileDataLayout::Block b{at, at + 4, 0};
+      at += 8 + U32At(bytes, at + 4);
+      b.storedEnd = at;
+      e.blocks.push_back(b);
+    }
+    layout.entries.push_back(e);
+  }
+  return layout;
+}
+
+// Damaged environment files of every kind: whatever the damage, each destination is afterwards
+// wholly its old content or wholly the file's, no staged copy is left, and when the file data
+// step reports its failure nothing of it is in place.
+TEST_F(RestoreTest, DamagedFileDataLeavesEveryDestinationWhollyOldOrWhollyNew) {
+  EnvironmentFixture fixture;
+  fixture.registry = SampleRegistry();
+  const std::string data = installation_.UserDocumentFolder();
+  std::vector<std::string> fresh;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    const auto content = RandomBytes(2500, 10 + i);
+    fixture.files.push_back({"Data\\f" + std::to_string(i) + ".dat", 5, 1300000000, content});
+    fresh.emplace_back(content.begin(), content.end());
+  }
+  WriteEnvironmentFixture(file_, fixture);
+  const std::string sound = ReadAll(file_);
+  const FileDataLayout layout = LayoutOf(sound);
+  ASSERT_EQ(layout.entries.size(), 3u);
+  ASSERT_EQ(layout.entries[1].blocks.size(), 3u);
+
+  auto add = [](std::string bytes, std::size_t at, int delta) {
+    std::uint32_t v = U32At(bytes, at) + delta;
+    std::memcpy(bytes.data() + at, &v, 4);
+    return bytes;
+  };
+  const auto& middle = layout.entries[1];
+  const auto& last = layout.entries[2];
+  std::string pathLonger = sound, badChecksum = sound;
+  pathLonger[middle.pathLength] = static_cast<char>(pathLonger[middle.pathLength] + 1);
+  badChecksum[middle.blocks[1].storedEnd - 1] ^= 0x01;  // the block's Adler-32
+  const std::vector<std::pair<std::string, std::string>> damaged = {
+      {"cut by one byte", sound.substr(0, sound.size() - 1)},
+      {"cut inside the last entry", sound.substr(0, last.blocks[1].storedLength)},
+      {"block count lowered by one", add(sound, middle.blockCount, -1)},
+      {"block count raised by one", add(sound, middle.blockCount, +1)},
+      {"last entry's block count lowered by one", add(sound, last.blockCount, -1)},
+      {"plain length lowered by one", add(sound, middle.blocks[0].plainLength, -1)},
+      {"plain length raised by one", add(sound, middle.blocks[2].plainLength, +1)},
+      {"stored length lowered by one", add(sound, middle.blocks[1].storedLength, -1)},
+      {"stored length raised by one", add(sound, middle.blocks[1].storedLength, +1)},
+      {"section size lowered by one", add(sound, layout.sectionSizeField, -1)},
+      {"section size raised by one", add(sound, layout.sectionSizeField, +1)},
+      {"path length raised by one", pathLonger},
+      {"bad checksum", badChecksum},
+  };
+  for (const auto& [name, bytes] : damaged) {
+    SCOPED_TRACE(name);
+    for (std::uint32_t i = 0; i < 3; ++i)
+      Installation::WriteFile(data, "Data\\f" + std::to_string(i) + ".dat", "old " + std::to_string(i));
+    {
+      std::ofstream out(std::filesystem::path(win::Wide(file_)), std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    e2e::Process tavora =
+        e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + file_ + "\" /restore i");
+    bool failed = false;
+    for (int tries = 0; tries < 100 && !tavora.WaitForExit(e2e::Duration(200)); ++tries) {
+      if (auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守", e2e::Duration(200))) {
+        failed = true;
+        box->Press(IDOK);
+      }
+    }
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      const std::string now = ReadAll(data + "Data\\f" + std::to_string(i) + ".dat");
+      const bool old = now == "old " + std::to_string(i);
+      EXPECT_TRUE(old || now == fresh[i]) << "f" << i << " is neither old nor new (" << now.size() << " bytes)";
+      if (failed) EXPECT_TRUE(old) << "f" << i << " was put in place by a failed step";
+    }
+    ASSERT_TRUE(tavora.WaitForExit()) << "the set did not end";
+    std::size_t staged = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(data + "Data"))))
+      if (e.path().filename().wstring().find(L"-_-") != std::wstring::npos) ++staged;
+    EXPECT_EQ(staged, 0u) << "staged copies left beside the destinations";
+  }
+}
+
+// Files that cannot be put in place when the run ends (the destination is a folder, or held
+// open without sharing) keep their old state, and the log says so with the reason.
+TEST_F(RestoreTest, FilesThatCannotBePutInPlaceAreLoggedWithTheReason) {
+  EnvironmentFixture fixture;
+  fixture.registry = SampleRegistry();
+  fixture.files = {{"Data\\folder.dat", 5, 1300000000, {'f'}},
+                   {"Data\\held.dat", 5, 1300000000, {'h'}},
+                   {"Data\\good.dat", 5, 1300000000, {'g'}}};
+  WriteEnvironmentFixture(file_, fixture);
+  const std::string data = installation_.UserDocumentFolder();
+  Installation::WriteFile(data, "Data\\folder.dat\\inside.txt", "stays");
+  const std::string held = Installation::WriteFile(data, "Data\\held.dat", "old");
+  HANDLE lock = CreateFileW(win::Wide(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  Run("/func restore /file \"" + file_ + "\" /restore i");
+  CloseHandle(lock);
+
+  EXPECT_EQ(ReadAll(data + "Data\\folder.dat\\inside.txt"), "stays");
+  EXPECT_EQ(ReadAll(held), "old");
+  EXPECT_EQ(ReadAll(data + "Data\\good.dat"), "g");
+  const std::string log = Log();
+  EXPECT_NE(log.find("ﾌｧｲﾙ設定ｴﾗｰ " + data + "Data\\folder.dat m_cause=5[ファイル アクセス禁止]"), std::string::npos) << log;
+  EXPECT_NE(log.find("ﾌｧｲﾙ設定ｴﾗｰ " + data + "Data\\held.dat m_cause="), std::string::npos) << log;
+  EXPECT_EQ(log.find("ﾌｧｲﾙ設定ｴﾗｰ " + data + "Data\\good.dat"), std::string::npos) << log;
+}
+
+// What a killed save or set left (a save's staging copy, the all-user file's backup, the set's
+// temporary file and a copy waiting beside its destination) is cleaned up by the next run,
+// which finds it in the record kept in the temporary folder. A path in the record that is no
+// name this program stages is never touched.
+TEST_F(RestoreTest, TheNextRunCleansUpWhatAKilledRunLeft) {
+  const std::string data = installation_.UserDocumentFolder();
+  const std::string backupMark = ".( -_- \xD2 )";
+  const std::string staleBackup = Installation::WriteFile(data, "Data\\a.dat" + backupMark, "half a set");
+  const std::string staleSaving = Installation::WriteFile(installation_.TestFolder(), "old.mnt.saving1", "half a save");
+  const std::string staleTemp = Installation::WriteFile(installation_.TempFolder(), "TavoraCnv.tmp", "decoded");
+  const std::string allUser = Installation::WriteFile(installation_.CommonAppDataFolder(), "AllUser.dat", "refreshed");
+  const std::string allUserBackup =
+      Installation::WriteFile(installation_.CommonAppDataFolder(), "AllUser.dat" + backupMark, "before the save");
+  const std::string precious = Installation::WriteFile(data, "Data\\precious.dat", "the user's");
+  const std::string dead = "4194300";  // no process of that id runs
+  Installation::WriteFile(installation_.TempFolder(), "Tavora_staged.txt",
+                          dead + "\t" + staleBackup + "\t\r\n" + dead + "\t" + staleSaving + "\t\r\n" + dead + "\t" +
+                              staleTemp + "\t\r\n" + dead + "\t" + allUserBackup + "\t" + allUser + "\r\n" + dead +
+                              "\t" + precious + "\t\r\n");
+
+  EnvironmentFixture fixture;
+  fixture.registry = SampleRegistry();
+  fixture.files = {{"Data\\a.dat", 5, 1300000000, {'n', 'e', 'w'}}};
+  WriteEnvironmentFixture(file_, fixture);
+  Run("/func restore /file \"" + file_ + "\" /restore i");
+
+  EXPECT_EQ(ReadAll(data + "Data\\a.dat"), "new");
+  for (const std::string& path : {staleBackup, staleSaving, staleTemp, allUserBackup})
+    EXPECT_FALSE(Exists(path)) << path;
+  EXPECT_FALSE(Exists(data + "Data\\a.dat1" + backupMark)) << "no numbered copy beside the old one";
+  EXPECT_EQ(ReadAll(allUser), "before the save");
+  EXPECT_EQ(ReadAll(precious), "the user's");
+  // The run's own lines are gone with what it staged; the record itself is gone too.
+  EXPECT_FALSE(Exists(installation_.TempFolder() + "Tavora_staged.txt")) << ReadAll(installation_.TempFolder() + "Tavora_staged.txt");
 }
 
 TEST_F(RestoreTest, LockedTemporaryFileTakesTheNumberedName) {

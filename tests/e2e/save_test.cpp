@@ -144,6 +144,47 @@ TEST_F(SaveTest, EverySectionWithRegistryTreeAndFiles) {
   }
 }
 
+// Registry names the file cannot hold: a value name beginning with a backslash (it would read
+// back as a key record) and a key name CP932 cannot represent. The save leaves them out, says
+// which, and writes a registry section that reads back whole.
+TEST_F(SaveTest, RegistryNamesTheFileCannotHoldAreLeftOutAndNamed) {
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  installation_.SetString(kVersionKey + "\\System", "\\looks like a key", "x");
+  installation_.SetString(kVersionKey + "\\System", "good", "kept");
+  installation_.SetString(kVersionKey + "\\System\\After", "later", "kept too");
+  {
+    HKEY key = nullptr;
+    const std::wstring path = win::Wide(kVersionKey + "\\System\\") + L"\uD55C\uAD6D";  // Korean
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"inside", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"v"), 4);
+    RegCloseKey(key);
+  }
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + target_ + "\"");
+  auto box = e2e::WaitForMessageBox(tavora, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::exclamation);
+  const std::string text = box->Text();
+  EXPECT_NE(text.find("\\System\\\\looks like a key"), std::string::npos) << text;
+  // The Korean key's line, its name as CP932 shows it.
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("\n\\System\\"); at != std::string::npos; at = text.find("\n\\System\\", at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u) << text;
+  e2e::TakeScreenshot(box->Handle(), e2e::CurrentTestName());
+  box->Press(IDOK);
+  ASSERT_TRUE(tavora.WaitForExit());
+
+  const MntFileReport report = ReadMntFile(target_);
+  ASSERT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
+  ASSERT_TRUE(report.registry);
+  std::map<std::string, std::vector<std::string>> names;
+  for (const auto& key : report.registry->keys)
+    for (const auto& value : key.values) names[key.path].push_back(value.name);
+  EXPECT_EQ(names["\\System"], (std::vector<std::string>{"good"}));
+  EXPECT_EQ(names["\\System\\After"], (std::vector<std::string>{"later"}));
+  for (const auto& key : report.registry->keys) EXPECT_EQ(key.path.find('?'), std::string::npos) << key.path;
+}
+
 TEST_F(SaveTest, SectionsThatHaveNothingToSaveAreLeftOut) {
   Installation::WriteFile(installation_.UserDocumentFolder(), "Data\\a.dat", "a");
   WriteDefinition("app 1\ngroup Files default\n  file UserDocument \"Data\\*.dat\"\n");
@@ -157,6 +198,41 @@ TEST_F(SaveTest, SectionsThatHaveNothingToSaveAreLeftOut) {
   WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
   Save();
   EXPECT_EQ(SectionKinds(ReadMntFile(target_)), (std::vector<std::uint32_t>{3}));
+}
+
+// "Frame Name" and "Secret File Name" that name no file (empty, or a folder): the save goes on
+// without the section.
+TEST_F(SaveTest, NamesThatAreNoFileLeaveTheirSectionOut) {
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  Installation::WriteFile(installation_.UserAppDataFolder(), "Folder\\.keep", "");
+  Installation::WriteFile(installation_.CommonAppDataFolder(), "Folder\\.keep", "");
+  for (const char* name : {"", "Folder"}) {
+    SCOPED_TRACE(std::string("name \"") + name + "\"");
+    installation_.SetFrameName("6.00", name);
+    installation_.SetSecretFileName("6.00", name);
+    DeleteFileW(win::Wide(target_).c_str());
+    Save();
+    const MntFileReport report = ReadMntFile(target_);
+    EXPECT_TRUE(report.Sound());
+    EXPECT_EQ(SectionKinds(report), (std::vector<std::uint32_t>{3}));
+  }
+}
+
+// An old version (1.0 or below) whose base equipment has no work folder: the file data section
+// is empty and the save stands with its registry data.
+TEST_F(SaveTest, OldVersionWithoutWorkFolderSavesAnEmptyFileDataSection) {
+  installation_.AddVersion("1.00");
+  installation_.SetString(Installation::VersionKey("1.00") + "\\System", "Name", "old");
+  const auto bytes = BuildDefinitionFile("app 1\ngroup Files default\n  file UserDocument \"*.dat\"\n");
+  Installation::WriteFile(installation_.DefinitionFileFolder(), "Tavora.tvd", std::string(bytes.begin(), bytes.end()));
+  Installation::WriteFile(installation_.UserDocumentFolder(), "a.dat", "a");
+  Save("/ver 1.00");
+  const MntFileReport report = ReadMntFile(target_);
+  ASSERT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
+  EXPECT_EQ(SectionKinds(report), (std::vector<std::uint32_t>{3, 4}));
+  EXPECT_TRUE(report.files.empty());
+  ASSERT_TRUE(report.registry);
+  EXPECT_EQ(report.registry->appKeyPath, Installation::VersionKey("1.00"));
 }
 
 TEST_F(SaveTest, AllUserFileIsBackToItsContentAndTime) {
@@ -181,6 +257,26 @@ TEST_F(SaveTest, AllUserFileIsBackToItsContentAndTime) {
   SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
   // No backup is left beside it.
   EXPECT_EQ(GetFileAttributesW(win::Wide(allUser + ".( -_- \xD2 )").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A read-only target is not replaced: the save fails as a failed create does, without a
+// message, and leaves the file and its folder as they were.
+TEST_F(SaveTest, ReadOnlyTargetIsNotReplaced) {
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  const std::string old = Installation::WriteFile(installation_.TestFolder(), "保存先\\env.mnt", "read-only file");
+  ASSERT_TRUE(SetFileAttributesW(win::Wide(old).c_str(), FILE_ATTRIBUTE_READONLY));
+  Save();
+  std::string content;
+  {
+    std::ifstream in(std::filesystem::path(win::Wide(target_)), std::ios::binary);
+    content.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  SetFileAttributesW(win::Wide(old).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(content, "read-only file");
+  std::size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(installation_.TestFolder() + "保存先"))))
+    (void)e, ++entries;
+  EXPECT_EQ(entries, 2u) << "no staging file left";
 }
 
 TEST_F(SaveTest, FailedSaveLeavesTheOldFileIntact) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "driver/driver.h"
 #include "definition/definition_writer.h"
+#include "fixtures/environment_fixture.h"
 #include "fixtures/installation.h"
 #include "win/wide.h"
 
@@ -96,6 +100,17 @@ TEST(StartUp, DefinitionFileUnreadable) {
   ExpectSilentEnd(installation, "/func other");
 }
 
+// A folder whose name ends in .tvv is no definition file: the one file beside it is used.
+TEST(StartUp, AFolderNamedLikeADefinitionFileDoesNotCount) {
+  Installation installation(e2e::CurrentTestName());
+  installation.AddVersion("6.00");
+  installation.WriteDefinitionFile(DefinitionBytes());
+  ASSERT_TRUE(CreateDirectoryW(win::Wide(installation.ProgramFolder() + "Backup.tvv").c_str(), nullptr));
+  const std::string saved = installation.TestFolder() + "saved.mnt";
+  ExpectSilentEnd(installation, "/func save /file \"" + saved + "\"");
+  EXPECT_NE(GetFileAttributesW(win::Wide(saved).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST(StartUp, MissingVersionKeyEndsWithoutAWindow) {
   Installation installation(e2e::CurrentTestName());
   installation.AddVersion("6.00");
@@ -106,6 +121,53 @@ TEST(StartUp, MissingVersionKeyEndsWithoutAWindow) {
   // default version looked up in the E edition's base key is missing too: nothing to work on.
   installation.AddKey("Software\\VEVUDAZ\\QuorilE\\5.00");
   ExpectSilentEnd(installation, "/func init /ver 6.00e");
+}
+
+// A version asked for on the command line whose key is missing is never replaced by another:
+// every run ends without a window and leaves the installed 6.00 (and its log) alone. The E
+// edition's base key lists 6.00, but the E edition keeps no key for it.
+TEST(StartUp, MissingAskedVersionNeverFallsBackToAnother) {
+  Installation installation(e2e::CurrentTestName());
+  installation.AddVersion("6.00");
+  installation.AddKey(std::string(Installation::kBaseKeyE) + "6.00");
+  installation.WriteDefinitionFile(DefinitionBytes());
+  installation.SetString(Installation::VersionKey("6.00") + "\\System", "Name", "installed");
+  installation.SetFrameName("6.00", "kept.FRM");
+  // The base part's program, so that a set that went on would really set equipment 1.
+  {
+    std::ifstream in(std::filesystem::path(win::Wide(installation.ProgramPath())), std::ios::binary);
+    Installation::WriteFile(installation.ProgramFolder(), "Planox.exe",
+                            std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  EnvironmentFixture fixture;
+  RegistrySection registry;
+  registry.appKeyPath = Installation::VersionKey("5.00");
+  registry.keys.push_back({"", {}});
+  registry.keys.push_back({"\\System", {{"Name", REG_SZ, {'f', 'i', 'l', 'e', 0}}}});
+  fixture.registry = registry;
+  const std::string file = installation.TestFolder() + "env.mnt";
+  WriteEnvironmentFixture(file, fixture);
+  const std::string saved = installation.TestFolder() + "saved.mnt";
+
+  const std::string quotedFile = " /file \"" + file + "\"", quotedSaved = " /file \"" + saved + "\"";
+  const std::string runs[] = {
+      "/func restore /ver 5.00 /restore r" + quotedFile, "/func init /ver 5.00",
+      "/func save /ver 5.00" + quotedSaved,              "/func restore /ver 6.00e /restore r" + quotedFile,
+      "/func init /ver 6.00e",                           "/func save /ver 6.00e" + quotedSaved,
+  };
+  for (const std::string& arguments : runs) {
+    ExpectSilentEnd(installation, arguments);
+    std::string value;
+    EXPECT_TRUE(Installation::GetString(Installation::VersionKey("6.00") + "\\System", "Name", value) &&
+                value == "installed")
+        << arguments << ": " << value;
+    EXPECT_TRUE(Installation::GetString(Installation::VersionKey("6.00") + "\\General", "Frame Name", value))
+        << arguments;
+    EXPECT_EQ(GetFileAttributesW(win::Wide(installation.UserDocumentFolder() + "Tavora_log.csv").c_str()),
+              INVALID_FILE_ATTRIBUTES)
+        << arguments;
+    EXPECT_EQ(GetFileAttributesW(win::Wide(saved).c_str()), INVALID_FILE_ATTRIBUTES) << arguments;
+  }
 }
 
 }  // namespace

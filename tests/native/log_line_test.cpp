@@ -26,6 +26,14 @@ TEST(LogLine, StampAndOneCsvFieldPerEvent) {
       {"say \"x\"", "2026/01/05 07:08:09,\"say \"\"x\"\"\"\r\n"},
       {"two\r\nlines", "2026/01/05 07:08:09,two  lines\r\n"},
       {"", "2026/01/05 07:08:09,\r\n"},
+      // Bytes that are no text: a NUL inside (the rest still shown), control bytes, a lone lead
+      // byte at the end and before a byte that cannot trail, undefined single bytes.
+      {std::string("Data\\a\0b.dat", 12), "2026/01/05 07:08:09,Data\\a\\x00b.dat\r\n"},
+      {"ctl\x01\x1B\x7F", "2026/01/05 07:08:09,ctl\\x01\\x1B\\x7F\r\n"},
+      {"end\x83", "2026/01/05 07:08:09,end\\x83\r\n"},
+      {"lead\x83\x20x", "2026/01/05 07:08:09,lead\\x83 x\r\n"},
+      {"b\x80\xA0\xFD\xFF", "2026/01/05 07:08:09,b\\x80\\xA0\\xFD\\xFF\r\n"},
+      {"ｱ\x83\x5C", "2026/01/05 07:08:09,ｱ\x83\x5C\r\n"},  // "ソ": its trail byte is a backslash
   };
   for (const auto& c : cases) EXPECT_EQ(BFL_CTavoraUtil::FormatLogLine(t, c.text), c.line) << c.text;
 }

@@ -152,6 +152,28 @@ TEST(MntCheck, DamageIsFoundAndNamed) {
   EXPECT_FALSE(ReadMntFile(dir.File("missing.mnt")).Sound());
 }
 
+// Entry paths that a set refuses are problems, each named with its entry; the data is sound.
+TEST(MntCheck, HostileEntryPathsAreProblems) {
+  TempDir dir;
+  const std::string path = dir.File("hostile.mnt");
+  EnvironmentFixture fx;
+  fx.registry = SampleRegistry();
+  fx.files = {{"Data\\good.dat", 5, 0, {'g'}},
+              {"..\\escaped.dat", 5, 0, {'x'}},
+              {"C:\\drive.dat", 5, 0, {'x'}},
+              {"Data\\CON", 5, 0, {}},
+              {std::string("Data\\a\x01", 7), 5, 0, {}}};
+  WriteEnvironmentFixture(path, fx);
+  const MntFileReport r = ReadMntFile(path);
+  EXPECT_FALSE(r.Sound());
+  ASSERT_EQ(r.problems.size(), 4u);
+  for (const auto& problem : r.problems) EXPECT_NE(problem.find("a set refuses it"), std::string::npos) << problem;
+  EXPECT_NE(r.problems[0].find("entry 2 at offset"), std::string::npos) << r.problems[0];
+  EXPECT_NE(r.problems[0].find("\"..\\escaped.dat\""), std::string::npos) << r.problems[0];
+  EXPECT_NE(r.problems[3].find("\"Data\\a\\x01\""), std::string::npos) << r.problems[3];
+  for (const auto& entry : r.files) EXPECT_TRUE(entry.sound) << entry.head.path;
+}
+
 TEST(MntCheck, TextsFromTheFileCannotReachTheTerminalRaw) {
   EXPECT_EQ(EscapeForDisplay("a\x1b[2Jb"), "a\\x1B[2Jb");
   EXPECT_EQ(EscapeForDisplay("ソ\"\x81"), "ソ\\\"\\x81") << "a lead byte without its trail byte is escaped";

@@ -75,4 +75,38 @@ TEST(RegistrySection, TruncationIsReportedWithItsOffset) {
   }
 }
 
+TEST(RegistrySection, VersionPrefixedKeyRecordsOfEarlierESavesAreAccepted) {
+  const std::vector<std::uint8_t> dword = {1, 0, 0, 0};
+  struct Case {
+    const char* name;
+    RegistrySection in;
+    std::vector<std::string> paths;  // after acceptance
+    std::size_t rootValues;
+  };
+  const Case cases[] = {
+      {"old form: the version key is a record of its own",
+       {"Software\\VEVUDAZ\\PLANOX_TE\\6.00",
+        {{"", {}}, {"\\6.00", {{"Top", 4, dword}}}, {"\\6.00\\System", {{"v", 4, dword}}}, {"\\6.00\\System\\Deep", {}}}},
+       {"", "\\System", "\\System\\Deep"},
+       1},
+      {"current form is kept",
+       {"Software\\VEVUDAZ\\PLANOX_T\\6.00", {{"", {{"Top", 4, dword}}}, {"\\System", {}}, {"\\6.00", {}}}},
+       {"", "\\System", "\\6.00"},
+       1},
+      {"a subkey named like the version among others is kept",
+       {"Software\\VEVUDAZ\\PLANOX_T\\6.00", {{"", {}}, {"\\6.00", {}}, {"\\System", {}}}},
+       {"", "\\6.00", "\\System"},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegistrySection section = c.in;
+    AcceptVersionPrefixedKeyRecords(section);
+    std::vector<std::string> paths;
+    for (const auto& key : section.keys) paths.push_back(key.path);
+    EXPECT_EQ(paths, c.paths);
+    EXPECT_EQ(section.keys[0].values.size(), c.rootValues);
+  }
+}
+
 }  // namespace

@@ -22,4 +22,27 @@ TEST(SafeRelativePath, RefusesWhatCouldLeaveItsFolder) {
   for (const char* path : hostile) EXPECT_FALSE(IsSafeRelativePath(path)) << path;
 }
 
+TEST(PathLimits, ComponentsAndWholePathsMustFitWithTheStagingSuffix) {
+  const std::string folder = "C:\\Users\\u\\Documents\\PLANOX\\";
+  const struct {
+    std::string path;
+    std::size_t suffix;
+    bool fits;
+  } cases[] = {
+      {folder + "a.dat", 13, true},
+      {"C:\\" + std::string(242, 'n'), 13, true},   // a component of 255 with the suffix
+      {"C:\\" + std::string(243, 'n'), 13, false},  // one more
+      {folder + std::string(300, 'n'), 0, false},   // a 300-byte name
+      {"C:\\" + std::string(241, 'a') + "\\b", 13, true},  // 259 characters with the suffix
+      {"C:\\" + std::string(242, 'a') + "\\b", 13, false},
+      {folder + "ソ", 0, true},
+      // Double-byte characters count once: 120 of them (240 bytes) stay within a component.
+      {folder + [] { std::string s; for (int i = 0; i < 120; ++i) s += "ソ"; return s; }(), 13, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitsPathLimits(c.path, c.suffix), c.fits) << c.path.size();
+  std::string deep = folder;
+  for (int i = 0; i < 49; ++i) deep += std::string(100, 'd') + "\\";
+  EXPECT_FALSE(FitsPathLimits(deep + "x.dat", 0)) << "a 5,000-byte path";
+}
+
 }  // namespace

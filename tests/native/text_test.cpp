@@ -35,6 +35,33 @@ TEST(Text, CaseChangesLeaveDoubleByteCharactersAlone) {
   EXPECT_FALSE(text::StartsWithNoCase(kA, "\x83"));
 }
 
+// Full-width Latin letters fold like ASCII ones ("ＡＢＣ" and "ａｂｃ" are one group name);
+// other double-byte characters, whose trail bytes may lie in the same range, do not.
+TEST(Text, FullWidthLatinLettersFoldToo) {
+  EXPECT_TRUE(text::EqualNoCase("ＡＢＣ", "ａｂｃ"));
+  EXPECT_TRUE(text::EqualNoCase("Ｇroup", "ｇROUP"));
+  EXPECT_EQ(text::ToLower("ＡＺ"), "ａｚ");
+  EXPECT_EQ(text::ToUpper("ａｚ"), "ＡＺ");
+  EXPECT_FALSE(text::EqualNoCase("ＡＢＣ", "ABC")) << "full width is not half width";
+  EXPECT_EQ(text::ToLower("ソ\x83\x60"), "ソ\x83\x60") << "a lead byte other than 82 is left alone";
+  EXPECT_EQ(text::ToLower("\x82\x5F\x82\x7A"), "\x82\x5F\x82\x7A") << "just outside Ａ-Ｚ";
+}
+
+// Ordered as CP932 texts character by character: half-width kana (one byte, A1-DF) before a
+// double-byte character whose lead byte is below A1 (byte by byte they would sort the other way).
+TEST(Text, CompareOrdersCharacterByCharacter) {
+  const struct {
+    std::string a, b;
+    int order;
+  } cases[] = {
+      {"ｱ", "ア", -1},     {"ア", "ｱ", 1},    {"ｱ", "漢", -1},  {"abc", "abd", -1},
+      {"ab", "abc", -1},   {"", "", 0},       {"ソ", "ソ", 0},  {"x\x83", "x\x83\x40", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::Compare(c.a, c.b), c.order) << c.a << " / " << c.b;
+  EXPECT_EQ(text::CompareNoCase("ＡＢ", "ａｂ"), 0);
+  EXPECT_EQ(text::CompareNoCase("ｱ", "Ａ"), -1);
+}
+
 TEST(Text, SplitCommaList) {
   struct Case {
     std::string in;

@@ -1,4 +1,6 @@
 // The log of a set: created in the user's documents folder of the product with its header line.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"
 #include "win/app_message_box.h"
+#include "win/wide.h"
 #include "window_driver.h"
 
 namespace {
@@ -52,6 +55,9 @@ TEST_F(LogOpenTest, CreatesTheFolderAndEachOperationStartsAfresh) {
 TEST_F(LogOpenTest, AFolderThatCannotBeCreatedIsReportedAndNoLogExists) {
   std::ofstream(dir.File("blocker")) << "a file where the folder should be";
   BGB_sCSys.PathData().Set(SystemFolder::UserDocumentFolder, dir.File("blocker") + "\\PLANOX\\");
+  // The code the message must show: that of the creation that fails, not of a later call.
+  ASSERT_FALSE(CreateDirectoryW(win::Wide(dir.File("blocker") + "\\PLANOX").c_str(), nullptr));
+  const DWORD expected = GetLastError();
   std::string message;
   testwin::Driver driver([&](testwin::Driver& d) {
     HWND box = testwin::WaitForWindow(win::ApplicationTitle());
@@ -64,10 +70,11 @@ TEST_F(LogOpenTest, AFolderThatCannotBeCreatedIsReportedAndNoLogExists) {
   EXPECT_FALSE(log.IsOpen());
   EXPECT_EQ(driver.Finish(), std::vector<std::string>{});
   EXPECT_EQ(message.rfind("ログファイル用のフォルダ作成に失敗しました。\n環境情報設定処理は続行します。\n\nﾊﾟｽ：" + dir.File("blocker") +
-                              "\\PLANOX\\\nｴﾗｰｺｰﾄﾞ = ",
+                              "\\PLANOX\\\nｴﾗｰｺｰﾄﾞ = " + std::to_string(expected),
                           0),
             0u)
       << message;
+  EXPECT_EQ(message.substr(message.rfind(' ') + 1), std::to_string(expected)) << message;
 }
 
 }  // namespace

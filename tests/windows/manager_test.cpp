@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sddl.h>
+
 #include "operations/running_product_check.h"
 #include "productlibs/system_object.h"
 #include "win/registry.h"
@@ -82,6 +84,58 @@ TEST_F(ManagerTest, RegistryFunctionsRoundTripCp932AndDeleteTrees) {
   EXPECT_FALSE(manage.RegDeleteTree(""));
   EXPECT_FALSE(manage.RegDeleteTree("\\"));
   EXPECT_TRUE(static_cast<bool>(win::RegistryKey::Open(HKEY_CURRENT_USER, "Software\\VEVUDAZ")));
+}
+
+// A key that nobody may open, as a policy can leave it, until the object is destroyed.
+class DeniedKey {
+ public:
+  explicit DeniedKey(const std::string& path) : path_(win::Wide(path)) { Set(L"D:(D;;KA;;;WD)"); }
+  ~DeniedKey() { Set(L"D:(A;;KA;;;WD)"); }
+
+ private:
+  void Set(const wchar_t* sddl) {
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, WRITE_DAC, nullptr, &key, nullptr);
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &sd, nullptr);
+    if (key && sd) RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd);
+    LocalFree(sd);
+    if (key) RegCloseKey(key);
+  }
+  std::wstring path_;
+};
+
+// Only "not found" reads as missing: a key or value that is there but cannot be read fails the
+// step that needed it instead of being taken for absent.
+TEST_F(ManagerTest, UnreadableRegistryDataIsNotMissing) {
+  BGB_sCSys.PathData().InitPathData(1);
+  const std::string version = "Software\\VEVUDAZ\\PLANOX_T\\6.00";
+  CreateKey(version + "\\General");
+  ASSERT_TRUE(manage.RegSetString("USER.PWD", version + "\\System", "Secret File Name"));
+  ASSERT_TRUE(manage.SelectVersion("6.00"));
+  std::string value;
+  EXPECT_EQ(manage.RegReadString(version + "\\System", "Secret File Name", value), win::RegistryRead::Found);
+  EXPECT_EQ(manage.RegReadString(version + "\\System", "Other", value), win::RegistryRead::Absent);
+  EXPECT_EQ(manage.RegReadString(version + "\\Nowhere", "Other", value), win::RegistryRead::Absent);
+  std::string frame;
+  EXPECT_EQ(manage.FindFrameFile(frame), win::RegistryRead::Absent);
+  std::vector<std::string> versions;
+  EXPECT_EQ(manage.GetInstalledVersions(versions), 1);
+  {
+    DeniedKey denied(version + "\\System");
+    EXPECT_EQ(manage.RegReadString(version + "\\System", "Secret File Name", value), win::RegistryRead::Failed);
+    EXPECT_FALSE(manage.SavePasswordFile()) << "the password file would be left out silently";
+  }
+  {
+    DeniedKey denied(version + "\\General");
+    EXPECT_EQ(manage.FindFrameFile(frame), win::RegistryRead::Failed);
+    EXPECT_FALSE(manage.SaveFrameData());
+  }
+  {
+    DeniedKey denied("Software\\VEVUDAZ\\PLANOX_T");
+    versions.clear();
+    EXPECT_EQ(manage.GetInstalledVersions(versions), -1) << "an unreadable product key is not \"not installed\"";
+  }
 }
 
 TEST_F(ManagerTest, FoldersByTypeAndVersion) {

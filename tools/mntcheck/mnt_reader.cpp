@@ -5,6 +5,8 @@
 
 #include "core/binary_file.h"
 #include "core/text.h"
+#include "mnt_printer.h"
+#include "operations/safe_relative_path.h"
 
 namespace {
 
@@ -124,6 +126,12 @@ void ReadFiles(MntFileReport& r, SectionOpener& opener, const SectionEntry& e) {
     entry.head = head;
     entry.offset = offset;
     entry.sound = reader.ReadContent(discard, &entry.plainSize);
+    // A set refuses such a path; support staff should see it before a user sets the file.
+    if (!IsSafeRelativePath(head.path))
+      r.problems.push_back(text::Format("file data section: entry %u at offset %llu: the path \"",
+                                        Number(r.files.size()), static_cast<unsigned long long>(offset)) +
+                           EscapeForDisplay(head.path) +
+                           "\" could leave its folder or name a device, and a set refuses it");
     r.files.push_back(std::move(entry));
     if (!r.files.back().sound) r.problems.push_back(reader.Error());
     if (!reader.CanContinue()) break;

@@ -1,0 +1,27 @@
+// A record of the files a run stages beside their destinations (a save's staging copy, the
+// all-user file's backup, a set's temporary file and the copies waiting to be put in place),
+// kept in the product's temporary folder. A run removes what it stages before it ends; when a
+// run is killed, the next run finds its lines and cleans up what it left.
+//
+// Each line is "<process id>\t<staged path>\t<path to put it back over, or empty>".
+#pragma once
+
+#include <string>
+
+namespace staging {
+
+// Notes `staged` for this process before it is created. With `restoreTo`, an interrupted run's
+// file is put back over that path (a backup of a file that was being changed) instead of
+// being deleted.
+void Note(const std::string& staged, const std::string& restoreTo = {});
+// Drops this process's lines: everything it staged is gone by now.
+void ForgetMine();
+// Cleans up after runs that ended without doing so (their process no longer runs). Only names
+// this program stages are touched, whatever the record says.
+void CleanUpInterrupted();
+
+// Whether `path` is a name this program stages under: "<x>.saving", "<x>.saving<n>",
+// "<x>.( -_- ﾒ )", "<x><n>.( -_- ﾒ )" or "TavoraCnv*.tmp".
+bool IsStagingName(const std::string& path);
+
+}  // namespace staging

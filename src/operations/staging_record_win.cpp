@@ -1,0 +1,123 @@
+#include "operations/staging_record.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include "core/text.h"
+#include "productlibs/file_helpers.h"
+#include "productlibs/system_object.h"
+#include "win/handle.h"
+#include "win/wide.h"
+
+namespace staging {
+namespace {
+
+struct Line {
+  DWORD process = 0;
+  std::string staged, restoreTo;
+};
+
+std::string RecordPath() {
+  const std::string& folder = BGB_sCSys.Folder(SystemFolder::TempFolder);
+  return folder.empty() ? std::string() : folder + "Tavora_staged.txt";
+}
+
+// Never destroyed: the manager, a global, may still use it while the program's globals go.
+std::set<std::string>& NotedHere() {
+  static auto* noted = new std::set<std::string>;
+  return *noted;
+}
+
+std::vector<Line> ReadLines(const std::string& record) {
+  std::vector<Line> lines;
+  std::ifstream in(std::filesystem::path(win::Wide(record)), std::ios::binary);
+  std::string text;
+  while (std::getline(in, text)) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    const std::size_t first = text.find('\t'), second = first == std::string::npos ? first : text.find('\t', first + 1);
+    if (second == std::string::npos) continue;  // not a line of ours
+    lines.push_back({static_cast<DWORD>(text::LeadingInteger(text)), text.substr(first + 1, second - first - 1),
+                     text.substr(second + 1)});
+  }
+  return lines;
+}
+
+void WriteLines(const std::string& record, const std::vector<Line>& lines) {
+  if (lines.empty()) {
+    DeleteFileW(win::Wide(record).c_str());
+    return;
+  }
+  const std::string next = record + ".new";
+  {
+    std::ofstream out(std::filesystem::path(win::Wide(next)), std::ios::binary | std::ios::trunc);
+    for (const Line& line : lines) out << line.process << '\t' << line.staged << '\t' << line.restoreTo << "\r\n";
+    if (!out) return;
+  }
+  MoveFileExW(win::Wide(next).c_str(), win::Wide(record).c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+bool IsRunning(DWORD process) {
+  if (process == GetCurrentProcessId()) return true;
+  win::KernelHandle handle(OpenProcess(SYNCHRONIZE, FALSE, process));
+  return handle && WaitForSingleObject(handle.Get(), 0) == WAIT_TIMEOUT;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+bool IsStagingName(const std::string& path) {
+  const std::string name = text::FileNameOf(path);
+  if (name.empty() || name.size() == path.size()) return false;  // a full path only
+  if (EndsWith(name, ".( -_- ﾒ )") && name.size() > 10) return true;
+  if (text::StartsWithNoCase(name, "TavoraCnv") && text::EqualNoCase(text::ExtensionOf(name), ".tmp")) return true;
+  std::size_t end = name.size();
+  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+  return end > 7 && name.compare(end - 7, 7, ".saving") == 0;
+}
+
+void Note(const std::string& staged, const std::string& restoreTo) {
+  const std::string record = RecordPath();
+  if (record.empty() || !NotedHere().insert(staged + '\t' + restoreTo).second) return;
+  lfileCreateSubDir(BGB_sCSys.Folder(SystemFolder::TempFolder));
+  std::ofstream out(std::filesystem::path(win::Wide(record)), std::ios::binary | std::ios::app);
+  out << GetCurrentProcessId() << '\t' << staged << '\t' << restoreTo << "\r\n";
+}
+
+void ForgetMine() {
+  const std::string record = RecordPath();
+  if (record.empty() || NotedHere().empty()) return;
+  NotedHere().clear();
+  std::vector<Line> kept;
+  for (Line& line : ReadLines(record))
+    if (line.process != GetCurrentProcessId()) kept.push_back(std::move(line));
+  WriteLines(record, kept);
+}
+
+void CleanUpInterrupted() {
+  const std::string record = RecordPath();
+  if (record.empty() || lfileCheckPath(record) != 0) return;
+  std::vector<Line> kept;
+  for (Line& line : ReadLines(record)) {
+    if (IsRunning(line.process)) {
+      kept.push_back(std::move(line));
+      continue;
+    }
+    if (!IsStagingName(line.staged) || lfileCheckPath(line.staged) != 0) continue;
+    const std::wstring staged = win::Wide(line.staged);
+    SetFileAttributesW(staged.c_str(), FILE_ATTRIBUTE_NORMAL);
+    const bool done = line.restoreTo.empty()
+                          ? DeleteFileW(staged.c_str()) != 0
+                          : MoveFileExW(staged.c_str(), win::Wide(line.restoreTo).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!done) kept.push_back(std::move(line));  // tried again by the next run
+  }
+  WriteLines(record, kept);
+}
+
+}  // namespace staging
