@@ -128,6 +128,9 @@ bool TavoraManage::RestoreRegistryGroup(const std::string& group, const std::str
   int filter = 0;
   if (!forceOperations.empty()) filter = FilterForceItems(prefix, list);
   if (forceOperations.empty() && registrySelections[0] == 0) return true;
+  // Listed items that name nothing in this group leave it as it is: the filter's "whole group"
+  // answer also stands for "no record here", which would set a group the user did not choose.
+  if (registrySelections[0] == 1 && !forceOperations.empty() && !ListReachesGroup(forceOperations, prefix)) return true;
   return bfltavoraRestoreReg(key, file, list, registrySelections[0], filter, log) != 0;
 }
 

@@ -39,3 +39,13 @@ int FilterForceItemsByPrefix(const std::vector<BFL_TAVORA_ForceOperate>& list, c
   if (plain) return 1;
   return forced ? 2 : 1;
 }
+
+bool ListReachesGroup(const std::vector<BFL_TAVORA_ForceOperate>& list, const std::string& prefix) {
+  const std::string lowered = text::ToLower(prefix);
+  const std::string group = lowered.empty() ? lowered : lowered.substr(0, lowered.size() - 1);
+  for (const BFL_TAVORA_ForceOperate& record : list) {
+    const std::string path = text::ToLower(record.path);
+    if (path == group || path.compare(0, lowered.size(), lowered) == 0) return true;
+  }
+  return false;
+}

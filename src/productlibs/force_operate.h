@@ -30,3 +30,7 @@ void ClearForceHandlers();
 // plain record lies under it, or no record is forced), 2 when only the forced records are.
 int FilterForceItemsByPrefix(const std::vector<BFL_TAVORA_ForceOperate>& list, const std::string& prefix,
                              std::vector<BFL_TAVORA_ForceOperate>& out);
+
+// Whether a record of `list` reaches the group `prefix` ("\System\"): it names the group itself,
+// with or without the closing backslash, or lies under it. Compared without regard to case.
+bool ListReachesGroup(const std::vector<BFL_TAVORA_ForceOperate>& list, const std::string& prefix);

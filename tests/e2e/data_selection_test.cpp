@@ -183,9 +183,11 @@ TEST_F(DataSelection, LabelClicksChangeNothingAndTheSpaceBarToggles) {
   EXPECT_EQ(State({kBase, "General"}), CheckState::checked);
   EXPECT_EQ(State({kBase}), CheckState::partial);
 
-  // Only "General" is ticked: its values are back, the rest stays.
+  // Only "General" is ticked: its values are back, the rest stays (the unticked registry group
+  // too).
   FinishSet();
   EXPECT_EQ(Value("General", "Colour"), "saved general");
+  EXPECT_EQ(Value("System", "Name"), "changed");
   EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "changed");
   EXPECT_EQ(ReadAll(installation_.CommonDocumentFolder() + "plan.tpl"), "changed");
 }

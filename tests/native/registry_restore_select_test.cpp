@@ -140,3 +140,19 @@ TEST(RegistryRestoreRecords, ASectionWhoseRecordRunsPastItsEndIsRefused) {
 }
 
 }  // namespace
+
+TEST(ForceItems, ListReachesGroupWhenARecordNamesOrLiesUnderIt) {
+  struct Case {
+    const char* path;
+    bool reaches;
+  } cases[] = {
+      {"\\System\\", true},       {"\\system", true},       {"\\SYSTEM\\Colors", true},
+      {"\\System\\Admin String", true}, {"\\SystemX\\", false}, {"\\SystemX", false},
+      {"\\TEXT\\", false},        {"\\Sys", false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<BFL_TAVORA_ForceOperate> list = {{"\\General\\Window", 0, nullptr}, {c.path, 0, nullptr}};
+    EXPECT_EQ(ListReachesGroup(list, "\\System\\"), c.reaches) << c.path;
+  }
+  EXPECT_FALSE(ListReachesGroup({}, "\\System\\"));
+}
