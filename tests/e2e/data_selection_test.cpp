@@ -25,11 +25,6 @@ const std::string kVersionKey = Installation::VersionKey("6.00");
 constexpr int kSetChoice = 1008, kFileName = 1027, kTree = 1035;
 const std::string kBase = "<基本>", kScreen = "画面情報";
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(std::filesystem::path(win::Wide(path)), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class DataSelection : public ::testing::Test {
  protected:
   DataSelection() : installation_(e2e::CurrentTestName()) {
@@ -47,7 +42,7 @@ class DataSelection : public ::testing::Test {
     installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
     // The base part's program makes equipment 1 installed; the name list lets the set update
     // the equipments.
-    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", ReadAll(installation_.ProgramPath()));
+    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", Installation::ReadFile(installation_.ProgramPath()));
     std::string names;
     for (int line = 1; line <= 33; ++line) names += "\r\n";
     names += "RADOROZOV DLL Names for Initialize Equipments\r\n";
@@ -145,8 +140,8 @@ TEST_F(DataSelection, EverythingTickedSetsRegistryAndFilesBack) {
   FinishSet();
   EXPECT_EQ(Value("System", "Name"), "saved system");
   EXPECT_EQ(Value("General", "Colour"), "saved general");
-  EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "saved data");
-  EXPECT_EQ(ReadAll(installation_.CommonDocumentFolder() + "plan.tpl"), "saved template");
+  EXPECT_EQ(Installation::ReadFile(installation_.UserDocumentFolder() + "Data\\a.dat"), "saved data");
+  EXPECT_EQ(Installation::ReadFile(installation_.CommonDocumentFolder() + "plan.tpl"), "saved template");
 }
 
 TEST_F(DataSelection, UntickedGroupAndFrameKindStayAsTheyAre) {
@@ -160,8 +155,8 @@ TEST_F(DataSelection, UntickedGroupAndFrameKindStayAsTheyAre) {
   EXPECT_EQ(State({kBase}), CheckState::partial);
 
   FinishSet();
-  EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "changed");
-  EXPECT_EQ(ReadAll(installation_.CommonDocumentFolder() + "plan.tpl"), "saved template");
+  EXPECT_EQ(Installation::ReadFile(installation_.UserDocumentFolder() + "Data\\a.dat"), "changed");
+  EXPECT_EQ(Installation::ReadFile(installation_.CommonDocumentFolder() + "plan.tpl"), "saved template");
   EXPECT_EQ(Value("System", "Name"), "saved system");
   EXPECT_EQ(Value("General", "Colour"), "saved general");
 }
@@ -188,8 +183,8 @@ TEST_F(DataSelection, LabelClicksChangeNothingAndTheSpaceBarToggles) {
   FinishSet();
   EXPECT_EQ(Value("General", "Colour"), "saved general");
   EXPECT_EQ(Value("System", "Name"), "changed");
-  EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "changed");
-  EXPECT_EQ(ReadAll(installation_.CommonDocumentFolder() + "plan.tpl"), "changed");
+  EXPECT_EQ(Installation::ReadFile(installation_.UserDocumentFolder() + "Data\\a.dat"), "changed");
+  EXPECT_EQ(Installation::ReadFile(installation_.CommonDocumentFolder() + "plan.tpl"), "changed");
 }
 
 TEST_F(DataSelection, NothingTickedWarnsAndThePageStays) {
@@ -209,7 +204,7 @@ TEST_F(DataSelection, NothingTickedWarnsAndThePageStays) {
   ASSERT_TRUE(sheet_.Cancel());
   ASSERT_TRUE(tavora_->WaitForExit());
   EXPECT_EQ(Value("System", "Name"), "changed");
-  EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "changed");
+  EXPECT_EQ(Installation::ReadFile(installation_.UserDocumentFolder() + "Data\\a.dat"), "changed");
 }
 
 TEST_F(DataSelection, ARunWithParametersOffersThePasswordFile) {

@@ -25,11 +25,6 @@ using fixtures::Installation;
 const std::string kVersionKey = Installation::VersionKey("6.00");
 constexpr std::uint8_t kCtrl = shortcut_flags::kVirtualKey | shortcut_flags::kControl;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(std::filesystem::path(win::Wide(path)), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string FixtureProgram(const std::string& name) {
   std::string path = std::string("Z:") + FIXTURE_PROGRAM_DIR + "/" + name;
   for (char& c : path)
@@ -47,7 +42,7 @@ class FrameSetTest : public ::testing::Test {
         "  reg \\System\n");
     installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
     // The basic part's program carries the installed defaults.
-    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", ReadAll(FixtureProgram("Planox.exe")));
+    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", Installation::ReadFile(FixtureProgram("Planox.exe")));
     file_ = installation_.TestFolder() + "env.mnt";
     userFrame_ = installation_.UserAppDataFolder() + "USER.FRM";
     BFR_CSysFrameManager customised;
