@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "operations/exit_code.h"
 #include "productlibs/force_operate.h"
 
 constexpr int kEquipmentCount = 15;
@@ -63,6 +64,12 @@ struct ManageState {
   std::string fileVersionText;
   bool zentorRestore = false;
   bool editionE = false;
+  ExitCode exitCode = ExitCode::kSuccess;
+
+  // Records why the run ends; the first code other than success stays.
+  void RecordExit(ExitCode code) {
+    if (exitCode == ExitCode::kSuccess) exitCode = code;
+  }
 };
 
 // Display name of a version code: the name of the first product of that code (true), else

@@ -1,0 +1,16 @@
+// The code a run of Tavora.exe ends with, for scripts that run it unattended. Each value is
+// documented in the README; a run keeps the first code other than success that it records.
+#pragma once
+
+enum class ExitCode : int {
+  kSuccess = 0,
+  kNothingDone = 1,              // No at a confirmation, Cancel, or nothing to do
+  kUsageError = 2,               // unknown key or value on the command line
+  kNotInstalled = 3,             // the product or the version asked for is not installed
+  kProductRunning = 4,           // the product is running
+  kDefinitionUnreadable = 5,     // the definition file cannot be found or read
+  kEnvironmentFileUnusable = 6,  // the environment file is missing, damaged or of another product
+  kStepFailed = 7,               // a step of the operation failed (see the log)
+  kSnapshotFailed = 8,           // the undo snapshot could not be written; nothing was changed
+  kPreviewFoundChanges = 9,      // a preview found that the set would change something
+};
