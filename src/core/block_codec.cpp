@@ -1,5 +1,6 @@
 #include "core/block_codec.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,17 +15,7 @@ constexpr std::size_t kChunk = 65536;
 constexpr std::uint8_t kCmf = 0x78, kFlgStored = 0x01;
 
 std::uint32_t Adler(std::span<const std::uint8_t> data) {
-  uLong a = adler32(0L, Z_NULL, 0);
-  // adler32 takes a uInt length; blocks are far smaller, but stay correct for any span.
-  const std::uint8_t* p = data.data();
-  std::size_t n = data.size();
-  while (n) {
-    uInt take = static_cast<uInt>(std::min<std::size_t>(n, 1u << 30));
-    a = adler32(a, p, take);
-    p += take;
-    n -= take;
-  }
-  return static_cast<std::uint32_t>(a);
+  return libdeflate_adler32(1, data.data(), data.size());
 }
 
 std::uint32_t GetBigEndian32(const std::uint8_t* p) {
@@ -44,15 +35,19 @@ bool IsSimpleStoredForm(std::span<const std::uint8_t> stored, std::size_t plainL
 
 }  // namespace
 
+// libdeflate makes and reads the blocks; zlib's streaming inflater stays for blocks whose stated
+// lengths are too large to buffer (no block this program writes) and to name exactly what is
+// wrong with a block libdeflate refuses.
 struct BlockCodec::Streams {
-  z_stream deflater{};
+  libdeflate_compressor* compressor = nullptr;
+  libdeflate_decompressor* decompressor = nullptr;
   z_stream inflater{};
-  bool deflaterReady = false;
   bool inflaterReady = false;
   std::vector<std::uint8_t> in, out;  // chunk buffers of DecompressStream
 
   ~Streams() {
-    if (deflaterReady) deflateEnd(&deflater);
+    libdeflate_free_compressor(compressor);
+    libdeflate_free_decompressor(decompressor);
     if (inflaterReady) inflateEnd(&inflater);
   }
 };
@@ -119,20 +114,12 @@ void BlockCodec::Compress(std::span<const std::uint8_t> plain, std::vector<std::
     return;
   }
   Streams& s = *streams_;
-  if (!s.deflaterReady) {
-    if (deflateInit(&s.deflater, level_) != Z_OK) throw std::bad_alloc();
-    s.deflaterReady = true;
-  } else {
-    deflateReset(&s.deflater);
-  }
-  out.resize(deflateBound(&s.deflater, static_cast<uLong>(plain.size())));
-  s.deflater.next_in = const_cast<Bytef*>(plain.data());
-  s.deflater.avail_in = static_cast<uInt>(plain.size());
-  s.deflater.next_out = out.data();
-  s.deflater.avail_out = static_cast<uInt>(out.size());
-  int rc = deflate(&s.deflater, Z_FINISH);
-  std::size_t produced = out.size() - s.deflater.avail_out;
-  if (rc != Z_STREAM_END || (storable && produced >= plain.size() + kStoredOverhead)) {
+  if (!s.compressor && !(s.compressor = libdeflate_alloc_compressor(level_))) throw std::bad_alloc();
+  // Full room: libdeflate refuses an output buffer with less than a few bytes to spare, which would
+  // turn small blocks that deflate just a little into stored ones.
+  out.resize(libdeflate_zlib_compress_bound(s.compressor, plain.size()));
+  const std::size_t produced = libdeflate_zlib_compress(s.compressor, plain.data(), plain.size(), out.data(), out.size());
+  if (produced == 0 || (storable && produced >= plain.size() + kStoredOverhead)) {
     StoreUncompressed(plain, out);
     ++blocksStored_;
     return;
@@ -166,9 +153,19 @@ BlockCodec::DecodeStatus BlockCodec::Decompress(std::span<const std::uint8_t> st
     return Adler(plain) == GetBigEndian32(stored.data() + 7 + plain.size()) ? DecodeStatus::Ok
                                                                              : DecodeStatus::BadChecksum;
   }
+  Streams& s = *streams_;
+  if (!s.decompressor && !(s.decompressor = libdeflate_alloc_decompressor())) throw std::bad_alloc();
+  std::size_t consumed = 0;
+  // Without an out-length pointer libdeflate insists on exactly plain.size() bytes.
+  if (libdeflate_zlib_decompress_ex(s.decompressor, stored.data(), stored.size(), plain.data(), plain.size(), &consumed,
+                                    nullptr) == LIBDEFLATE_SUCCESS &&
+      consumed == stored.size())
+    return DecodeStatus::Ok;
+  // A bad block: zlib's inflater tells what is wrong with it (checksum, length, trailing bytes).
   MemorySource in(stored);
   SpanSink out(plain);
-  return DecompressStream(in, stored.size(), plain.size(), out);
+  DecodeStatus status = DecompressStream(in, stored.size(), plain.size(), out);
+  return status == DecodeStatus::Ok ? DecodeStatus::Corrupt : status;
 }
 
 BlockCodec::DecodeStatus BlockCodec::DecompressStream(ByteSource& in, std::uint64_t storedLength,

@@ -1,8 +1,9 @@
 // Compression of the environment file's data blocks.
 //
 // The stored bytes of a block are one zlib stream (RFC 1950) holding exactly that block, so every
-// block decodes on its own and carries its own Adler-32. One BlockCodec serves a whole run of
-// blocks: its deflate and inflate states are made once and reset per block.
+// block decodes on its own and carries its own Adler-32. libdeflate makes and reads them (any
+// zlib stream reads back, whichever compressor made it). One BlockCodec serves a whole run of
+// blocks on one thread: its states are made once and reused for every block.
 //
 // A block that deflate cannot shrink (judged cheaply from its byte statistics, or found after
 // trying) is stored as a zlib stream with one stored deflate block: 11 bytes more than the plain
@@ -32,6 +33,8 @@ class BlockCodec {
     Truncated,     // the stored bytes ended before the stream did
   };
 
+  // `level` is libdeflate's (1 to 12). 6 deflates 1 KiB blocks of text and of program files a
+  // little smaller than zlib's level 6 did, at about twice its speed.
   explicit BlockCodec(int level = 6);
   ~BlockCodec();
   BlockCodec(const BlockCodec&) = delete;
@@ -50,6 +53,8 @@ class BlockCodec {
   // plain bytes may already have reached `out`: the caller discards them.
   DecodeStatus DecompressStream(ByteSource& in, std::uint64_t storedLength, std::uint64_t plainLength,
                                 ByteSink& out);
+
+  int Level() const { return level_; }
 
   // Counters since construction, for benchmarks and reports.
   std::uint64_t BlocksStored() const { return blocksStored_; }

@@ -53,7 +53,10 @@ TEST(SequentialFile, BlocksSavedThroughOneMemoryFileAndCodecRestore) {
     EXPECT_EQ(RestoreBlock(stored, plain.size(), back), 1);
     EXPECT_EQ(back, plain);
   }
-  EXPECT_EQ(codec.BlocksStored(), 1u);
+  // The shared codec made every block: libdeflate keeps blocks of a few dozen bytes in the stored
+  // form, so only the text block of 1 KiB is deflated.
+  EXPECT_EQ(codec.BlocksDeflated(), 1u);
+  EXPECT_EQ(codec.BlocksStored(), 3u);
 }
 
 TEST(SequentialFile, ReadFailsOnDamageOrAWrongPlainLength) {
