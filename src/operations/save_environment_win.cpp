@@ -258,6 +258,7 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
         return false;
     }
   }
+  writer.Finish();
   archive.Flush();
   return true;
 }

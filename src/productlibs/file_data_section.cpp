@@ -9,8 +9,88 @@ FileEntryLayout FileEntryLayoutFor(std::string_view productCode, std::uint32_t m
                                                                                     : FileEntryLayout::WithFolderType;
 }
 
-FileDataSectionWriter::FileDataSectionWriter(ArchiveWriter& out, FileEntryLayout layout, BlockCodec& codec)
-    : out_(out), layout_(layout), codec_(codec), plain_(kFileBlockSize) {}
+namespace {
+
+unsigned ThreadsOr(unsigned threads) { return threads ? threads : BlockThreadCount(); }
+
+// Slots in flight per thread: enough that no worker waits while the caller reads or writes.
+constexpr std::size_t kSlotsPerThread = 3;
+
+}  // namespace
+
+// Entry heads and plain blocks as the caller read them, and the stored blocks a worker made.
+struct FileDataSectionWriter::Batch {
+  std::vector<std::uint8_t> heads;          // entry heads, in order
+  std::vector<std::uint32_t> headsBefore;   // per block: how many bytes of `heads` go before it
+  std::vector<std::uint8_t> plain;          // the blocks' plain bytes, back to back
+  std::vector<std::uint32_t> plainLengths;
+  std::vector<std::uint8_t> stored;
+  std::vector<std::uint32_t> storedLengths;
+
+  bool Empty() const { return heads.empty() && plainLengths.empty(); }
+  void Clear() {
+    heads.clear();
+    headsBefore.clear();
+    plain.clear();
+    plainLengths.clear();
+    stored.clear();
+    storedLengths.clear();
+  }
+  void Compress(BlockCodec& codec) {
+    std::vector<std::uint8_t>& one = codec.Buffers().stored;
+    std::size_t at = 0;
+    for (std::uint32_t n : plainLengths) {
+      codec.Compress({plain.data() + at, n}, one);
+      stored.insert(stored.end(), one.begin(), one.end());
+      storedLengths.push_back(static_cast<std::uint32_t>(one.size()));
+      at += n;
+    }
+  }
+};
+
+FileDataSectionWriter::FileDataSectionWriter(ArchiveWriter& out, FileEntryLayout layout, BlockCodec& codec,
+                                             unsigned threads)
+    : out_(out), layout_(layout), codec_(codec) {
+  threads = ThreadsOr(threads);
+  pool_ = std::make_unique<OrderedWorkPool>(threads, threads > 1 ? kSlotsPerThread * threads : 1,
+                                            [this](std::size_t slot, unsigned worker) {
+                                              batches_[slot].Compress(pool_->Threaded() ? *codecs_[worker] : codec_);
+                                            });
+  batches_.resize(pool_->Slots());
+  if (pool_->Threaded())
+    for (unsigned i = 0; i < pool_->Workers(); ++i) codecs_.push_back(std::make_unique<BlockCodec>(codec.Level()));
+}
+
+FileDataSectionWriter::~FileDataSectionWriter() = default;
+
+FileDataSectionWriter::Batch& FileDataSectionWriter::Filling() {
+  if (pool_->Full()) WriteOldest();
+  return batches_[pool_->FillSlot()];
+}
+
+void FileDataSectionWriter::Dispatch() { pool_->Submit(); }
+
+void FileDataSectionWriter::WriteOldest() {
+  const std::size_t slot = pool_->WaitOldest();
+  Batch& b = batches_[slot];
+  std::size_t headAt = 0, storedAt = 0;
+  for (std::size_t i = 0; i < b.plainLengths.size(); ++i) {
+    out_.WriteBytes(b.heads.data() + headAt, b.headsBefore[i] - headAt);
+    headAt = b.headsBefore[i];
+    out_.WriteU32(b.plainLengths[i]);
+    out_.WriteU32(b.storedLengths[i]);
+    out_.WriteBytes(b.stored.data() + storedAt, b.storedLengths[i]);
+    storedAt += b.storedLengths[i];
+  }
+  out_.WriteBytes(b.heads.data() + headAt, b.heads.size() - headAt);
+  b.Clear();
+  pool_->ReleaseOldest();
+}
+
+void FileDataSectionWriter::Finish() {
+  if (!Filling().Empty()) Dispatch();
+  while (!pool_->Empty()) WriteOldest();
+}
 
 bool FileDataSectionWriter::WriteEntry(std::string_view path, std::uint8_t folderType, std::int64_t modified,
                                        std::uint64_t size, ByteSource& content, std::string& error) {
@@ -19,21 +99,32 @@ bool FileDataSectionWriter::WriteEntry(std::string_view path, std::uint8_t folde
     error = text::Format("%llu bytes need more blocks than an entry can count", static_cast<unsigned long long>(size));
     return false;
   }
-  out_.WriteString(path);
-  if (layout_ == FileEntryLayout::WithFolderType) out_.WriteU8(folderType);
-  out_.WriteTime(modified);
-  out_.WriteU32(static_cast<std::uint32_t>(blocks));
+  head_.clear();
+  {
+    VectorSink headSink(head_);
+    ArchiveWriter head(headSink, 256);
+    head.WriteString(path);
+    if (layout_ == FileEntryLayout::WithFolderType) head.WriteU8(folderType);
+    head.WriteTime(modified);
+    head.WriteU32(static_cast<std::uint32_t>(blocks));
+    head.Flush();
+  }
+  Batch& first = Filling();
+  first.heads.insert(first.heads.end(), head_.begin(), head_.end());
   std::uint64_t left = size;
   while (left) {
     std::size_t n = left < kFileBlockSize ? static_cast<std::size_t>(left) : kFileBlockSize;
-    if (content.Read(plain_.data(), n) != n) {
+    Batch& b = Filling();
+    const std::size_t at = b.plain.size();
+    b.plain.resize(at + n);
+    if (content.Read(b.plain.data() + at, n) != n) {
+      b.plain.resize(at);
       error = text::Format("the file ended %llu bytes before its size", static_cast<unsigned long long>(left));
       return false;
     }
-    codec_.Compress({plain_.data(), n}, stored_);
-    out_.WriteU32(static_cast<std::uint32_t>(n));
-    out_.WriteU32(static_cast<std::uint32_t>(stored_.size()));
-    out_.WriteBytes(stored_.data(), stored_.size());
+    b.headsBefore.push_back(static_cast<std::uint32_t>(b.heads.size()));
+    b.plainLengths.push_back(static_cast<std::uint32_t>(n));
+    if (b.plainLengths.size() == kBlocksPerBatch) Dispatch();
     left -= n;
   }
   return true;
@@ -57,8 +148,91 @@ DiskEntryResult WriteFileEntryFromDisk(FileDataSectionWriter& writer, const std:
   return DiskEntryResult::Written;
 }
 
-FileDataSectionReader::FileDataSectionReader(ByteSource& section, FileEntryLayout layout, BlockCodec& codec)
-    : source_(section), in_(section), layout_(layout), codec_(codec), size_(section.Remaining()) {}
+// Stored blocks as the caller read them, and their plain bytes once a worker decoded them.
+struct FileDataSectionReader::Batch {
+  using Block = BlockState;
+  std::vector<Block> blocks;
+  std::vector<std::uint8_t> stored, plain;
+  std::size_t plainBytes = 0;
+
+  void Clear() {
+    blocks.clear();
+    stored.clear();
+    plainBytes = 0;
+  }
+};
+
+// What one ReadContent has handed out so far.
+struct FileDataSectionReader::Decoding {
+  ByteSink& sink;
+  std::uint64_t total = 0;
+  std::string firstError;
+};
+
+namespace {
+
+// Blocks with larger stated lengths (none this program writes) are decoded as a stream, so a
+// damaged length never makes the reader allocate much.
+constexpr std::uint32_t kMaxBufferedBlock = BlockCodec::kMaxStoredBlock;
+// A batch is handed to the workers once it holds this many bytes, whatever its block count.
+constexpr std::size_t kMaxBatchBytes = 256 * 1024;
+
+}  // namespace
+
+FileDataSectionReader::FileDataSectionReader(ByteSource& section, FileEntryLayout layout, BlockCodec& codec,
+                                             unsigned threads)
+    : source_(section), in_(section), layout_(layout), codec_(codec), size_(section.Remaining()),
+      threads_(ThreadsOr(threads)), batches_(1) {}
+
+FileDataSectionReader::~FileDataSectionReader() = default;
+
+OrderedWorkPool& FileDataSectionReader::Pool() {
+  if (!pool_) {
+    pool_ = std::make_unique<OrderedWorkPool>(threads_, kSlotsPerThread * threads_, [this](std::size_t slot, unsigned worker) {
+      Decode(batches_[slot], pool_->Threaded() ? *codecs_[worker] : codec_);
+    });
+    batches_.resize(pool_->Slots());
+    if (pool_->Threaded())
+      for (unsigned i = 0; i < pool_->Workers(); ++i) codecs_.push_back(std::make_unique<BlockCodec>(codec_.Level()));
+  }
+  return *pool_;
+}
+
+void FileDataSectionReader::Decode(Batch& batch, BlockCodec& codec) {
+  batch.plain.resize(batch.plainBytes);
+  std::size_t storedAt = 0, plainAt = 0;
+  for (Batch::Block& b : batch.blocks) {
+    b.status = codec.Decompress({batch.stored.data() + storedAt, b.storedLength}, {batch.plain.data() + plainAt, b.plainLength});
+    storedAt += b.storedLength;
+    plainAt += b.plainLength;
+  }
+}
+
+void FileDataSectionReader::Deliver(Batch& batch, Decoding& run) {
+  std::size_t plainAt = 0;
+  for (const Batch::Block& b : batch.blocks) {
+    // After a bad block the rest of the entry is still checked, but nothing more is handed out.
+    if (b.status != BlockCodec::DecodeStatus::Ok) {
+      if (run.firstError.empty()) run.firstError = BlockError(b);
+    } else if (run.firstError.empty() && b.plainLength) {
+      run.sink.Write(batch.plain.data() + plainAt, b.plainLength);
+    }
+    plainAt += b.plainLength;
+    run.total += b.plainLength;
+  }
+  batch.Clear();
+}
+
+std::string FileDataSectionReader::BlockError(const BlockState& b) const {
+  return Where(b.index) + text::Format(" at offset %llu (plain length %u, stored length %u): %s",
+                                       static_cast<unsigned long long>(b.offset), b.plainLength, b.storedLength,
+                                       BlockCodec::Describe(b.status));
+}
+
+std::string FileDataSectionReader::Where(std::uint32_t block) const {
+  return text::Format("file entry %u (%s) at offset %llu of the file data section, block %u of %u", entryIndex_,
+                      head_.path.c_str(), static_cast<unsigned long long>(entryOffset_), block + 1, head_.blockCount);
+}
 
 bool FileDataSectionReader::Fail(std::string message, bool lost) {
   error_ = std::move(message);
@@ -93,13 +267,44 @@ bool FileDataSectionReader::NextEntry(FileEntryHead& head) {
 bool FileDataSectionReader::ReadContent(ByteSink& sink, std::uint64_t* plainSize) {
   if (!haveEntry_) return Fail("no file entry to read", false);
   haveEntry_ = false;
-  auto where = [&](std::uint32_t block) {
-    return text::Format("file entry %u (%s) at offset %llu of the file data section, block %u of %u", entryIndex_,
-                        head_.path.c_str(), static_cast<unsigned long long>(entryOffset_), block + 1,
-                        head_.blockCount);
+  Decoding run{sink, 0, {}};
+  // Large entries are decoded on the workers; small ones here, where handing them over would
+  // cost more than it saves.
+  OrderedWorkPool* pool = threads_ > 1 && head_.blockCount > kBlocksPerBatch ? &Pool() : nullptr;
+  // Whichever way this returns, no worker still holds a batch of this entry.
+  struct Settle {
+    OrderedWorkPool* pool;
+    std::vector<Batch>& batches;
+    ~Settle() {
+      if (pool) pool->Abandon();
+      for (Batch& b : batches) b.Clear();
+    }
+  } settle{pool, batches_};
+
+  auto deliverOldest = [&] {
+    const std::size_t slot = pool->WaitOldest();
+    Deliver(batches_[slot], run);
+    pool->ReleaseOldest();
   };
-  std::uint64_t total = 0;
-  std::string firstError;
+  auto filling = [&]() -> Batch& {
+    if (!pool) return batches_[0];
+    if (pool->Full()) deliverOldest();
+    return batches_[pool->FillSlot()];
+  };
+  auto dispatch = [&] {
+    if (pool) {
+      pool->Submit();
+    } else {
+      Decode(batches_[0], codec_);
+      Deliver(batches_[0], run);
+    }
+  };
+  auto drain = [&] {
+    if (!filling().blocks.empty()) dispatch();
+    if (pool)
+      while (!pool->Empty()) deliverOldest();
+  };
+
   DiscardSink discard;
   for (std::uint32_t b = 0; b < head_.blockCount; ++b) {
     std::uint64_t blockOffset = Offset();
@@ -108,30 +313,41 @@ bool FileDataSectionReader::ReadContent(ByteSink& sink, std::uint64_t* plainSize
       plainLength = in_.ReadU32();
       storedLength = in_.ReadU32();
     } catch (const ArchiveEndOfData&) {
-      return Fail(where(b) + text::Format(" at offset %llu: the block's lengths run past the section's end",
+      return Fail(Where(b) + text::Format(" at offset %llu: the block's lengths run past the section's end",
                                           static_cast<unsigned long long>(blockOffset)),
                   true);
     }
     if (storedLength > in_.Remaining()) {
-      return Fail(where(b) + text::Format(" at offset %llu: stored length %u runs past the section's end (%llu bytes "
+      return Fail(Where(b) + text::Format(" at offset %llu: stored length %u runs past the section's end (%llu bytes "
                                           "left)",
                                           static_cast<unsigned long long>(blockOffset), storedLength,
                                           static_cast<unsigned long long>(in_.Remaining())),
                   true);
     }
-    // After a bad block the rest of the entry is still checked, but nothing more is handed out.
-    ByteSink& to = firstError.empty() ? sink : discard;
-    BlockCodec::DecodeStatus status = codec_.DecompressStream(source_, storedLength, plainLength, to);
-    if (status == BlockCodec::DecodeStatus::Truncated && storedLength > 0 && Offset() - blockOffset < 8u + storedLength)
-      return Fail(where(b) + ": the section's data ends inside the block", true);
-    if (status != BlockCodec::DecodeStatus::Ok && firstError.empty()) {
-      firstError = where(b) + text::Format(" at offset %llu (plain length %u, stored length %u): %s",
-                                           static_cast<unsigned long long>(blockOffset), plainLength, storedLength,
-                                           BlockCodec::Describe(status));
+    if (plainLength > kMaxBufferedBlock || storedLength > kMaxBufferedBlock + BlockCodec::kStoredOverhead) {
+      // In order with the blocks before it, as a stream with bounded memory.
+      drain();
+      ByteSink& to = run.firstError.empty() ? sink : discard;
+      BlockCodec::DecodeStatus status = codec_.DecompressStream(source_, storedLength, plainLength, to);
+      if (status == BlockCodec::DecodeStatus::Truncated && storedLength > 0 && Offset() - blockOffset < 8u + storedLength)
+        return Fail(Where(b) + ": the section's data ends inside the block", true);
+      if (status != BlockCodec::DecodeStatus::Ok && run.firstError.empty())
+        run.firstError = BlockError({blockOffset, b, plainLength, storedLength, status});
+      run.total += plainLength;
+      continue;
     }
-    total += plainLength;
+    Batch& batch = filling();
+    const std::size_t at = batch.stored.size();
+    batch.stored.resize(at + storedLength);
+    if (source_.Read(batch.stored.data() + at, storedLength) != storedLength)
+      return Fail(Where(b) + ": the section's data ends inside the block", true);
+    batch.blocks.push_back({blockOffset, b, plainLength, storedLength, BlockCodec::DecodeStatus::Ok});
+    batch.plainBytes += plainLength;
+    if (batch.blocks.size() == kBlocksPerBatch || batch.plainBytes >= kMaxBatchBytes || batch.stored.size() >= kMaxBatchBytes)
+      dispatch();
   }
-  if (plainSize) *plainSize = total;
-  if (!firstError.empty()) return Fail(firstError, false);
+  drain();
+  if (plainSize) *plainSize = run.total;
+  if (!run.firstError.empty()) return Fail(run.firstError, false);
   return true;
 }

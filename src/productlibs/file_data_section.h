@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 
 #include "core/archive.h"
 #include "core/block_codec.h"
+#include "core/ordered_work_pool.h"
 
 constexpr std::uint32_t kFileBlockSize = 1024;
 
@@ -39,22 +41,40 @@ struct FileEntryHead {
   std::uint32_t blockCount = 0;
 };
 
+// Blocks travel between the reading thread and the workers in batches of this many.
+constexpr std::size_t kBlocksPerBatch = 64;
+
+// Writes the entries of a section. The blocks are compressed on `threads` threads (0: as many as
+// BlockThreadCount() says) and written in their order, so the bytes do not depend on the count.
+// Entries pass through a few batches in flight: Finish() writes what is still pending.
 class FileDataSectionWriter {
  public:
-  // One codec serves every block of the section.
-  FileDataSectionWriter(ArchiveWriter& out, FileEntryLayout layout, BlockCodec& codec);
+  // `codec` compresses when one thread does the work; with more, each has a codec of its own.
+  FileDataSectionWriter(ArchiveWriter& out, FileEntryLayout layout, BlockCodec& codec, unsigned threads = 0);
+  // Drops what Finish() has not written (a section abandoned after a failure).
+  ~FileDataSectionWriter();
 
   // Writes one entry whose content, `size` bytes, comes from `content`. False, with `error`, when
   // the size needs more blocks than a uint32 counts (nothing written then) or the content ends
   // early (the archive then holds a partial entry: the section must be discarded).
   bool WriteEntry(std::string_view path, std::uint8_t folderType, std::int64_t modified, std::uint64_t size,
                   ByteSource& content, std::string& error);
+  // Writes every entry still in flight to the archive; call it before the archive is flushed.
+  void Finish();
 
  private:
+  struct Batch;
+  Batch& Filling();
+  void Dispatch();
+  void WriteOldest();
+
   ArchiveWriter& out_;
   FileEntryLayout layout_;
   BlockCodec& codec_;
-  std::vector<std::uint8_t> plain_, stored_;
+  std::vector<Batch> batches_;
+  std::vector<std::unique_ptr<BlockCodec>> codecs_;  // one per worker; [0] unused when codec_ serves
+  std::vector<std::uint8_t> head_;
+  std::unique_ptr<OrderedWorkPool> pool_;  // last: its threads stop before the batches go
 };
 
 enum class DiskEntryResult {
@@ -73,8 +93,10 @@ DiskEntryResult WriteFileEntryFromDisk(FileDataSectionWriter& writer, const std:
 // section before it is used; a failing entry is reported, never delivered as good.
 class FileDataSectionReader {
  public:
-  // `section` is bounded to the section's size.
-  FileDataSectionReader(ByteSource& section, FileEntryLayout layout, BlockCodec& codec);
+  // `section` is bounded to the section's size. The blocks of a large entry are decoded on
+  // `threads` threads (0: BlockThreadCount()); `codec` decodes the rest.
+  FileDataSectionReader(ByteSource& section, FileEntryLayout layout, BlockCodec& codec, unsigned threads = 0);
+  ~FileDataSectionReader();
 
   // Reads the next entry's head. False at the end of the section (AtEnd()) or on a failure
   // (Error()).
@@ -93,7 +115,19 @@ class FileDataSectionReader {
   std::uint64_t Offset() const { return size_ - in_.Remaining(); }
 
  private:
+  struct BlockState {
+    std::uint64_t offset;  // in the section
+    std::uint32_t index, plainLength, storedLength;
+    BlockCodec::DecodeStatus status;
+  };
+  struct Batch;
+  struct Decoding;
   bool Fail(std::string message, bool lost);
+  std::string Where(std::uint32_t block) const;
+  std::string BlockError(const BlockState& block) const;
+  void Decode(Batch& batch, BlockCodec& codec);
+  void Deliver(Batch& batch, Decoding& run);
+  OrderedWorkPool& Pool();
 
   ByteSource& source_;
   ArchiveReader in_;
@@ -106,6 +140,10 @@ class FileDataSectionReader {
   bool haveEntry_ = false;
   bool lost_ = false;
   std::string error_;
+  unsigned threads_;
+  std::vector<Batch> batches_;  // batches_[0] also serves the entries decoded on this thread
+  std::vector<std::unique_ptr<BlockCodec>> codecs_;
+  std::unique_ptr<OrderedWorkPool> pool_;  // made for the first large entry; last, as above
 };
 
 // A sink that throws the bytes away, for verifying without keeping anything.

@@ -18,12 +18,14 @@ Encoded Encode(const std::vector<FixtureDataFile>& files, FileEntryLayout layout
   BlockCodec codec;
   FileDataSectionWriter writer(archive, layout, codec);
   for (const FixtureDataFile& f : files) {
+    writer.Finish();
     archive.Flush();
     e.entryOffsets.push_back(e.bytes.size());
     MemorySource content(f.content);
     std::string error;
     EXPECT_TRUE(writer.WriteEntry(f.path, f.folderType, f.modified, f.content.size(), content, error)) << error;
   }
+  writer.Finish();
   archive.Flush();
   return e;
 }
@@ -115,6 +117,7 @@ TEST(FileDataSection, FilesOf4GiBAndMoreCountTheirBlocksIn64Bits) {
   MemorySource nothing({});
   std::string error;
   EXPECT_FALSE(writer.WriteEntry("huge", 1, 0, (std::uint64_t{1} << 32) + 1, nothing, error));
+  writer.Finish();
   archive.Flush();
   ASSERT_GE(out.size(), 18u);
   EXPECT_EQ(bytes::GetU32(out.data() + 14), (1u << 22) + 1);
@@ -196,6 +199,7 @@ TEST(FileDataSection, FilesOnDiskAreWrittenWithTheirTimeAndMissingOnesSkipped) {
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(WriteFileEntryFromDisk(writer, present, "sub\\a.dat", 3, size, error), DiskEntryResult::Written);
   EXPECT_EQ(size, content.size());
+  writer.Finish();
   archive.Flush();
 
   std::vector<Decoded> back = Decode(section, FileEntryLayout::WithFolderType);
