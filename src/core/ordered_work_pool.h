@@ -4,8 +4,9 @@
 // flight, so memory stays flat however much passes through.
 //
 // Only the thread that made the pool calls its members. A worker's exception is handed to that
-// thread when it takes the slot back. The destructor waits for the work in flight and joins every
-// thread, whatever path leaves the owner's scope; declare the pool after the data its work uses.
+// thread when it takes the slot back. The destructor lets each thread finish the slot it is on,
+// drops the slots no thread has begun and joins every thread, whatever path leaves the owner's
+// scope; declare the pool after the data its work uses.
 #pragma once
 
 #include <condition_variable>

@@ -58,6 +58,26 @@ TEST(BlockCodec, RoundTripsEveryKindOfBlockAsAStandardZlibStream) {
   }
 }
 
+TEST(BlockCodec, BlocksZlibMadeReadBackLikeItsOwn) {
+  // Files saved before the compressor changed hold zlib's streams; they decode the same way.
+  BlockCodec codec;
+  for (const std::vector<std::uint8_t>& plain : {TextLikeBytes(1024, 5), TextLikeBytes(1000, 6), Zeros(1024)}) {
+    for (int level : {1, 6, 9}) {
+      SCOPED_TRACE("zlib level " + std::to_string(level));
+      std::vector<std::uint8_t> stored(compressBound(static_cast<uLong>(plain.size())));
+      uLongf storedLength = static_cast<uLongf>(stored.size());
+      ASSERT_EQ(compress2(stored.data(), &storedLength, plain.data(), static_cast<uLong>(plain.size()), level), Z_OK);
+      stored.resize(storedLength);
+      std::vector<std::uint8_t> back(plain.size());
+      ASSERT_EQ(codec.Decompress(stored, back), Status::Ok);
+      EXPECT_EQ(back, plain);
+      // A stream zlib made whose checksum is damaged is still named for what it is.
+      stored.back() ^= 1;
+      EXPECT_EQ(codec.Decompress(stored, back), Status::BadChecksum);
+    }
+  }
+}
+
 TEST(BlockCodec, IncompressibleBlocksSkipDeflateButRepetitiveOnesDoNot) {
   EXPECT_TRUE(BlockCodec::LooksIncompressible(RandomBytes(1024)));
   EXPECT_FALSE(BlockCodec::LooksIncompressible(TextLikeBytes(1024)));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/binary_file.h"
+#include "core/file_bytes.h"
 #include "fixtures/environment_fixture.h"
+#include "productlibs/environment_file.h"
 
 namespace {
 
@@ -11,12 +14,12 @@ struct Encoded {
   std::vector<std::size_t> entryOffsets;
 };
 
-Encoded Encode(const std::vector<FixtureDataFile>& files, FileEntryLayout layout) {
+Encoded Encode(const std::vector<FixtureDataFile>& files, FileEntryLayout layout, unsigned threads = 1) {
   Encoded e;
   VectorSink sink(e.bytes);
   ArchiveWriter archive(sink);
   BlockCodec codec;
-  FileDataSectionWriter writer(archive, layout, codec);
+  FileDataSectionWriter writer(archive, layout, codec, threads);
   for (const FixtureDataFile& f : files) {
     writer.Finish();
     archive.Flush();
@@ -36,10 +39,11 @@ struct Decoded {
   bool ok;
 };
 
-std::vector<Decoded> Decode(const std::vector<std::uint8_t>& section, FileEntryLayout layout, std::string* error = nullptr) {
+std::vector<Decoded> Decode(const std::vector<std::uint8_t>& section, FileEntryLayout layout, std::string* error = nullptr,
+                            unsigned threads = 1) {
   MemorySource in(section);
   BlockCodec codec;
-  FileDataSectionReader reader(in, layout, codec);
+  FileDataSectionReader reader(in, layout, codec, threads);
   std::vector<Decoded> out;
   Decoded d;
   while (reader.NextEntry(d.head)) {
@@ -164,6 +168,44 @@ TEST(FileDataSection, DamagedBlocksFailTheirEntryOnly) {
     EXPECT_NE(error.find("file entry 2 (two)"), std::string::npos) << error;
   }
 
+  // The same damage inside an entry large enough to be decoded on several threads.
+  const std::vector<FixtureDataFile> large = {{"big", 1, 0, Mixed(300 * 1024)}, {"after", 1, 0, TextLikeBytes(5000)}};
+  Encoded big = Encode(large, FileEntryLayout::WithFolderType);
+  // Block 200 of "big": walk the block lengths from its first block.
+  std::size_t at = big.entryOffsets[0] + 3 + 1 + 1 + 8 + 4;
+  for (int b = 0; b < 199; ++b) at += 8 + bytes::GetU32(&big.bytes[at + 4]);
+  struct ThreadedCase {
+    const char* name;
+    std::size_t at;
+    std::uint32_t value;
+    bool laterEntryRead;
+    const char* message;
+  };
+  const ThreadedCase threaded[] = {
+      {"bad checksum", at + 8 + bytes::GetU32(&big.bytes[at + 4]) - 1, 0, true, "block 200 of 300"},
+      {"stored length past the section", at + 4, 0x7FFFFFFF, false, "runs past the section"},
+  };
+  for (const ThreadedCase& c : threaded) {
+    for (unsigned threads : {2u, 4u}) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+      std::vector<std::uint8_t> bad = big.bytes;
+      if (c.value)
+        bytes::PutU32(&bad[c.at], c.value);
+      else
+        bad[c.at] ^= 0xFF;
+      std::string error;
+      std::vector<Decoded> back = Decode(bad, FileEntryLayout::WithFolderType, &error, threads);
+      ASSERT_EQ(back.size(), c.laterEntryRead ? 2u : 1u);
+      EXPECT_FALSE(back[0].ok);
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+      if (c.laterEntryRead) {
+        EXPECT_TRUE(back[1].ok && back[1].content == large[1].content);
+        // What reached the sink before the bad block is the file's beginning, and nothing after it.
+        EXPECT_EQ(back[0].content, std::vector<std::uint8_t>(large[0].content.begin(), large[0].content.begin() + 199 * 1024));
+      }
+    }
+  }
+
   // A section cut inside an entry's head.
   std::vector<std::uint8_t> cut(enc.bytes.begin(), enc.bytes.begin() + enc.entryOffsets[2] + 6);
   std::string error;
@@ -173,7 +215,6 @@ TEST(FileDataSection, DamagedBlocksFailTheirEntryOnly) {
 
 }  // namespace
 
-#include "core/binary_file.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
@@ -207,6 +248,103 @@ TEST(FileDataSection, FilesOnDiskAreWrittenWithTheirTimeAndMissingOnesSkipped) {
   EXPECT_EQ(back[0].head.path, "sub\\a.dat");
   EXPECT_EQ(back[0].head.modified, 1600000000);
   EXPECT_EQ(back[0].content, content);
+}
+
+// A sink whose disk fills up after a while.
+class FailingSink : public ByteSink {
+ public:
+  explicit FailingSink(std::size_t room) : room_(room) {}
+  void Write(const void*, std::size_t n) override {
+    if (n > room_) throw StandardError(112, "disk full");
+    room_ -= n;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST(FileDataSection, TheBytesDoNotDependOnTheThreadCountAndReadBackOnAny) {
+  struct Case {
+    const char* name;
+    std::vector<FixtureDataFile> files;
+  };
+  std::vector<FixtureDataFile> many;  // more entries than batches in flight, most of them small
+  for (std::uint32_t i = 0; i < 200; ++i) many.push_back({"f" + std::to_string(i), 3, i, TextLikeBytes(i * 97 % 9000, i)});
+  const Case cases[] = {
+      {"empty", {{"empty", 3, 0, {}}}},
+      {"text 1023", {{"t", 3, 0, TextLikeBytes(1023)}}},
+      {"text 1024", {{"t", 3, 0, TextLikeBytes(1024)}}},
+      {"incompressible 1025", {{"r", 3, 0, RandomBytes(1025)}}},
+      {"text 3 MiB", {{"t", 3, 0, TextLikeBytes(3 * 1024 * 1024 + 1)}}},
+      {"incompressible 2 MiB", {{"r", 3, 0, RandomBytes(2 * 1024 * 1024)}}},
+      {"mixed 2 MiB between empty files", {{"a", 3, 0, {}}, {"m", 3, 0, Mixed(2 * 1024 * 1024 - 1)}, {"b", 3, 0, {}}}},
+      {"200 files", many},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Encoded one = Encode(c.files, FileEntryLayout::WithFolderType, 1);
+    for (unsigned threads : {1u, 2u, 4u, 8u}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      EXPECT_TRUE(Encode(c.files, FileEntryLayout::WithFolderType, threads).bytes == one.bytes);
+      std::string error;
+      std::vector<Decoded> back = Decode(one.bytes, FileEntryLayout::WithFolderType, &error, threads);
+      ASSERT_EQ(back.size(), c.files.size()) << error;
+      for (std::size_t i = 0; i < back.size(); ++i) {
+        EXPECT_TRUE(back[i].ok);
+        EXPECT_EQ(back[i].head.path, c.files[i].path);
+        EXPECT_TRUE(back[i].content == c.files[i].content) << c.files[i].path;
+      }
+    }
+  }
+}
+
+TEST(FileDataSection, ASinkThatFailsOnAThreadedReadLeavesNoWorkBehind) {
+  const std::vector<FixtureDataFile> files = {{"big", 1, 0, Mixed(2 * 1024 * 1024)}};
+  const Encoded enc = Encode(files, FileEntryLayout::WithFolderType);
+  MemorySource in(enc.bytes);
+  BlockCodec codec;
+  FileDataSectionReader reader(in, FileEntryLayout::WithFolderType, codec, 4);
+  FileEntryHead head;
+  ASSERT_TRUE(reader.NextEntry(head));
+  FailingSink sink(300 * 1024);
+  EXPECT_THROW(reader.ReadContent(sink), StandardError);
+  // The reader (and its threads) go out of scope here with batches that were still in flight.
+}
+
+TEST(FileDataSection, AFileSavedByTheZlibWriterStillReadsBack) {
+  const std::string dir = TAVORA_FIXTURE_DIR "/mnt_before_libdeflate/";
+  auto contentOf = [&](const char* name) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(ReadFileBytes(dir + name, bytes)) << name;
+    return bytes;
+  };
+  const std::vector<FixtureDataFile> expected = {
+      {"Data\\text.txt", 3, 1700000000, contentOf("text.txt")},
+      {"Data\\random.bin", 3, 1700000001, contentOf("random.bin")},
+      {"Data\\empty.dat", 3, 1700000002, {}},
+      {"Data\\exact.dat", 4, 1700000003, contentOf("exact.dat")},
+  };
+  ASSERT_EQ(expected[0].content.size(), 5000u);
+  for (unsigned threads : {1u, 2u}) {
+    EnvironmentSection section;
+    ASSERT_EQ(OpenEnvironmentSection(dir + "saved_before_libdeflate.mnt", SectionKind::FileData, section), SectionOpen::Opened);
+    FileSource source(section.file, section.size);
+    BlockCodec codec;
+    FileDataSectionReader reader(source, FileEntryLayout::WithFolderType, codec, threads);
+    FileEntryHead head;
+    for (const FixtureDataFile& f : expected) {
+      SCOPED_TRACE(f.path);
+      ASSERT_TRUE(reader.NextEntry(head)) << reader.Error();
+      EXPECT_EQ(head.path, f.path);
+      EXPECT_EQ(head.folderType, f.folderType);
+      EXPECT_EQ(head.modified, f.modified);
+      std::vector<std::uint8_t> content;
+      VectorSink sink(content);
+      EXPECT_TRUE(reader.ReadContent(sink)) << reader.Error();
+      EXPECT_TRUE(content == f.content);
+    }
+    EXPECT_TRUE(reader.AtEnd());
+  }
 }
 
 }  // namespace
