@@ -33,9 +33,10 @@ class BlockCodec {
     Truncated,     // the stored bytes ended before the stream did
   };
 
-  // `level` is libdeflate's (1 to 12). 6 deflates 1 KiB blocks of text and of program files a
-  // little smaller than zlib's level 6 did, at about twice its speed.
-  explicit BlockCodec(int level = 6);
+  // `level` is libdeflate's (1 to 12). At 7, 1 KiB blocks of text and of program files come out
+  // a little smaller than zlib's level 6 made them (6 is as fast, but a little larger on program
+  // files), at about twice that speed.
+  explicit BlockCodec(int level = 7);
   ~BlockCodec();
   BlockCodec(const BlockCodec&) = delete;
   BlockCodec& operator=(const BlockCodec&) = delete;
