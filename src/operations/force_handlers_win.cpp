@@ -55,7 +55,9 @@ std::int32_t CheckWorkPassword(const BFL_TAVORA_ForceContext* context) {
   if (newValue.empty()) {
     const std::string question = std::string("環境情報ファイルには作業管理パスワードが設定されていません。\n\n") +
                                  "現在の作業管理情報は初期化されますがよろしいですか？";
-    return win::ShowMessageBox(win::MainWindow(), question, "作業管理パスワード未設定", MB_YESNO) == IDYES ? 1 : 0;
+    if (win::ShowMessageBox(win::MainWindow(), question, "作業管理パスワード未設定", MB_YESNO) == IDYES) return 1;
+    g_manage.RecordExit(ExitCode::kNothingDone);
+    return 0;
   }
 
   CPassDlg dialog;
@@ -63,6 +65,7 @@ std::int32_t CheckWorkPassword(const BFL_TAVORA_ForceContext* context) {
     if (dialog.password == newValue) return 1;
     win::ShowAppMessageBox("ﾊﾟｽﾜｰﾄﾞが違います。", MB_OK);
   }
+  g_manage.RecordExit(ExitCode::kNothingDone);
   return 0;  // Cancel keeps the current setting
 }
 
