@@ -129,8 +129,9 @@ bool RARARORUze::InitInstance() {
     g_manage.RecordExit(ExitCode::kDefinitionUnreadable);
     return false;
   }
-  // What a run that was killed staged beside destinations is cleaned up before anything new.
-  staging::CleanUpInterrupted();
+  // What a run that was killed staged beside destinations is cleaned up before anything new
+  // (not by a preview, which changes nothing).
+  if (!g_manage.preview) staging::CleanUpInterrupted();
   RunWizard();
   g_manage.EndRun();
   return false;

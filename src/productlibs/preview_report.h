@@ -9,7 +9,8 @@
 //   registry key deleted <key>
 //   file created <path>     file replaced <path>   file identical <path>
 //   file left out <path>    file refused <stored path>
-//   frame merged <equipment> <kind>                frame file written <path>   frame file deleted <path>
+//   frame merged <equipment> <kind>                frame kept <equipment>
+//   frame file written <path>   frame file deleted <path>   frame file kept <path>
 //   not previewed <what and why>
 // Values of protected items (the work-management password, the random identifier) are never
 // shown: their events end at the value's name.

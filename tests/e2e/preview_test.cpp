@@ -113,6 +113,7 @@ TEST_F(PreviewTest, SetPreviewNamesEachChangeAndChangesNothing) {
   installation_.SetDword(general + "\\Deep", "Count", 7);
   installation_.SetString(system, "Admin String", "file password");
   installation_.SetString(system, "Randam ID", "file identifier");
+  installation_.SetString(kVersionKey + "\\Other", "Outside", "no group");
   const std::string data = installation_.UserDocumentFolder();
   Installation::WriteFile(data, "Data\\same.dat", "same");
   Installation::WriteFile(data, "Data\\changed.dat", "saved");
@@ -143,6 +144,7 @@ TEST_F(PreviewTest, SetPreviewNamesEachChangeAndChangesNothing) {
   // Protected: the password is written by a command-line set, the identifier kept; neither shown.
   ExpectEvent(report, "registry changed " + system + "\\Admin String");
   ExpectEvent(report, "registry kept " + system + "\\Randam ID");
+  ExpectEvent(report, "registry left out " + kVersionKey + "\\Other\\Outside");
   EXPECT_EQ(report.find("password"), std::string::npos) << report;
   EXPECT_EQ(report.find("identifier"), std::string::npos) << report;
   ExpectEvent(report, "file identical " + data + "Data\\same.dat");
