@@ -26,7 +26,7 @@
 bool TavoraManage::RestoreEnvironment() {
   operationStarted = true;
   const bool restored = RestoreEnvironmentSteps();
-  if (!restored) RecordExit(ExitCode::kStepFailed);  // after a refused file, that file's code stays
+  if (!restored) RecordExit(ExitCode::kStepFailed);  // an unusable file has recorded its own code first
   return restored;
 }
 
