@@ -55,9 +55,8 @@ std::int32_t CheckWorkPassword(const BFL_TAVORA_ForceContext* context) {
   if (newValue.empty()) {
     const std::string question = std::string("環境情報ファイルには作業管理パスワードが設定されていません。\n\n") +
                                  "現在の作業管理情報は初期化されますがよろしいですか？";
-    if (win::ShowMessageBox(win::MainWindow(), question, "作業管理パスワード未設定", MB_YESNO) == IDYES) return 1;
-    g_manage.RecordExit(ExitCode::kNothingDone);
-    return 0;
+    // No keeps the current setting; the rest of the set goes on, so the run still did its work.
+    return win::ShowMessageBox(win::MainWindow(), question, "作業管理パスワード未設定", MB_YESNO) == IDYES ? 1 : 0;
   }
 
   CPassDlg dialog;
@@ -65,7 +64,6 @@ std::int32_t CheckWorkPassword(const BFL_TAVORA_ForceContext* context) {
     if (dialog.password == newValue) return 1;
     win::ShowAppMessageBox("ﾊﾟｽﾜｰﾄﾞが違います。", MB_OK);
   }
-  g_manage.RecordExit(ExitCode::kNothingDone);
   return 0;  // Cancel keeps the current setting
 }
 
