@@ -72,7 +72,16 @@ std::size_t OrderedWorkPool::WaitOldest() {
   std::exception_ptr error;
   {
     std::unique_lock lock(mutex_);
-    slotDone_.wait(lock, [&] { return done_[slot] != 0; });
+    while (!done_[slot]) {
+      if (taken_ < published_) {
+        const std::size_t waiting = static_cast<std::size_t>(taken_++ % slots_);
+        lock.unlock();
+        Process(waiting, Workers());
+        lock.lock();
+        continue;
+      }
+      slotDone_.wait(lock);
+    }
     error = errors_[slot];
   }
   if (error) std::rethrow_exception(error);
@@ -81,6 +90,8 @@ std::size_t OrderedWorkPool::WaitOldest() {
 
 void OrderedWorkPool::Abandon() {
   std::unique_lock lock(mutex_);
+  // Work no thread has begun is dropped unseen; work begun is waited for.
+  while (taken_ < published_) done_[static_cast<std::size_t>(taken_++ % slots_)] = 1;
   while (retired_ < submitted_) {
     const std::size_t slot = static_cast<std::size_t>(retired_ % slots_);
     slotDone_.wait(lock, [&] { return done_[slot] != 0; });

@@ -20,9 +20,11 @@
 
 class OrderedWorkPool {
  public:
-  // work(slot, worker) processes one slot; `worker` (below Workers()) names the thread, so that each
-  // can keep state of its own. With `threads` of 1 (or when no thread can be started) the work runs
-  // on the caller's thread inside Submit.
+  // work(slot, worker) processes one slot; `worker` names the thread, so that each can keep state
+  // of its own: 0 to Workers() - 1 for the pool's threads, Workers() for the caller's thread, which
+  // takes on waiting work itself instead of sleeping while the oldest slot is not done (so a busy
+  // machine that leaves the workers no core does not stall the caller). With `threads` of 1 (or
+  // when no thread can be started) the work runs on the caller's thread inside Submit, as worker 0.
   using Work = std::function<void(std::size_t slot, unsigned worker)>;
   OrderedWorkPool(unsigned threads, std::size_t slots, Work work);
   ~OrderedWorkPool();
@@ -40,7 +42,8 @@ class OrderedWorkPool {
   std::size_t FillSlot() const { return static_cast<std::size_t>(submitted_ % slots_); }
   // Hands FillSlot() to the workers.
   void Submit();
-  // Waits until the oldest slot handed out is done and returns it (!Empty()); rethrows the
+  // Waits until the oldest slot handed out is done, meanwhile doing waiting work itself, and
+  // returns it (!Empty()); rethrows the
   // exception its work ended with (the slot then stays the oldest: Abandon() drops it).
   std::size_t WaitOldest();
   // The caller is done with the oldest slot: it can be filled again.

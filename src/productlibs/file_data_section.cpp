@@ -57,8 +57,8 @@ FileDataSectionWriter::FileDataSectionWriter(ArchiveWriter& out, FileEntryLayout
                                               batches_[slot].Compress(pool_->Threaded() ? *codecs_[worker] : codec_);
                                             });
   batches_.resize(pool_->Slots());
-  if (pool_->Threaded())
-    for (unsigned i = 0; i < pool_->Workers(); ++i) codecs_.push_back(std::make_unique<BlockCodec>(codec.Level()));
+  if (pool_->Threaded())  // one more for the caller's thread when it helps
+    for (unsigned i = 0; i <= pool_->Workers(); ++i) codecs_.push_back(std::make_unique<BlockCodec>(codec.Level()));
 }
 
 FileDataSectionWriter::~FileDataSectionWriter() = default;
@@ -192,8 +192,8 @@ OrderedWorkPool& FileDataSectionReader::Pool() {
       Decode(batches_[slot], pool_->Threaded() ? *codecs_[worker] : codec_);
     });
     batches_.resize(pool_->Slots());
-    if (pool_->Threaded())
-      for (unsigned i = 0; i < pool_->Workers(); ++i) codecs_.push_back(std::make_unique<BlockCodec>(codec_.Level()));
+    if (pool_->Threaded())  // one more for the caller's thread when it helps
+      for (unsigned i = 0; i <= pool_->Workers(); ++i) codecs_.push_back(std::make_unique<BlockCodec>(codec_.Level()));
   }
   return *pool_;
 }
