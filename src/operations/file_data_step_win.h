@@ -1,0 +1,44 @@
+// What the entries of one file data step share, so that each entry pays only for its own file:
+// the temporary file the entries are decoded into (created by the first entry, emptied for each
+// next one, deleted when the step ends), the full patterns of the selected file items, and the
+// log, whose lines are written out together when the step ends (on every path).
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "productlibs/log_file.h"
+#include "win/handle.h"
+
+class FileDataStep {
+ public:
+  explicit FileDataStep(TavoraLogFile* log) : batch_(log), log_(log) {}
+  // Deletes the temporary file; logs "Tmpﾌｧｲﾙ削除ｴﾗｰ" when it cannot.
+  ~FileDataStep();
+  FileDataStep(const FileDataStep&) = delete;
+  FileDataStep& operator=(const FileDataStep&) = delete;
+
+  // The temporary file, empty and positioned at its start: "TavoraCnv.tmp" in the temporary
+  // folder, or "TavoraCnv<n>.tmp" (n = 1 to 9) when that cannot be created. Null after the
+  // failure has been logged.
+  HANDLE Temporary();
+  const std::string& TemporaryPath() const { return tempPath_; }
+  // Writes the step's log lines out now: before the step waits for the user.
+  void FlushLog() {
+    if (log_) log_->Flush();
+  }
+
+  // The selected file items' full patterns, worked out once for the step.
+  std::optional<std::vector<std::string>> selectedPatterns;
+
+ private:
+  bool Create();
+
+  TavoraLogFile::Batch batch_;  // first member: ends last, after the destructor's log line
+  TavoraLogFile* log_;
+  win::FileHandle temp_;
+  std::string tempPath_;
+};
