@@ -28,7 +28,7 @@ FileDataStep::~FileDataStep() {
 HANDLE FileDataStep::Temporary() {
   if (temp_) {
     LARGE_INTEGER start{};
-    if (SetFilePointerEx(temp_.Get(), start, nullptr, FILE_BEGIN) && SetEndOfFile(temp_.Get())) return temp_.Get();
+    if (SetFilePointerEx(temp_.Get(), start, nullptr, FILE_BEGIN)) return temp_.Get();
     temp_.Reset();  // made afresh below
   }
   return Create() ? temp_.Get() : nullptr;

@@ -21,9 +21,9 @@ class FileDataStep {
   FileDataStep(const FileDataStep&) = delete;
   FileDataStep& operator=(const FileDataStep&) = delete;
 
-  // The temporary file, empty and positioned at its start: "TavoraCnv.tmp" in the temporary
-  // folder, or "TavoraCnv<n>.tmp" (n = 1 to 9) when that cannot be created. Null after the
-  // failure has been logged.
+  // The temporary file, positioned at its start (the writer of an entry's bytes cuts it at their
+  // end): "TavoraCnv.tmp" in the temporary folder, or "TavoraCnv<n>.tmp" (n = 1 to 9) when that
+  // cannot be created. Null after the failure has been logged.
   HANDLE Temporary();
   const std::string& TemporaryPath() const { return tempPath_; }
   // Writes the step's log lines out now: before the step waits for the user.
