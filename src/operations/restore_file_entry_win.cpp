@@ -14,6 +14,7 @@
 #include "core/binary_file.h"
 #include "core/text.h"
 #include "operations/file_data_step_win.h"
+#include "operations/file_entry_target_win.h"
 #include "operations/safe_relative_path.h"
 #include "operations/staging_record.h"
 #include "operations/tavora_manage.h"
@@ -30,9 +31,6 @@
 #include "win/wide.h"
 
 namespace {
-
-// The staging copy beside a target: ".( -_- ﾒ )" and room for a counter.
-constexpr std::size_t kStagingSuffixCharacters = 10 + 3;
 
 void Log(TavoraLogFile* log, const std::string& line) {
   if (log) BFL_CTavoraUtil::LogOutput(log, line);
@@ -200,16 +198,17 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
 
   // A stored path that could leave its folder is never followed: its data is passed over.
   if (!IsSafeRelativePath(head.path)) {
+    RecordExit(ExitCode::kStepFailed);  // the set goes on, but did not set everything
     DiscardSink discard;
     const bool skipped = reader.ReadContent(discard);
     Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
     return skipped || reader.CanContinue();
   }
-  const std::string target = oldEntry ? BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder) + head.path
-                                      : GetFolderByType(head.folderType.value_or(0)) + head.path;
+  const std::string target = FileEntryTargetPath(*this, head, oldEntry);
   // A target too long for the file functions (with the staging name beside it) is refused the
   // same way, rather than failing every entry after it.
   if (!FitsPathLimits(target, kStagingSuffixCharacters)) {
+    RecordExit(ExitCode::kStepFailed);
     DiscardSink discard;
     const bool skipped = reader.ReadContent(discard);
     Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
