@@ -19,10 +19,14 @@ win::FileHandle CreateTemporary(const std::string& path) {
 }  // namespace
 
 FileDataStep::~FileDataStep() {
-  if (!temp_) return;
   temp_.Reset();
-  if (!DeleteFileW(win::Wide(tempPath_).c_str()) && log_)
+  if (onDisk_ && !DeleteFileW(win::Wide(tempPath_).c_str()) && log_)
     BFL_CTavoraUtil::LogOutput(log_, text::Format("Tmpﾌｧｲﾙ削除ｴﾗｰ %s", tempPath_.c_str()));
+}
+
+bool FileDataStep::CloseTemporary(const FILETIME* modified) {
+  const bool timed = !modified || SetFileTime(temp_.Get(), nullptr, nullptr, modified);
+  return CloseHandle(temp_.Release()) && timed;
 }
 
 HANDLE FileDataStep::Temporary() {
@@ -46,6 +50,7 @@ bool FileDataStep::Create() {
   tempPath_ = folder + "TavoraCnv.tmp";
   staging::Note(tempPath_);
   temp_ = CreateTemporary(tempPath_);
+  onDisk_ = static_cast<bool>(temp_);
   if (temp_) return true;
   const int cause = FileErrorCause(GetLastError());
   log(text::Format("Tmpﾌｧｲﾙ作成ｴﾗｰ %s m_cause=%d", tempPath_.c_str(), cause) + FileExceptionCauseText(cause));
@@ -53,6 +58,7 @@ bool FileDataStep::Create() {
     tempPath_ = text::Format("%s%s%d%s", folder.c_str(), "TavoraCnv", n, ".tmp");
     staging::Note(tempPath_);
     temp_ = CreateTemporary(tempPath_);
+    onDisk_ = static_cast<bool>(temp_);
     if (temp_) {
       log(text::Format("Tmpﾌｧｲﾙ名称変えて作成 %d回目で成功", n));
       return true;

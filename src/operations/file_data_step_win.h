@@ -1,6 +1,6 @@
 // What the entries of one file data step share, so that each entry pays only for its own file:
-// the temporary file the entries are decoded into (created by the first entry, emptied for each
-// next one, deleted when the step ends), the full patterns of the selected file items, and the
+// the temporary file the entries are decoded into (created by the first entry, overwritten by
+// each next one, deleted when the step ends; made anew after a large file took it away), the full patterns of the selected file items, and the
 // log, whose lines are written out together when the step ends (on every path).
 #pragma once
 
@@ -26,6 +26,11 @@ class FileDataStep {
   // cannot be created. Null after the failure has been logged.
   HANDLE Temporary();
   const std::string& TemporaryPath() const { return tempPath_; }
+  // Gives the temporary file `modified` (when not null) and closes it, to be moved away; true
+  // when both went well.
+  bool CloseTemporary(const FILETIME* modified);
+  // The closed temporary file was moved away: the next entry makes a new one.
+  void TemporaryMoved() { onDisk_ = false; }
   // Writes the step's log lines out now: before the step waits for the user.
   void FlushLog() {
     if (log_) log_->Flush();
@@ -41,4 +46,5 @@ class FileDataStep {
   TavoraLogFile* log_;
   win::FileHandle temp_;
   std::string tempPath_;
+  bool onDisk_ = false;  // the temporary file is there to delete when the step ends
 };

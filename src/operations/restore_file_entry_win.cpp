@@ -4,8 +4,9 @@
 //
 // A set may hold thousands of small files, and under the system every call that names a path
 // costs far more than the bytes of such a file: the temporary file is shared by the step's
-// entries, a small file's bytes are kept in memory and written beside the target from there, and
-// that copy is made under a name no file has yet in one call, which also finds the name.
+// entries, a small file's bytes are kept in memory and written beside the target from there (a
+// large file's temporary file is moved there instead of copied), and that copy is made under a
+// name no file has yet in one call, which also finds the name.
 #include <windows.h>
 
 #include <algorithm>
@@ -51,7 +52,7 @@ bool WriteAll(HANDLE file, const char* data, std::size_t n) {
 }
 
 // Writes decoded bytes into the temporary file in large pieces. Up to kKeptInMemory bytes the
-// whole content also stays in memory, so that the copy beside the target needs no read.
+// whole content also stays in memory, and the copy beside the target is written from there.
 class TemporarySink : public ByteSink {
  public:
   explicit TemporarySink(HANDLE file) : file_(file) { buffer_.reserve(kKeptInMemory); }
@@ -87,38 +88,24 @@ class TemporarySink : public ByteSink {
   bool spilled_ = false;
 };
 
-// Copies the whole temporary file (from its start) into `to`.
-bool CopyFromTemporary(HANDLE temporary, HANDLE to) {
-  LARGE_INTEGER start{};
-  if (!SetFilePointerEx(temporary, start, nullptr, FILE_BEGIN)) return false;
-  std::string buffer(1 << 20, '\0');
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(temporary, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) return false;
-    if (got == 0) return true;
-    if (!WriteAll(to, buffer.data(), got)) return false;
-  }
-}
-
 bool MatchesAnyPattern(const std::string& path, const std::vector<std::string>& patterns) {
   for (const std::string& pattern : patterns)
     if (lfileMatchWildEx(path, pattern) == 0) return true;
   return false;
 }
 
-// Creates the copy beside `target` under the first backup name no file has (the name is found
-// by the creation itself, which never replaces a file), making the target's folder when it is
-// missing. Each name is noted in the staging record before the file can exist. An invalid
-// handle after the failure has been logged.
-win::FileHandle CreateBackup(TavoraManage& manage, const std::string& target, const std::string& tempPath,
-                             std::string& backup, TavoraLogFile* log) {
+// Puts the file beside `target` under the first backup name that no file has: `make` creates
+// or moves it there without ever replacing a file, so that it finds the name too. The target's
+// folder is made when it is missing. Each name is noted in the staging record before the file
+// can exist. False after the failure has been logged.
+template <typename Make>
+bool MakeBackup(TavoraManage& manage, const std::string& target, const std::string& tempPath, std::string& backup,
+                TavoraLogFile* log, Make make) {
   bool folderMade = false;
   for (int n = 0;;) {
     backup = TavoraFileDelayCopy::BackupName(target, n);
     staging::Note(backup);
-    win::FileHandle file(CreateFileW(win::Wide(backup).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file) return file;
+    if (make(backup)) return true;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
         (error == ERROR_ACCESS_DENIED && lfileCheckPath(backup) != -1)) {  // a folder of that name
@@ -129,12 +116,12 @@ win::FileHandle CreateBackup(TavoraManage& manage, const std::string& target, co
       folderMade = true;
       if (!manage.CreateFolderOfFile(backup)) {
         Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", backup.c_str()));
-        return {};
+        return false;
       }
       continue;  // the same name again, now that its folder is there
     }
     Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));
-    return {};
+    return false;
   }
 }
 
@@ -295,18 +282,34 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
   if (!step.selectedPatterns) step.selectedPatterns = SelectedFilePatterns();
   if (initialise || MatchesAnyPattern(entry.conversion.GetNewPath(), *step.selectedPatterns)) {
     std::string backup;
-    win::FileHandle copy = CreateBackup(*this, entry.conversion.GetNewPath(), tempPath, backup, log);
-    if (!copy) return false;
-    const std::string* content = converted ? nullptr : sink.Content();
-    bool copied = content ? WriteAll(copy.Get(), content->data(), content->size()) : CopyFromTemporary(temp, copy.Get());
-    // The backup takes the entry's time now: moved over the target later, it keeps it.
     const FILETIME modified = win::SecondsToFileTime(entry.modified);
-    entry.stagedFresh = copied && (entry.modified == 0 || SetFileTime(copy.Get(), nullptr, nullptr, &modified));
-    copied = CloseHandle(copy.Release()) && copied;
-    if (!copied) {
-      DeleteFileW(win::Wide(backup).c_str());
-      Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));
-      return false;
+    if (const std::string* content = converted ? nullptr : sink.Content()) {
+      win::FileHandle copy;
+      const bool made = MakeBackup(*this, entry.conversion.GetNewPath(), tempPath, backup, log, [&](const std::string& name) {
+        copy.Reset(CreateFileW(win::Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        return static_cast<bool>(copy);
+      });
+      if (!made) return false;
+      bool copied = WriteAll(copy.Get(), content->data(), content->size());
+      // The backup takes the entry's time now: moved over the target later, it keeps it.
+      entry.stagedFresh = copied && (entry.modified == 0 || SetFileTime(copy.Get(), nullptr, nullptr, &modified));
+      copied = CloseHandle(copy.Release()) && copied;
+      if (!copied) {
+        DeleteFileW(win::Wide(backup).c_str());
+        Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));
+        return false;
+      }
+    } else {
+      // A large file is not copied once more: the temporary file itself, given the entry's time,
+      // is moved beside the target, and the next entry makes a new one.
+      entry.stagedFresh = step.CloseTemporary(entry.modified == 0 ? nullptr : &modified);
+      const std::wstring from = win::Wide(tempPath);
+      const bool made = MakeBackup(*this, entry.conversion.GetNewPath(), tempPath, backup, log, [&](const std::string& name) {
+        return MoveFileExW(from.c_str(), win::Wide(name).c_str(), MOVEFILE_COPY_ALLOWED) != 0;
+      });
+      if (!made) return false;
+      step.TemporaryMoved();
     }
     entry.conversion.SetTempPath(backup);
     if (delayedCopies.AddDelayCopy(entry)) {
