@@ -50,6 +50,11 @@ void RunWithoutWizard() {
 
 void RARARORUze::RunWizard() {
   if (g_manage.versionMissing) return;
+  // The undo has no page: it sets the latest snapshot back and ends.
+  if (g_manage.mode == kModeUndo) {
+    g_manage.UndoLatest();
+    return;
+  }
 
   CSysPropertySheet sheet(nullptr);
   SheetRegistration registration(&sheet);

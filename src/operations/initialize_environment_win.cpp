@@ -43,6 +43,8 @@ std::string TavoraManage::ChooseInitFile(bool mayAsk) {
 }
 
 bool TavoraManage::InitializeEnvironment() {
+  // Nothing changes unless what the initialise may change has been saved to take it back.
+  if (!TakeInitSnapshot()) return false;
   DeleteFrameFile();
   ResetProductRegistry();
   ApplyInitFile();

@@ -7,6 +7,7 @@
 
 #include "core/binary_file.h"
 #include "core/text.h"
+#include "operations/file_entry_target_win.h"
 #include "operations/safe_relative_path.h"
 #include "operations/staging_record.h"
 #include "operations/tavora_manage.h"
@@ -111,8 +112,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
     Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
     return skipped || reader.CanContinue();
   }
-  const std::string target = oldEntry ? BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder) + head.path
-                                      : GetFolderByType(head.folderType.value_or(0)) + head.path;
+  const std::string target = FileEntryTarget(*this, head, oldEntry);
   // A target too long for the file functions (with the staging name beside it) is refused the
   // same way, rather than failing every entry after it.
   if (!FitsPathLimits(target, kStagingSuffixCharacters)) {

@@ -392,7 +392,7 @@ TEST_F(WizardSheetTest, InitialisePageAsksFirstThenInitialisesAndSaysSo) {
     return box && MessageBoxText(box) != "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？";
   }, [&] {
     HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化しました");
+    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化しました\n\n元に戻すには Tavora.exe /func undo を実行してください。");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   script.Run();
