@@ -360,7 +360,9 @@ TEST_F(RestoreTest, DamagedFileDataLeavesEveryDestinationWhollyOldOrWhollyNew) {
       const std::string now = ReadAll(data + "Data\\f" + std::to_string(i) + ".dat");
       const bool old = now == "old " + std::to_string(i);
       EXPECT_TRUE(old || now == fresh[i]) << "f" << i << " is neither old nor new (" << now.size() << " bytes)";
-      if (failed) EXPECT_TRUE(old) << "f" << i << " was put in place by a failed step";
+      if (failed) {
+        EXPECT_TRUE(old) << "f" << i << " was put in place by a failed step";
+      }
     }
     ASSERT_TRUE(tavora.WaitForExit()) << "the set did not end";
     std::size_t staged = 0;

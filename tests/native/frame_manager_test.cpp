@@ -12,30 +12,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class FakeLibrary : public FrameLibrary {
- public:
-  std::optional<Bytes> frameData;
-  std::map<std::uint32_t, Menu> menus;
-
-  bool FrameData(Bytes& out) override {
-    if (!frameData) return false;
-    out = *frameData;
-    return true;
-  }
-  std::optional<Menu> MenuResource(std::uint32_t id) override {
-    auto it = menus.find(id);
-    if (it == menus.end()) return std::nullopt;
-    return it->second;
-  }
-};
-
 // The set a frame data belongs to, with base and common slots, loaded from fake libraries.
 class FrameSet : public FrameDataOwner {
  public:
   BFR_CSysFrameManager* BaseFrame() const override { return base.get(); }
   BFR_CSysFrameManager* CommonFrame() const override { return common.get(); }
 
-  std::unique_ptr<BFR_CSysFrameManager> Load(int application, FakeLibrary& library) {
+  std::unique_ptr<BFR_CSysFrameManager> Load(int application, FakeFrameLibrary& library) {
     auto frame = std::make_unique<BFR_CSysFrameManager>();
     frame->SetEquipmentNumber(static_cast<std::uint8_t>(application));
     frame->SetOwner(this);
@@ -64,8 +47,8 @@ Menu BaseMainMenu() {
   return main;
 }
 
-FakeLibrary SampleLibrary(int application) {
-  FakeLibrary library;
+FakeFrameLibrary SampleLibrary(int application) {
+  FakeFrameLibrary library;
   library.frameData = MakeSampleFrameDataResource(application);
   return library;
 }
@@ -131,14 +114,14 @@ TEST(FrameEntry, ClearReleasesEverything) {
 
 TEST(FrameLibrary, BaseCommonAndEquipmentMerge) {
   FrameSet set;
-  FakeLibrary baseLib = SampleLibrary(1);
+  FakeFrameLibrary baseLib = SampleLibrary(1);
   baseLib.menus[130] = BaseMainMenu();
   set.base = set.Load(1, baseLib);
   ASSERT_TRUE(set.loaded);
-  FakeLibrary commonLib = SampleLibrary(16);
+  FakeFrameLibrary commonLib = SampleLibrary(16);
   set.common = set.Load(16, commonLib);
   ASSERT_TRUE(set.loaded);
-  FakeLibrary equipLib = SampleLibrary(3);
+  FakeFrameLibrary equipLib = SampleLibrary(3);
   auto equip = set.Load(3, equipLib);
   ASSERT_TRUE(set.loaded);
 
@@ -183,12 +166,12 @@ TEST(FrameLibrary, BaseCommonAndEquipmentMerge) {
 
 TEST(FrameLibrary, BasePlaceholders) {
   FrameSet set;
-  FakeLibrary baseLib = SampleLibrary(1);
+  FakeFrameLibrary baseLib = SampleLibrary(1);
   baseLib.menus[130] = BaseMainMenu();
   set.base = set.Load(1, baseLib);
   ASSERT_TRUE(set.loaded);
 
-  FakeLibrary equipLib = SampleLibrary(3);
+  FakeFrameLibrary equipLib = SampleLibrary(3);
   Menu main;
   main.items.push_back(Popup("base編集(&X)", 1).items[0]);  // cut at its accelerator: 編集
   main.items.push_back(Popup("own", 0x8301).items[0]);
@@ -224,22 +207,22 @@ TEST(FrameLibrary, BasePlaceholders) {
 
 TEST(FrameLibrary, Refusals) {
   FrameSet set;
-  FakeLibrary missing;
+  FakeFrameLibrary missing;
   set.Load(1, missing);
   EXPECT_FALSE(set.loaded);
 
-  FakeLibrary badHead = SampleLibrary(1);
+  FakeFrameLibrary badHead = SampleLibrary(1);
   (*badHead.frameData)[8] = 17;  // file kind of an environment file
   set.Load(1, badHead);
   EXPECT_FALSE(set.loaded);
 
   // Without a base, equipment 3's unnamed toolbar 0x0A01 finds no toolbar 1.
-  FakeLibrary equipLib = SampleLibrary(3);
+  FakeFrameLibrary equipLib = SampleLibrary(3);
   auto equip = set.Load(3, equipLib);
   EXPECT_FALSE(set.loaded);
   EXPECT_EQ(equip->FindToolBar(0x0A01)->Name(), "");
 
-  FakeLibrary shortData = SampleLibrary(1);
+  FakeFrameLibrary shortData = SampleLibrary(1);
   shortData.frameData->resize(64 + 51);
   set.Load(1, shortData);
   EXPECT_FALSE(set.loaded);

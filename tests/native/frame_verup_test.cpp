@@ -20,26 +20,10 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint8_t kCtrl = shortcut_flags::kVirtualKey | shortcut_flags::kControl;
 constexpr int kEquipment = 5;
 
-class FakeLibrary : public FrameLibrary {
- public:
-  std::optional<Bytes> frameData;
-  std::map<std::uint32_t, Menu> menus;
-  bool FrameData(Bytes& out) override {
-    if (!frameData) return false;
-    out = *frameData;
-    return true;
-  }
-  std::optional<Menu> MenuResource(std::uint32_t id) override {
-    auto it = menus.find(id);
-    if (it == menus.end()) return std::nullopt;
-    return it->second;
-  }
-};
-
 // The installed version: libraries of the basic part, equipments 2 and 5 and the common part.
 class FakeDefaults : public FrameDefaultsSource {
  public:
-  std::map<int, FakeLibrary> libraries;
+  std::map<int, FakeFrameLibrary> libraries;
   std::map<int, bool> sharesCommon;
   bool LibraryPath(int application, std::string& path) override {
     if (!libraries.contains(application)) return false;
@@ -51,7 +35,7 @@ class FakeDefaults : public FrameDefaultsSource {
     return it != sharesCommon.end() && it->second;
   }
   std::unique_ptr<FrameLibrary> OpenLibrary(const std::string& path) override {
-    return std::make_unique<FakeLibrary>(libraries.at(std::stoi(path.substr(3))));
+    return std::make_unique<FakeFrameLibrary>(libraries.at(std::stoi(path.substr(3))));
   }
 };
 

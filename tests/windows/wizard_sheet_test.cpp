@@ -103,7 +103,9 @@ class Script {
         [this, text = std::move(text), button, caption = std::move(caption)] {
           HWND box = FindMessageBox(sheet_.Window());
           EXPECT_EQ(MessageBoxText(box), text);
-          if (!caption.empty()) EXPECT_EQ(win::WindowText(box), caption);
+          if (!caption.empty()) {
+            EXPECT_EQ(win::WindowText(box), caption);
+          }
           PostMessageW(box, WM_COMMAND, button, 0);
         });
   }
