@@ -99,6 +99,7 @@ class UndoTest : public ::testing::Test {
   void SaveThenChange() {
     installation_.SetString(kVersionKey + "\\System", "Name", "saved");
     installation_.SetString(kVersionKey + "\\System", "Added by the set", "from the file");
+    installation_.SetString(kVersionKey + "\\System", "Randam ID", "from the file");
     installation_.SetFrameName("6.00", "USER.FRM");
     Installation::WriteFile(installation_.UserAppDataFolder(), "USER.FRM", Bytes(MakeCustomisedFrameFileImage()));
     Installation::WriteFile(data_, "a.dat", "saved a");
@@ -110,6 +111,9 @@ class UndoTest : public ::testing::Test {
     e2e::Process reg = e2e::Process::Start("C:\\windows\\system32\\reg.exe",
                                            "delete \"HKCU\\" + kVersionKey + "\\System\" /v \"Added by the set\" /f");
     ASSERT_TRUE(reg.WaitForExit());
+    e2e::Process id = e2e::Process::Start("C:\\windows\\system32\\reg.exe",
+                                          "delete \"HKCU\\" + kVersionKey + "\\System\" /v \"Randam ID\" /f");
+    ASSERT_TRUE(id.WaitForExit());
     ASSERT_TRUE(WriteSampleFrameFile(installation_.UserAppDataFolder() + "USER.FRM"));
     frameBefore_ = ReadAll(installation_.UserAppDataFolder() + "USER.FRM");
     Installation::WriteFile(data_, "a.dat", "before the set");
@@ -125,7 +129,9 @@ class UndoTest : public ::testing::Test {
     EXPECT_FALSE(Exists(data_ + "b.dat"));
     EXPECT_EQ(Value(kVersionKey + "\\General", "Frame Name"), "USER.FRM");
     EXPECT_TRUE(ReadAll(installation_.UserAppDataFolder() + "USER.FRM") == frameBefore_);
-    if (setFrameName != "USER.FRM") EXPECT_FALSE(Exists(installation_.UserAppDataFolder() + setFrameName));
+    if (setFrameName != "USER.FRM") {
+      EXPECT_FALSE(Exists(installation_.UserAppDataFolder() + setFrameName));
+    }
   }
 
   static std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
@@ -155,6 +161,9 @@ TEST_F(UndoTest, SetThenUndoThenUndoAgain) {
   Undo();
   ExpectAsBeforeTheSet(setFrameName);
   EXPECT_NE(Log().find("ﾚｼﾞｽﾄﾘ削除 " + kVersionKey + "\\System\\Added by the set"), std::string::npos) << Log();
+  // The installation's identifier the set gave is kept, as a set keeps an existing one.
+  EXPECT_EQ(Value(kVersionKey + "\\System", "Randam ID"), "from the file");
+  EXPECT_NE(Log().find("ﾚｼﾞｽﾄﾘ保持 " + kVersionKey + "\\System\\Randam ID"), std::string::npos) << Log();
   EXPECT_EQ(SnapshotFiles().size(), 4u) << "the undo took its own snapshot";
 
   // Undoing the undo gives the set's result again.
