@@ -51,6 +51,7 @@ void TavoraManage::EndRun() {
 
 void TavoraManage::RunDelayedCopiesAndLogFailures() {
   const std::vector<DelayCopyFailure> failures = delayedCopies.RunDelayCopies();
+  if (!failures.empty()) RecordExit(ExitCode::kStepFailed);  // a file kept its old content
   if (failures.empty() || logPath_.empty()) return;
   // The operation's log was closed when it ended: these lines go at its end.
   TavoraLogFile log;

@@ -169,6 +169,7 @@ class TavoraManage : public ManageState {
   // Registry values and keys the last save left out ("\System\name"): names the section's
   // format or CP932 cannot hold.
   std::vector<std::string> registryLeftOut_;
+  std::string snapshotFailure_;  // what the last snapshot that failed could not save
 };
 
 extern TavoraManage g_manage;

@@ -143,8 +143,7 @@ bool TavoraManage::TakeInitSnapshot() {
   if (TakeUndoSnapshot("init", targets, nullptr)) return true;
   // The initialise has no log of its own before its file data step: this failure gets one.
   TavoraLogFile logFile;
-  if (OpenLogFile(logFile))
-    BFL_CTavoraUtil::LogOutput(&logFile, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + UndoFolder());
+  if (OpenLogFile(logFile)) BFL_CTavoraUtil::LogOutput(&logFile, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + snapshotFailure_);
   return false;
 }
 
@@ -152,6 +151,7 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vec
                                     TavoraLogFile* log) {
   const std::string folder = UndoFolder();
   auto fail = [&](const std::string& what) {
+    snapshotFailure_ = what;
     RecordExit(ExitCode::kSnapshotFailed);
     BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + what);
     if (!commandLine)
