@@ -155,7 +155,7 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vec
     RecordExit(ExitCode::kSnapshotFailed);
     BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + what);
     if (!commandLine)
-      ShowMessage("元に戻すためのスナップショットを保存できませんでした。\n何も変更せずに処理を中止します。\n\n" + folder,
+      ShowMessage("元に戻すためのスナップショットを保存できませんでした。\n何も変更せずに処理を中止します。\n\n" + what,
                   MB_ICONERROR);
     return false;
   };

@@ -263,6 +263,19 @@ TEST_F(UndoTest, SnapshotThatCannotBeWrittenStopsTheOperation) {
   ExpectAsBeforeTheSet("USER.FRM");
 }
 
+// A file the set would replace that the snapshot cannot read (another program holds it without
+// sharing) could not be taken back: the set stops before it changes anything.
+TEST_F(UndoTest, FileTheSnapshotCannotReadStopsTheSet) {
+  SaveThenChange();
+  HANDLE lock = CreateFileW(win::Wide(data_ + "a.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  Set();
+  CloseHandle(lock);
+  ExpectAsBeforeTheSet("USER.FRM");
+  EXPECT_NE(Log().find("ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + data_ + "a.dat"), std::string::npos) << Log();
+  EXPECT_TRUE(SnapshotFiles().empty());
+}
+
 // A damaged or foreign snapshot is refused whole, and with no snapshot there is nothing to undo.
 TEST_F(UndoTest, DamagedSnapshotOrNoneChangesNothing) {
   installation_.SetString(kVersionKey + "\\System", "Name", "saved");
