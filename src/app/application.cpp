@@ -53,11 +53,13 @@ bool RARARORUze::StartUpChecksPass(int installedCount, const std::vector<std::st
     g_manage.ShowMessage(text::Format("%s のレジストリ情報を読み込めません。\nこのツールは使用できません。",
                                       DisplayName().c_str()),
                          MB_ICONWARNING);
+    g_manage.RecordExit(ExitCode::kNotInstalled);
     return false;
   }
   if (installed.empty()) {
     g_manage.ShowMessage(text::Format("%s がインストールされていません。\nこのツールは使用できません。", DisplayName().c_str()),
                          MB_ICONWARNING);
+    g_manage.RecordExit(ExitCode::kNotInstalled);
     return false;
   }
 
@@ -69,6 +71,7 @@ bool RARARORUze::StartUpChecksPass(int installedCount, const std::vector<std::st
         g_manage.ShowMessage(DisplayName() + " が起動中のため、" + "環境保守は実行できません。\n\n" + DisplayName() +
                                  " を終了してから、処理を実行してください。",
                              MB_ICONWARNING);
+        g_manage.RecordExit(ExitCode::kProductRunning);
         return false;
       case kProcessUnknown:
         g_manage.ShowMessage(g_manage.productExe + " が起動していないことを確認して、実行してください。", MB_ICONINFORMATION);
@@ -79,7 +82,10 @@ bool RARARORUze::StartUpChecksPass(int installedCount, const std::vector<std::st
   }
 
   // A save for a version without a registry key ends without a message.
-  if (g_manage.mode == kModeSave && g_manage.versionMissing) return false;
+  if (g_manage.mode == kModeSave && g_manage.versionMissing) {
+    g_manage.RecordExit(ExitCode::kNotInstalled);
+    return false;
+  }
 
   // Only a version that was never asked for is filled in: a version asked for whose key is
   // missing (in either edition) stays missing, and RunWizard then ends the run without touching
@@ -92,6 +98,7 @@ bool RARARORUze::StartUpChecksPass(int installedCount, const std::vector<std::st
     g_manage.ShowMessage("メンテナンス対象となる " + DisplayName() + " がインストールされていません。\n\n" +
                              "このツールは使用できません。",
                          MB_ICONWARNING);
+    g_manage.RecordExit(ExitCode::kNotInstalled);
     return false;
   }
   return true;
@@ -119,10 +126,12 @@ bool RARARORUze::InitInstance() {
                           IsOldVersion(g_manage.version.code);
   if (!ProveDefinitionFileReadable(oldVersion)) {
     if (!g_manage.commandLine) g_manage.ShowMessage("設定用定義ファイルの読み込みに失敗しました。\n終了します。", MB_ICONERROR);
+    g_manage.RecordExit(ExitCode::kDefinitionUnreadable);
     return false;
   }
-  // What a run that was killed staged beside destinations is cleaned up before anything new.
-  staging::CleanUpInterrupted();
+  // What a run that was killed staged beside destinations is cleaned up before anything new
+  // (not by a preview, which changes nothing).
+  if (!g_manage.preview) staging::CleanUpInterrupted();
   RunWizard();
   g_manage.EndRun();
   return false;
@@ -130,7 +139,8 @@ bool RARARORUze::InitInstance() {
 
 int RARARORUze::ExitInstance() {
   binitSysExitFree();
-  return 0;
+  // The process's exit code tells a script how the run ended (the table is in the README).
+  return static_cast<int>(g_manage.exitCode);
 }
 
 void RARARORUze::HelpRequest(unsigned long, unsigned int) {

@@ -3,8 +3,13 @@
 #include "core/text.h"
 
 namespace {
-const char* const kKeys[] = {"func", "file", "ver", "restore", "equip", "chkpro", "nsave", "vershift"};
+const char* const kKeys[] = {"func", "file", "ver", "restore", "equip", "chkpro", "nsave", "vershift", "preview"};
+
+// Whether every character of `value` is one of `letters`.
+bool OnlyLetters(const std::string& value, const char* letters) {
+  return !value.empty() && value.find_first_not_of(letters) == std::string::npos;
 }
+}  // namespace
 
 void CSysCommandLineInfo::ParseParam(const char* param, bool flag, bool) {
   state_.commandLine = true;
@@ -13,18 +18,26 @@ void CSysCommandLineInfo::ParseParam(const char* param, bool flag, bool) {
     pendingKey_.clear();
     for (const char* key : kKeys)
       if (lowered == key) pendingKey_ = key;
+    // An unknown key is passed over as before; only the exit code tells of it.
+    if (pendingKey_.empty()) state_.RecordExit(ExitCode::kUsageError);
+    if (pendingKey_ == "preview") state_.preview = true;
     return;
   }
   Value(lowered);
 }
 
 void CSysCommandLineInfo::Value(const std::string& value) {
+  // What a value means is unchanged by its being wrong: a wrong value is only recorded.
+  bool understood = true;
   if (pendingKey_ == "func") {
     if (value == "init") state_.mode = kModeInitialize;
     else if (value == "save") state_.mode = kModeSave;
     else if (value == "restore") state_.mode = kModeRestore;
     else if (value == "undo") state_.mode = kModeUndo;
-    else return;  // not a function: equipment 1 is not marked either
+    else {
+      state_.RecordExit(ExitCode::kUsageError);
+      return;  // not a function: equipment 1 is not marked either
+    }
   } else if (pendingKey_ == "file") {
     state_.environmentFile = value;
   } else if (pendingKey_ == "ver") {
@@ -33,13 +46,22 @@ void CSysCommandLineInfo::Value(const std::string& value) {
     if (text::Find(value, 'f') != std::string::npos) state_.restoreKinds |= kDataFrame;
     if (text::Find(value, 'r') != std::string::npos) state_.restoreKinds |= kDataRegistry;
     if (text::Find(value, 'i') != std::string::npos) state_.restoreKinds |= kDataFiles;
+    understood = OnlyLetters(value, "fri");
   } else if (pendingKey_ == "chkpro") {
     if (value == "yes") state_.checkRunning = true;
+    understood = value == "yes" || value == "no";
   } else if (pendingKey_ == "nsave") {
     if (text::Find(value, 'i') != std::string::npos) state_.skipSaveKinds |= kDataFiles;
+    understood = OnlyLetters(value, "i");
   } else if (pendingKey_ == "vershift") {
     if (value == "yes") state_.versionShift = true;
+    understood = value == "yes" || value == "no";
+  } else if (pendingKey_ == "equip") {
+    // accepted, without effect
+  } else {
+    understood = false;  // a value without a key, or after /preview, which takes none
   }
+  if (!understood) state_.RecordExit(ExitCode::kUsageError);
   state_.selectedEquipments[0] = true;
 }
 

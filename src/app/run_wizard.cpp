@@ -29,8 +29,10 @@ void RunWithoutWizard() {
       std::string product;
       g_manage.GetProductName(g_manage.version.code, product);
       if (g_manage.ShowMessage(text::Format("%s の環境情報を初期化します。\nよろしいですか？", product.c_str()),
-                               MB_YESNO | MB_ICONQUESTION) != IDYES)
+                               MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        g_manage.RecordExit(ExitCode::kNothingDone);
         return;
+      }
       g_manage.initFile = g_manage.ChooseInitFile(false);
       g_manage.InitializeEnvironment();
       break;
@@ -46,10 +48,36 @@ void RunWithoutWizard() {
   }
 }
 
+// A preview asks nothing and shows no page: it reports what the set or the initialise of this
+// command line would change, and changes nothing.
+void RunPreview() {
+  switch (g_manage.mode) {
+    case kModeRestore:
+      if (g_manage.environmentFile.empty()) break;
+      if (!g_manage.PrepareCommandLineRestore()) return;
+      g_manage.PreviewRestore();
+      return;
+    case kModeInitialize:
+      g_manage.initFile = g_manage.ChooseInitFile(false);
+      g_manage.PreviewInitialize();
+      return;
+    default:
+      break;
+  }
+  g_manage.RecordExit(ExitCode::kUsageError);  // only a set from a named file or an initialise
+}
+
 }  // namespace
 
 void RARARORUze::RunWizard() {
-  if (g_manage.versionMissing) return;
+  if (g_manage.versionMissing) {
+    g_manage.RecordExit(ExitCode::kNotInstalled);
+    return;
+  }
+  if (g_manage.preview) {
+    RunPreview();
+    return;
+  }
   // The undo has no page: it sets the latest snapshot back and ends.
   if (g_manage.mode == kModeUndo) {
     g_manage.UndoLatest();
@@ -94,4 +122,6 @@ void RARARORUze::RunWizard() {
         "環境情報の設定を行なうには、右記の項目を設定してから、「完了」を押してください。"));
   }
   sheet.DoModal();
+  // Cancel, or a wizard that ended before any operation began.
+  if (!g_manage.operationStarted) g_manage.RecordExit(ExitCode::kNothingDone);
 }

@@ -55,6 +55,7 @@ std::int32_t CheckWorkPassword(const BFL_TAVORA_ForceContext* context) {
   if (newValue.empty()) {
     const std::string question = std::string("環境情報ファイルには作業管理パスワードが設定されていません。\n\n") +
                                  "現在の作業管理情報は初期化されますがよろしいですか？";
+    // No keeps the current setting; the rest of the set goes on, so the run still did its work.
     return win::ShowMessageBox(win::MainWindow(), question, "作業管理パスワード未設定", MB_YESNO) == IDYES ? 1 : 0;
   }
 

@@ -25,7 +25,7 @@ bool SharesCommonFrame(const ManageState& state, int application) {
 
 bool RestoreEquipmentFrame(const ManageState& state, FrameDefaultsSource& defaults, int application,
                            const std::string& currentPath, const std::string& newPath,
-                           std::span<const std::uint8_t> image) {
+                           std::span<const std::uint8_t> image, std::vector<MergedFrameEntry>* planned) {
   // Every set is released on every way out.
   BFRVerUp installed, current, saved, output;
   if (!installed.LoadDefaults(application, defaults)) return false;
@@ -45,18 +45,23 @@ bool RestoreEquipmentFrame(const ManageState& state, FrameDefaultsSource& defaul
     request = {0, &installed, &current, nullptr, false};
   }
   if (!output.Merge(request)) return false;
+  if (planned) {
+    planned->push_back({application, request.flags});
+    return true;
+  }
   return output.WriteEntry(application, newPath);
 }
 
 bool RestoreAllFrames(const ManageState& state, FrameDefaultsSource& defaults, const std::string& currentPath,
-                      const std::string& newPath, std::span<const std::uint8_t> image) {
+                      const std::string& newPath, std::span<const std::uint8_t> image,
+                      std::vector<MergedFrameEntry>* planned) {
   bool written = false, commonNeeded = false;
   for (int application = 1; application <= kEquipmentCount; ++application) {
     if (!state.selectedEquipments[static_cast<std::size_t>(application - 1)]) continue;
-    if (!RestoreEquipmentFrame(state, defaults, application, currentPath, newPath, image)) continue;
+    if (!RestoreEquipmentFrame(state, defaults, application, currentPath, newPath, image, planned)) continue;
     written = true;
     if (SharesCommonFrame(state, application)) commonNeeded = true;
   }
-  if (commonNeeded) RestoreEquipmentFrame(state, defaults, kCommonApplication, currentPath, newPath, image);
+  if (commonNeeded) RestoreEquipmentFrame(state, defaults, kCommonApplication, currentPath, newPath, image, planned);
   return written;
 }

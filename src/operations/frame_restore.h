@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "frame/frame_verup.h"
 #include "operations/manage_state.h"
@@ -20,12 +21,20 @@ std::uint16_t FrameFlagsOf(const ManageState& state, int application);
 // Whether the application shares the common part's frame data ("YES" in the product's list).
 bool SharesCommonFrame(const ManageState& state, int application);
 
-// One application: true when its entry was written into `newPath`.
+// An application's entry as a merge made it: the kinds taken from the saved data (frame_kinds).
+struct MergedFrameEntry {
+  int application = 0;
+  std::uint16_t kinds = 0;
+};
+
+// One application: true when its entry was written into `newPath`. With `planned` (a preview)
+// the merge is made but nothing is written: the entry is added to `planned` instead.
 bool RestoreEquipmentFrame(const ManageState& state, FrameDefaultsSource& defaults, int application,
                            const std::string& currentPath, const std::string& newPath,
-                           std::span<const std::uint8_t> image);
+                           std::span<const std::uint8_t> image, std::vector<MergedFrameEntry>* planned = nullptr);
 
 // Every selected application, then the common part when an application that shares it was
-// written; true when at least one of the selected applications was written.
+// written; true when at least one of the selected applications was written (or planned).
 bool RestoreAllFrames(const ManageState& state, FrameDefaultsSource& defaults, const std::string& currentPath,
-                      const std::string& newPath, std::span<const std::uint8_t> image);
+                      const std::string& newPath, std::span<const std::uint8_t> image,
+                      std::vector<MergedFrameEntry>* planned = nullptr);

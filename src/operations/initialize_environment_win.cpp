@@ -45,9 +45,12 @@ std::string TavoraManage::ChooseInitFile(bool mayAsk) {
 bool TavoraManage::InitializeEnvironment() {
   // Nothing changes unless what the initialise may change has been saved to take it back.
   if (!TakeInitSnapshot()) return false;
-  DeleteFrameFile();
-  ResetProductRegistry();
-  ApplyInitFile();
+  operationStarted = true;
+  // Each step goes on after a failed one, as the user has been told; the exit code keeps it.
+  const bool frameDeleted = DeleteFrameFile();
+  const bool registryReset = ResetProductRegistry();
+  const bool initFileSet = ApplyInitFile();
+  if (!frameDeleted || !registryReset || !initFileSet) RecordExit(ExitCode::kStepFailed);
   return true;
 }
 
@@ -57,15 +60,24 @@ bool TavoraManage::DeleteFrameFile() {
   return DeleteFileW(win::Wide(path).c_str()) != 0;
 }
 
+TavoraManage::InitialiseKeptValues TavoraManage::ReadInitialiseKeptValues() const {
+  InitialiseKeptValues kept;
+  const std::string systemKey = text::Format("%s\\%s", version.appKeyPath.c_str(), "System");
+  const std::string generalKey = text::Format("%s\\%s", version.appKeyPath.c_str(), "General");
+  RegGetString(systemKey, "Secret File Name", kept.secretFileName);
+  if (!RegGetMultiString(systemKey, "Default Folder", kept.defaultFolder)) kept.defaultFolder.clear();
+  RegGetString(generalKey, "Start Up Application", kept.startUpApplication);
+  return kept;
+}
+
 bool TavoraManage::ResetProductRegistry() {
   if (version.code.empty() || version.appKeyPath.empty()) return false;  // no version key to rebuild
   const std::string systemKey = text::Format("%s\\%s", version.appKeyPath.c_str(), "System");
   const std::string generalKey = text::Format("%s\\%s", version.appKeyPath.c_str(), "General");
-  std::string secretFileName, startUpApplication;
-  std::vector<std::string> defaultFolder;
-  RegGetString(systemKey, "Secret File Name", secretFileName);
-  if (!RegGetMultiString(systemKey, "Default Folder", defaultFolder)) defaultFolder.clear();
-  RegGetString(generalKey, "Start Up Application", startUpApplication);
+  const InitialiseKeptValues kept = ReadInitialiseKeptValues();
+  const std::string& secretFileName = kept.secretFileName;
+  const std::vector<std::string>& defaultFolder = kept.defaultFolder;
+  const std::string& startUpApplication = kept.startUpApplication;
 
   RegDeleteTree(version.appKeyPath);
   const std::string ownKey = std::string("Software\\") + "VEVUDAZ" + "\\" + "PLANOX_T" + "\\" + "6.00";

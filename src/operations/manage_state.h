@@ -64,6 +64,8 @@ struct ManageState {
   std::string fileVersionText;
   bool zentorRestore = false;
   bool editionE = false;
+  bool preview = false;           // /preview: report what a set or an initialise would change
+  bool operationStarted = false;  // an operation (or its preview) has begun its work
   ExitCode exitCode = ExitCode::kSuccess;
 
   // Records why the run ends; the first code other than success stays.

@@ -23,13 +23,14 @@
 #include "win/wait_cursor.h"
 #include "win/wide.h"
 
-namespace {
-
-const char* const kRegistryGroups[] = {"TEXT", "General", "Equip Common Data"};
-
-}  // namespace
-
 bool TavoraManage::RestoreEnvironment() {
+  operationStarted = true;
+  const bool restored = RestoreEnvironmentSteps();
+  if (!restored) RecordExit(ExitCode::kStepFailed);  // an unusable file has recorded its own code first
+  return restored;
+}
+
+bool TavoraManage::RestoreEnvironmentSteps() {
   win::WaitCursor wait;
   const std::string file = environmentFile;
   const int kind = CheckEnvironmentFile(file, "", fileVersionText);
@@ -42,7 +43,10 @@ bool TavoraManage::RestoreEnvironment() {
     }
     return false;
   };
-  if (kind == -1) return refuseVersion();
+  if (kind == -1) {
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    return refuseVersion();
+  }
   TavoraLogFile logFile;
   TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
   zentorRestore = kind == 1;
@@ -103,7 +107,7 @@ bool TavoraManage::RestoreRegistryData(const std::string& file, TavoraLogFile* l
   if (sourceVersion.empty()) return false;
   if (selectedEquipments[0]) {
     if (!RestoreSystemGroup(file, log)) return false;
-    for (const char* group : kRegistryGroups)
+    for (const char* group : kRegistryGroupsAfterSystem)
       if (!RestoreRegistryGroup(group, file, log)) return false;
   }
   return UpdateEquipments(sourceVersion, file, false, nullptr, log);
@@ -122,16 +126,24 @@ bool TavoraManage::RestoreSystemGroup(const std::string& file, TavoraLogFile* lo
   return true;
 }
 
-bool TavoraManage::RestoreRegistryGroup(const std::string& group, const std::string& file, TavoraLogFile* log) {
-  const std::string key = text::Format("%s\\%s", version.appKeyPath.c_str(), group.c_str());
+bool TavoraManage::RegistryGroupChosen(const std::string& group, std::vector<BFL_TAVORA_ForceOperate>& list,
+                                       int& filter) const {
   const std::string prefix = text::Format("\\%s\\", group.c_str());
-  std::vector<BFL_TAVORA_ForceOperate> list;
-  int filter = 0;
+  list.clear();
+  filter = 0;
   if (!forceOperations.empty()) filter = FilterForceItems(prefix, list);
-  if (forceOperations.empty() && registrySelections[0] == 0) return true;
+  if (forceOperations.empty() && registrySelections[0] == 0) return false;
   // Listed items that name nothing in this group leave it as it is: the filter's "whole group"
   // answer also stands for "no record here", which would set a group the user did not choose.
-  if (registrySelections[0] == 1 && !forceOperations.empty() && !ListReachesGroup(forceOperations, prefix)) return true;
+  if (registrySelections[0] == 1 && !forceOperations.empty() && !ListReachesGroup(forceOperations, prefix)) return false;
+  return true;
+}
+
+bool TavoraManage::RestoreRegistryGroup(const std::string& group, const std::string& file, TavoraLogFile* log) {
+  const std::string key = text::Format("%s\\%s", version.appKeyPath.c_str(), group.c_str());
+  std::vector<BFL_TAVORA_ForceOperate> list;
+  int filter = 0;
+  if (!RegistryGroupChosen(group, list, filter)) return true;
   return bfltavoraRestoreReg(key, file, list, registrySelections[0], filter, log) != 0;
 }
 
@@ -210,11 +222,17 @@ bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, Tav
 bool TavoraManage::PrepareCommandLineRestore() {
   TavoraDataManage data;
   const std::string path = data.LocateDefinitionFile("Tavora.exe", false);
-  if (path.empty() || !data.ReadDefinitionFile(path)) return false;
+  if (path.empty() || !data.ReadDefinitionFile(path)) {
+    RecordExit(ExitCode::kDefinitionUnreadable);
+    return false;
+  }
   std::vector<FileDataItem> collected;
   for (int number : data.GetAppNumbers()) {
     const int installed = IsEquipmentInstalled(number);
-    if (installed == -1) return false;
+    if (installed == -1) {
+      RecordExit(ExitCode::kStepFailed);
+      return false;
+    }
     if (installed == 1) {
       if ((restoreKinds & kDataFrame) && number >= 1 && number <= kEquipmentCount)
         frameSelections[number - 1] = 1 | 2 | 4 | 8;

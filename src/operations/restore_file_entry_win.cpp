@@ -24,9 +24,6 @@
 
 namespace {
 
-// The staging copy beside a target: ".( -_- ﾒ )" and room for a counter.
-constexpr std::size_t kStagingSuffixCharacters = 10 + 3;
-
 void Log(TavoraLogFile* log, const std::string& line) {
   if (log) BFL_CTavoraUtil::LogOutput(log, line);
 }
@@ -107,15 +104,17 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
 
   // A stored path that could leave its folder is never followed: its data is passed over.
   if (!IsSafeRelativePath(head.path)) {
+    RecordExit(ExitCode::kStepFailed);  // the set goes on, but did not set everything
     DiscardSink discard;
     const bool skipped = reader.ReadContent(discard);
     Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
     return skipped || reader.CanContinue();
   }
-  const std::string target = FileEntryTarget(*this, head, oldEntry);
+  const std::string target = FileEntryTargetPath(*this, head, oldEntry);
   // A target too long for the file functions (with the staging name beside it) is refused the
   // same way, rather than failing every entry after it.
   if (!FitsPathLimits(target, kStagingSuffixCharacters)) {
+    RecordExit(ExitCode::kStepFailed);
     DiscardSink discard;
     const bool skipped = reader.ReadContent(discard);
     Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too

@@ -26,9 +26,10 @@ class InstalledFrameDefaults : public FrameDefaultsSource {
 
 }  // namespace
 
-bool TavoraManage::RestoreAllFrames(const std::string& newPath, std::span<const std::uint8_t> image) {
+bool TavoraManage::RestoreAllFrames(const std::string& newPath, std::span<const std::uint8_t> image,
+                                    std::vector<MergedFrameEntry>* planned) {
   InstalledFrameDefaults defaults(*this);
-  return ::RestoreAllFrames(*this, defaults, GetFrameFilePath(), newPath, image);
+  return ::RestoreAllFrames(*this, defaults, GetFrameFilePath(), newPath, image, planned);
 }
 
 bool TavoraManage::RestoreEquipmentFrame(int application, const std::string& currentPath, const std::string& newPath,

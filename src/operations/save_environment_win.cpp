@@ -39,6 +39,13 @@ void DeleteQuietly(const std::string& path) { DeleteFileW(win::Wide(path).c_str(
 }  // namespace
 
 bool TavoraManage::SaveEnvironment() {
+  operationStarted = true;
+  const bool saved = SaveEnvironmentInPlace();
+  if (!saved) RecordExit(ExitCode::kStepFailed);
+  return saved;
+}
+
+bool TavoraManage::SaveEnvironmentInPlace() {
   win::WaitCursor wait;
   const std::string target = environmentFile;
   // Windows refuses to open a read-only file for writing, and so does this save (the move below

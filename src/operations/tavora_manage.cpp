@@ -51,7 +51,7 @@ void TavoraManage::EndRun() {
 
 void TavoraManage::RunDelayedCopiesAndLogFailures() {
   const std::vector<DelayCopyFailure> failures = delayedCopies.RunDelayCopies();
-  if (!failures.empty()) RecordExit(ExitCode::kStepFailed);  // a file kept its old content
+  if (!failures.empty()) RecordExit(ExitCode::kStepFailed);
   if (failures.empty() || logPath_.empty()) return;
   // The operation's log was closed when it ended: these lines go at its end.
   TavoraLogFile log;
@@ -143,7 +143,8 @@ std::string TavoraManage::GetEquipmentWorkFolder(bool create) {
   std::string folder;
   if (!RegGetString(base + version.code + "\\EQUIPMENT\\BASE", "System Work Path", folder) || folder.empty())
     return {};
-  if (create && !lfileCreateSubDir(folder)) return folder;
+  // A preview only names the folder a set would make.
+  if (create && !preview && !lfileCreateSubDir(folder)) return folder;
   return text::WithTrailingBackslash(folder);
 }
 

@@ -17,11 +17,17 @@
 class BCN_CCnvZentorTavora;
 class BFL_CTavoraRestoreZentor;
 class BinaryFile;
+class PreviewReport;
+struct FileEntryHead;
+struct MergedFrameEntry;
 class ByteSink;
 class FileDataSectionReader;
 class RegistrySectionWriter;
 class TavoraLogFile;
 struct UndoTarget;
+
+// The registry groups a set writes after "System", in this order.
+inline constexpr const char* kRegistryGroupsAfterSystem[] = {"TEXT", "General", "Equip Common Data"};
 
 class TavoraManage : public ManageState {
  public:
@@ -67,6 +73,14 @@ class TavoraManage : public ManageState {
   bool RestoreEnvironment();
 
   // Steps of the initialise.
+  // The values an initialise keeps (each only when not empty): read before the version key is
+  // deleted, written back after.
+  struct InitialiseKeptValues {
+    std::string secretFileName;             // \System\Secret File Name
+    std::vector<std::string> defaultFolder;  // \System\Default Folder
+    std::string startUpApplication;          // \General\Start Up Application
+  };
+  InitialiseKeptValues ReadInitialiseKeptValues() const;
   bool DeleteFrameFile();
   bool ResetProductRegistry();
   bool ApplyInitFile();
@@ -100,10 +114,14 @@ class TavoraManage : public ManageState {
   bool RestoreSystemGroup(const std::string& file, TavoraLogFile* log);
   bool RestoreRegistryGroup(const std::string& group, const std::string& file, TavoraLogFile* log);
   int FilterForceItems(const std::string& prefix, std::vector<BFL_TAVORA_ForceOperate>& out) const;
+  // Whether the set writes into the registry group `group` ("TEXT"), and the force items and
+  // filter result it writes it with.
+  bool RegistryGroupChosen(const std::string& group, std::vector<BFL_TAVORA_ForceOperate>& list, int& filter) const;
   bool RestoreFrameData(const std::string& file);
   // The frame version-up of each selected application from `image` (the saved frame file) into
   // the frame file at `newPath`; true when at least one application was written.
-  bool RestoreAllFrames(const std::string& newPath, std::span<const std::uint8_t> image);
+  bool RestoreAllFrames(const std::string& newPath, std::span<const std::uint8_t> image,
+                        std::vector<MergedFrameEntry>* planned = nullptr);
   bool RestoreEquipmentFrame(int application, const std::string& currentPath, const std::string& newPath,
                              std::span<const std::uint8_t> image);
   bool RestorePasswordFile(const std::string& file, bool converting);
@@ -125,6 +143,12 @@ class TavoraManage : public ManageState {
                         TavoraLogFile* log,
                         const std::vector<PLANOX_EquipmentConvFilePath>* converters);
   bool IsSelectedFile(const std::string& path);
+
+  // A preview of a set or an initialise (/preview): what the operation would change, written to
+  // "Tavora_preview.csv" beside the log; nothing else is changed. The exit code says whether
+  // anything would change.
+  bool PreviewRestore();
+  bool PreviewInitialize();
   bool CreateFolderOfFile(const std::string& path);
 
   // Undo: a safety snapshot of what a set, an initialise or an undo may change, taken before it
@@ -159,6 +183,16 @@ class TavoraManage : public ManageState {
 
  private:
   bool SaveEnvironmentSteps();
+  bool SaveEnvironmentInPlace();
+  bool RestoreEnvironmentSteps();
+  bool PreviewRestoreSteps(PreviewReport& report);
+  void PreviewRegistryData(const std::string& file, PreviewReport& report, bool& ok);
+  void PreviewFrameData(const std::string& file, PreviewReport& report, bool& ok);
+  void PreviewFileData(const std::string& file, bool initialise, PreviewReport& report, bool& ok);
+  void PreviewInitializeRegistry(PreviewReport& report, bool& ok);
+  // Writes the report beside the log; false when it cannot be written.
+  bool WritePreviewReport(const PreviewReport& report);
+  bool FinishPreview(const PreviewReport& report, bool ok);
   // Tells the user which registry data the save could not hold and left out.
   void ReportRegistryLeftOut() const;
   bool CollectSavedFileItems(std::vector<FileDataItem>& items);

@@ -30,10 +30,6 @@
 
 namespace {
 
-// Room a set needs beside a target for its staging copy (".( -_- ﾒ )" and a counter): an entry
-// whose target leaves no such room is never set.
-constexpr std::size_t kStagingSuffixCharacters = 10 + 3;
-
 constexpr std::uint8_t kCommonAppDataType = 2;
 constexpr std::uint8_t kUserAppDataType = 3;
 
@@ -103,7 +99,7 @@ void TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLa
     while (reader.NextEntry(head)) {
       if (!reader.ReadContent(discard)) return;
       if (!IsSafeRelativePath(head.path)) continue;
-      const std::string target = FileEntryTarget(*this, head, olderLayout);
+      const std::string target = FileEntryTargetPath(*this, head, olderLayout);
       if (!FitsPathLimits(target, kStagingSuffixCharacters)) continue;
       if (!initialise && !IsSelectedFile(target)) continue;
       // Entries of the older layout land in the common documents folder: that is their folder type here.

@@ -1,5 +1,7 @@
 #include "productlibs/conversion.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 #include "productlibs/std_head.h"
 
@@ -11,6 +13,13 @@ bool bcnvIsCnvExt(const std::string& name) {
 bool bcnvIsStd(const std::string& path) {
   BFL_StdHead head;
   if (!bfileGetStdHeader(path, nullptr, head, 0)) return false;
+  return bcnvIsStdPrefix(head.bytes);
+}
+
+bool bcnvIsStdPrefix(std::span<const std::uint8_t> prefix) {
+  BFL_StdHead head;
+  if (prefix.size() < head.bytes.size()) return false;
+  std::copy_n(prefix.begin(), head.bytes.size(), head.bytes.begin());
   return bfileCheckHead(head, head.FileKind()) != 0;
 }
 

@@ -1,7 +1,9 @@
 // What the conversion library decides about a file being set.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "productlibs/file_cnv_info.h"
@@ -12,6 +14,8 @@ bool bcnvIsCnvExt(const std::string& name);
 
 // True when the file starts with a valid standard head of this product (any file kind).
 bool bcnvIsStd(const std::string& path);
+// The same for the first bytes of a file's content (a shorter prefix has no head).
+bool bcnvIsStdPrefix(std::span<const std::uint8_t> prefix);
 
 // The outline of a file of an older format: whether a converter must turn it into the current
 // format. Files of the current format need none.

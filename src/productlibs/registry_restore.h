@@ -9,6 +9,7 @@
 #include "productlibs/force_operate.h"
 #include "productlibs/registry_restore_select.h"
 
+class PreviewReport;
 class TavoraLogFile;
 
 // Sets the values of one group (`key` is the group's full key path below HKEY_CURRENT_USER,
@@ -35,3 +36,16 @@ int RestoreRegistryRecords(const std::string& key, const std::vector<RestoreKeyR
 // records) when the file has no registry section or it is damaged: a restore writes nothing from a
 // section it could not read whole.
 bool ReadRegistryRestoreRecords(const std::string& envFile, std::vector<RestoreKeyRecord>& records);
+
+// What the restore of one group would do, decided as RestoreRegistryRecords decides it, without
+// writing anything: each value of the group in the file gives one event of `report` (added,
+// changed, unchanged, kept by its force handler, or left out by the selection). With `chosen`
+// false the group is not set at all and every value is left out. Values whose item text is in
+// `neverSet` are put back by the caller after the restore and are reported as kept. Protected
+// values are reported without their data. Zero when the section cannot be read whole.
+int PreviewRegistryRecords(const std::string& key, const std::vector<RestoreKeyRecord>& records,
+                           const std::vector<BFL_TAVORA_ForceOperate>& forceItems, std::uint32_t selection, int filter,
+                           bool chosen, const std::vector<std::string>& neverSet, PreviewReport& report);
+int bfltavoraPreviewReg(const std::string& key, const std::string& envFile,
+                        const std::vector<BFL_TAVORA_ForceOperate>& forceItems, std::uint32_t selection, int filter,
+                        bool chosen, const std::vector<std::string>& neverSet, PreviewReport& report);

@@ -2,9 +2,12 @@
 
 #include <exception>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "core/text.h"
 #include "productlibs/force_context_win.h"
+#include "productlibs/preview_report.h"
 #include "productlibs/tavora_util.h"
 #include "win/registry.h"
 
@@ -95,5 +98,77 @@ int bfltavoraRestoreReg(const std::string& key, const std::string& envFile,
     return RestoreRegistryRecords(key, records, forceItems, selection, filter, log);
   } catch (const std::exception&) {
     return 0;  // out of memory half way: the caller reports the failed step
+  }
+}
+
+int PreviewRegistryRecords(const std::string& key, const std::vector<RestoreKeyRecord>& records,
+                           const std::vector<BFL_TAVORA_ForceOperate>& forceItems, std::uint32_t selection, int filter,
+                           bool chosen, const std::vector<std::string>& neverSet, PreviewReport& report) {
+  const std::string group = GroupPathOf(key);
+  std::vector<std::string> items;
+  for (const auto& item : forceItems) items.push_back(item.path);
+  std::set<std::pair<std::size_t, std::size_t>> selected;
+  if (chosen)
+    for (const auto& pick : SelectRestoreValues(records, group, items, selection, filter)) selected.insert(pick);
+
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const RestoreKeyRecord& keyRecord = records[k];
+    if (!IsKeyAtOrBelow(keyRecord.path, group)) continue;
+    const std::string fullKey = key + keyRecord.path.substr(group.size());
+    // Read only: a key that is not there yet holds none of the values.
+    win::RegistryKey current;
+    if (win::RegistryKey::OpenExisting(HKEY_CURRENT_USER, fullKey, current, KEY_QUERY_VALUE) ==
+        win::RegistryRead::Failed)
+      return 0;
+    for (std::size_t v = 0; v < keyRecord.values.size(); ++v) {
+      const RestoreValueRecord& value = keyRecord.values[v];
+      const std::string where = fullKey + "\\" + value.name;
+      const std::string itemText = RestoreItemText(keyRecord.path, value.name);
+      if (!selected.count({k, v})) {
+        report.Add("registry left out " + where, false);
+        continue;
+      }
+      bool neverTaken = false;
+      for (const std::string& item : neverSet) neverTaken = neverTaken || text::EqualNoCase(item, itemText);
+      if (neverTaken) {
+        report.Add("registry kept " + where, false);
+        continue;
+      }
+      const std::optional<win::RegistryValue> old =
+          current ? current.Value(value.name) : std::optional<win::RegistryValue>();
+      const BFL_TAVORA_ForceHandler handler = HandlerFor(forceItems, itemText);
+      // A handler guards a value that is there; one that is not there yet is written.
+      if (handler && old) {
+        const std::string fileValue = ValueText(value);
+        BFL_TAVORA_ForceContext context;
+        context.key = current.Get();
+        context.valueName = value.name.c_str();
+        context.type = value.type;
+        context.fileValue = fileValue.c_str();
+        context.size = static_cast<DWORD>(value.data.size());
+        if (handler(&context) == 0) {
+          report.Add("registry kept " + where, false);
+          continue;
+        }
+      }
+      const bool secret = handler != nullptr;
+      if (!old) report.Add(preview::RegistryAdded(where, value.type, value.data, secret), true);
+      else if (preview::SameValue(old->type, old->data, value.type, value.data))
+        report.Add("registry unchanged " + where, false);
+      else report.Add(preview::RegistryChanged(where, old->type, old->data, value.type, value.data, secret), true);
+    }
+  }
+  return 1;
+}
+
+int bfltavoraPreviewReg(const std::string& key, const std::string& envFile,
+                        const std::vector<BFL_TAVORA_ForceOperate>& forceItems, std::uint32_t selection, int filter,
+                        bool chosen, const std::vector<std::string>& neverSet, PreviewReport& report) {
+  std::vector<RestoreKeyRecord> records;
+  if (!ReadRegistryRestoreRecords(envFile, records)) return 0;
+  try {
+    return PreviewRegistryRecords(key, records, forceItems, selection, filter, chosen, neverSet, report);
+  } catch (const std::exception&) {
+    return 0;
   }
 }

@@ -94,6 +94,7 @@ bool CSysDataSelPage::LoadTree() {
   if (path.empty() || !data_.ReadDefinitionFile(path)) {
     tree_.DeleteAllItems();
     g_manage.ShowMessage("設定用定義ファイルの読み込みに失敗しました。\n終了します。", MB_ICONSTOP);
+    g_manage.RecordExit(ExitCode::kDefinitionUnreadable);
     return false;
   }
   tree_.SetupStateImages();

@@ -10,7 +10,8 @@ struct Outcome {
   std::int32_t mode = 0;
   std::string file;
   std::uint32_t restoreKinds = 0, skipSaveKinds = 0;
-  bool equipment1 = false, commandLine = false, checkRunning = false, versionShift = false;
+  bool equipment1 = false, commandLine = false, checkRunning = false, versionShift = false, preview = false;
+  ExitCode exit = ExitCode::kSuccess;
   std::vector<std::string> versions;  // codes handed to SelectVersion, in order
 };
 
@@ -34,6 +35,8 @@ Outcome Parse(const std::string& commandLine) {
   o.commandLine = state.commandLine;
   o.checkRunning = state.checkRunning;
   o.versionShift = state.versionShift;
+  o.preview = state.preview;
+  o.exit = state.exitCode;
   for (int i = 1; i < kEquipmentCount; ++i) EXPECT_FALSE(state.selectedEquipments[i]);
   return o;
 }
@@ -76,6 +79,51 @@ TEST(CommandLine, Grammar) {
     EXPECT_EQ(o.commandLine, c.commandLine) << c.args;
     EXPECT_EQ(o.checkRunning, c.checkRunning) << c.args;
   }
+}
+
+// A command line with something it does not understand runs as before, and only its exit code
+// tells of the mistake.
+TEST(CommandLine, UsageErrorsAreRecordedAndChangeNothingElse) {
+  const struct {
+    const char* args;
+    bool usageError;
+  } cases[] = {
+      {"/func restore /file a.mnt /restore fri /preview", false},
+      {"/func init /preview", false},
+      {"/func save /file a.mnt /nsave i /chkpro yes /vershift no /equip 3 /ver 6.00", false},
+      {"-FUNC RESTORE /restore f r", false},
+      {"/func init save", false},
+      {"/chkpro", false},
+      {"/func other", true},
+      {"/x 1 /func save /file a.mnt", true},
+      {"stray /func save", true},
+      {"/restore p", true},
+      {"/restore frx", true},
+      {"/nsave r", true},
+      {"/chkpro maybe", true},
+      {"/vershift 1", true},
+      {"/preview yes", true},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Parse(c.args);
+    EXPECT_EQ(o.exit, c.usageError ? ExitCode::kUsageError : ExitCode::kSuccess) << c.args;
+  }
+  // The same run as without the mistake.
+  const Outcome wrong = Parse("/x 1 /func save /file a.mnt /restore frx");
+  const Outcome right = Parse("/func save /file a.mnt /restore fr");
+  EXPECT_EQ(wrong.mode, right.mode);
+  EXPECT_EQ(wrong.file, right.file);
+  EXPECT_EQ(wrong.restoreKinds, right.restoreKinds);
+  EXPECT_EQ(wrong.equipment1, right.equipment1);
+}
+
+TEST(CommandLine, PreviewIsAKeyWithoutValue) {
+  EXPECT_TRUE(Parse("/func restore /file a.mnt /restore fri /PREVIEW").preview);
+  EXPECT_TRUE(Parse("-preview /func init").preview);
+  EXPECT_FALSE(Parse("/func init").preview);
+  const Outcome o = Parse("/preview /func restore /file a.mnt");
+  EXPECT_EQ(o.mode, kModeRestore);
+  EXPECT_EQ(o.file, "a.mnt");
 }
 
 TEST(CommandLine, VersionIsSelectedAtParseTimeInLowerCase) {

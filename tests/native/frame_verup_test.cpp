@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <random>
 
@@ -398,6 +399,32 @@ TEST_F(FrameVerUpTest, CommonPartOnlyAfterASharingApplicationWasWritten) {
   // No application written at all.
   std::remove(newPath.c_str());
   EXPECT_FALSE(RestoreAllFrames(StateFor({2}, frame_kinds::kAll), defaults, "", newPath, image));
+}
+
+// A preview makes the same merges and names them, and writes no frame file.
+TEST_F(FrameVerUpTest, APlannedMergeWritesNothing) {
+  auto base = Saved(1, [](auto&) {});
+  auto equipment = Saved(kEquipment, [](auto&) {});
+  auto common = Saved(16, [](auto&) {});
+  Bytes image = FrameImage({base.get(), equipment.get(), common.get()});
+  ManageState state = StateFor({1, kEquipment}, frame_kinds::kToolBars | frame_kinds::kShortcuts);
+  state.equipmentCommonFrame[kEquipment - 1] = "YES";
+  defaults.sharesCommon[kEquipment] = true;
+  std::remove(newPath.c_str());
+  std::vector<MergedFrameEntry> planned;
+  EXPECT_TRUE(RestoreAllFrames(state, defaults, "", newPath, image, &planned));
+  ASSERT_EQ(planned.size(), 3u);
+  const std::uint16_t kinds = frame_kinds::kToolBars | frame_kinds::kShortcuts;
+  EXPECT_EQ(planned[0].application, 1);
+  EXPECT_EQ(planned[0].kinds, kinds);
+  EXPECT_EQ(planned[1].application, kEquipment);
+  EXPECT_EQ(planned[2].application, 16);  // the common part takes the basic part's kinds
+  EXPECT_EQ(planned[2].kinds, kinds);
+  EXPECT_FALSE(std::ifstream(newPath).good());
+  // Nothing that could be written: nothing planned either.
+  planned.clear();
+  EXPECT_FALSE(RestoreAllFrames(StateFor({2}, frame_kinds::kAll), defaults, "", newPath, image, &planned));
+  EXPECT_TRUE(planned.empty());
 }
 
 TEST_F(FrameVerUpTest, DataThatEndsEarly) {

@@ -1,0 +1,326 @@
+// Previews of a set and an initialise (/preview): each decision is taken by the operation's own
+// rules (the registry restore's selection and force handlers, the file entries' targets and
+// selection, the frame merge), and reported instead of carried out. Nothing is written but the
+// report "Tavora_preview.csv" beside the log; no message is shown.
+#include <windows.h>
+
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <functional>
+#include <set>
+
+#include "core/binary_file.h"
+#include "core/text.h"
+#include "operations/file_entry_target_win.h"
+#include "operations/frame_restore.h"
+#include "operations/safe_relative_path.h"
+#include "operations/tavora_manage.h"
+#include "productlibs/conversion.h"
+#include "productlibs/environment_file.h"
+#include "productlibs/file_data_section.h"
+#include "productlibs/file_helpers.h"
+#include "productlibs/log_file.h"
+#include "productlibs/preview_report.h"
+#include "productlibs/registry_restore.h"
+#include "productlibs/std_head.h"
+#include "productlibs/system_object.h"
+#include "productlibs/tavora_util.h"
+#include "productlibs/version.h"
+#include "win/file_time.h"
+#include "win/registry.h"
+#include "win/wide.h"
+
+namespace {
+
+constexpr const char* kReportName = "Tavora_preview.csv";
+
+// Compares a file entry's decoded content with the file now at its target, as it arrives, and
+// keeps the first bytes (the standard head a set looks at).
+class CompareWithTarget : public ByteSink {
+ public:
+  explicit CompareWithTarget(const std::string& target) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(win::Wide(target).c_str(), GetFileExInfoStandard, &data)) return;
+    exists_ = true;
+    folder_ = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    modified_ = win::FileTimeToSeconds(data.ftLastWriteTime);
+    same_ = !folder_ && file_.Open(target, BinaryFile::Mode::Read);
+    if (same_) size_ = file_.Size();
+  }
+
+  void Write(const void* data, std::size_t n) override {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (prefix_.size() < kPrefixBytes) prefix_.insert(prefix_.end(), bytes, bytes + std::min(n, kPrefixBytes - prefix_.size()));
+    written_ += n;
+    if (!same_) return;
+    buffer_.resize(n);
+    same_ = file_.ReadExact(buffer_.data(), n) && std::memcmp(buffer_.data(), bytes, n) == 0;
+  }
+
+  bool Exists() const { return exists_; }
+  bool IsFolder() const { return folder_; }
+  // The same bytes, and the time the set would give it (none: the time stays).
+  bool Identical(std::int64_t modified) const {
+    return same_ && static_cast<std::int64_t>(written_) == size_ && (modified == 0 || modified == modified_);
+  }
+  const std::vector<std::uint8_t>& Prefix() const { return prefix_; }
+
+ private:
+  static constexpr std::size_t kPrefixBytes = sizeof(BFL_StdHead::bytes);
+  BinaryFile file_;
+  bool exists_ = false, folder_ = false, same_ = false;
+  std::int64_t modified_ = 0, size_ = -1;
+  std::uint64_t written_ = 0;
+  std::vector<std::uint8_t> buffer_, prefix_;
+};
+
+// Every value below `path` (the key itself first), with its key's full path.
+bool ForEachValueBelow(const std::string& path,
+                       const std::function<void(const std::string& key, const win::RegistryValue&)>& visit) {
+  win::RegistryKey key;
+  const win::RegistryRead opened = win::RegistryKey::OpenExisting(HKEY_CURRENT_USER, path, key);
+  if (opened == win::RegistryRead::Absent) return true;
+  if (opened == win::RegistryRead::Failed) return false;
+  const auto info = key.Info();
+  if (!info) return false;
+  for (DWORD i = 0; i < info->values; ++i)
+    if (const auto value = key.ValueAt(i)) visit(path, *value);
+  for (DWORD i = 0; i < info->subKeys; ++i) {
+    const auto name = key.SubKeyName(i);
+    if (!name || !ForEachValueBelow(path + "\\" + *name, visit)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TavoraManage::PreviewRestore() {
+  operationStarted = true;
+  PreviewReport report;
+  bool ok = false;
+  try {
+    ok = PreviewRestoreSteps(report);
+  } catch (const std::exception&) {
+    report.Add("not previewed " + environmentFile + ": the file cannot be read whole", false);
+  }
+  return FinishPreview(report, ok);
+}
+
+bool TavoraManage::PreviewRestoreSteps(PreviewReport& report) {
+  const std::string file = environmentFile;
+  const int kind = CheckEnvironmentFile(file, "", fileVersionText);
+  if (kind == -1) {
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    report.Add("not previewed " + file + ": not an environment file of this version", false);
+    return false;
+  }
+  // Files of the older line and of version 1.0 or older go through conversions on their way in.
+  if (kind == 1 || IsOldVersion(fileVersionText)) {
+    report.Add("not previewed " + file + ": a file of an older format, set through conversions", false);
+    return false;
+  }
+  zentorRestore = false;
+  bool ok = true;
+  if (restoreKinds & kDataRegistry) PreviewRegistryData(file, report, ok);
+  if (ok && (restoreKinds & kDataFrame)) PreviewFrameData(file, report, ok);
+  if (ok && (restoreKinds & kDataFiles)) PreviewFileData(file, false, report, ok);
+  return ok;
+}
+
+void TavoraManage::PreviewRegistryData(const std::string& file, PreviewReport& report, bool& ok) {
+  std::vector<RestoreKeyRecord> records;
+  if (ReadSourceVersion(file).empty() || !ReadRegistryRestoreRecords(file, records)) {
+    report.Add("not previewed registry data: the section cannot be read", false);
+    ok = false;
+    return;
+  }
+  std::vector<std::string> groups = {"System"};
+  groups.insert(groups.end(), std::begin(kRegistryGroupsAfterSystem), std::end(kRegistryGroupsAfterSystem));
+  for (const std::string& group : groups) {
+    const std::string key = text::Format("%s\\%s", version.appKeyPath.c_str(), group.c_str());
+    std::vector<BFL_TAVORA_ForceOperate> list;
+    int filter = 0;
+    const bool chosen = selectedEquipments[0] && RegistryGroupChosen(group, list, filter);
+    // "Default Directories" never takes the file's value: the set puts the current one back.
+    const std::vector<std::string> neverSet =
+        group == "System" ? std::vector<std::string>{"\\System\\Default Directories"} : std::vector<std::string>{};
+    if (!PreviewRegistryRecords(key, records, list, registrySelections[0], filter, chosen, neverSet, report)) {
+      report.Add("not previewed registry data: " + key + " cannot be read", false);
+      ok = false;
+      return;
+    }
+  }
+  // Keys of no group are never set.
+  for (const RestoreKeyRecord& record : records) {
+    bool inGroup = false;
+    for (const std::string& group : groups) inGroup = inGroup || IsKeyAtOrBelow(record.path, "\\" + group);
+    if (inGroup) continue;
+    for (const RestoreValueRecord& value : record.values)
+      report.Add("registry left out " + version.appKeyPath + record.path + "\\" + value.name, false);
+  }
+}
+
+void TavoraManage::PreviewFrameData(const std::string& file, PreviewReport& report, bool& ok) {
+  const std::uint32_t kind = static_cast<std::uint32_t>(SectionKind::FrameData);
+  const std::uint32_t size = bfltavoraRestoreFileSize(file, kind);
+  if (size == 0xFFFFFFFF) return;  // the file holds no frame data
+  const std::string newPath = CreateFrameFilePath();
+  std::vector<std::uint8_t> image(size);
+  if (newPath.empty() || !bfltavoraRestoreFile(image, file, kind)) {
+    report.Add("not previewed frame data: the section cannot be read", false);
+    ok = false;
+    return;
+  }
+  std::vector<MergedFrameEntry> planned;
+  if (!RestoreAllFrames(newPath, image, &planned)) {
+    report.Add("frame file kept " + GetFrameFilePath(), false);
+    return;
+  }
+  for (const MergedFrameEntry& entry : planned) {
+    const std::string equipment = std::to_string(entry.application);
+    if (entry.kinds == 0) report.Add("frame kept " + equipment, false);  // its current data, written again
+    for (std::uint16_t bit = 1; bit <= 8; bit <<= 1)
+      if (entry.kinds & bit) report.Add("frame merged " + equipment + " " + preview::FrameKindName(bit), true);
+  }
+  report.Add("frame file written " + newPath, true);
+  const std::string generalKey = version.appKeyPath + "\\General";
+  const std::string name = newPath.substr(text::FindLast(newPath, '\\') + 1);
+  std::string current;
+  const std::vector<std::uint8_t> newData(name.begin(), name.end());
+  const std::string where = generalKey + "\\Frame Name";
+  if (RegReadString(generalKey, "Frame Name", current) != win::RegistryRead::Found)
+    report.Add(preview::RegistryAdded(where, REG_SZ, newData, false), true);
+  else if (current == name)
+    report.Add("registry unchanged " + where, false);
+  else
+    report.Add(preview::RegistryChanged(where, REG_SZ, {current.begin(), current.end()}, REG_SZ, newData, false), true);
+}
+
+void TavoraManage::PreviewFileData(const std::string& file, bool initialise, PreviewReport& report, bool& ok) {
+  EnvironmentSection fileData;
+  const SectionOpen opened = OpenEnvironmentSection(file, SectionKind::FileData, fileData);
+  if (opened == SectionOpen::Absent) return;
+  if (opened != SectionOpen::Opened) {
+    report.Add("not previewed file data: the section cannot be read", false);
+    ok = false;
+    return;
+  }
+  FileSource section(fileData.file, fileData.size);
+  BlockCodec codec;
+  FileDataSectionReader reader(section, FileEntryLayout::WithFolderType, codec);
+  std::set<std::string> queued;  // the first entry for a target wins, as in the delayed copies
+  while (!reader.AtEnd()) {
+    FileEntryHead head;
+    if (!reader.NextEntry(head)) {
+      report.Add("not previewed file data: damaged at offset " + std::to_string(reader.Offset()), false);
+      ok = false;
+      return;
+    }
+    const std::string target = IsSafeRelativePath(head.path) ? FileEntryTargetPath(*this, head, false) : std::string();
+    if (target.empty() || !FitsPathLimits(target, kStagingSuffixCharacters)) {
+      DiscardSink discard;
+      if (!reader.ReadContent(discard) && !reader.CanContinue()) {
+        report.Add("not previewed file data: damaged at offset " + std::to_string(reader.Offset()), false);
+        ok = false;
+        return;
+      }
+      report.Add("file refused " + head.path, false);
+      continue;
+    }
+    CompareWithTarget compare(target);
+    if (!reader.ReadContent(compare)) {
+      report.Add("not previewed file data: damaged entry " + head.path, false);
+      ok = false;
+      return;
+    }
+    if (!initialise && !IsSelectedFile(target)) {
+      report.Add("file left out " + target, false);
+      continue;
+    }
+    if (!queued.insert(target).second) continue;
+    // Frame and password files of the current format are the other steps' business.
+    if (bcnvIsCnvExt(head.path) && bcnvIsStdPrefix(compare.Prefix())) {
+      report.Add("file left out " + target, false);
+      continue;
+    }
+    if (compare.IsFolder()) report.Add("file refused " + target, false);
+    else if (!compare.Exists()) report.Add("file created " + target, true);
+    else if (compare.Identical(head.modified)) report.Add("file identical " + target, false);
+    else report.Add("file replaced " + target, true);
+  }
+}
+
+bool TavoraManage::PreviewInitialize() {
+  operationStarted = true;
+  PreviewReport report;
+  bool ok = true;
+  try {
+    const std::string frameFile = GetFrameFilePath();
+    if (!frameFile.empty()) report.Add("frame file deleted " + frameFile, true);
+    PreviewInitializeRegistry(report, ok);
+    if (ok && !initFile.empty()) {
+      if (CheckEnvironmentFile(initFile, "", fileVersionText) == -1 || IsOldVersion(fileVersionText)) {
+        report.Add("not previewed " + initFile + ": not an initialisation file of this version", false);
+        ok = false;
+      } else {
+        zentorRestore = false;
+        PreviewFileData(initFile, true, report, ok);
+      }
+    }
+  } catch (const std::exception&) {
+    report.Add("not previewed: a file cannot be read whole", false);
+    ok = false;
+  }
+  return FinishPreview(report, ok);
+}
+
+void TavoraManage::PreviewInitializeRegistry(PreviewReport& report, bool& ok) {
+  if (version.code.empty() || version.appKeyPath.empty()) {
+    report.Add("not previewed registry data: no version key", false);
+    ok = false;
+    return;
+  }
+  const InitialiseKeptValues kept = ReadInitialiseKeptValues();
+  const std::string systemKey = version.appKeyPath + "\\System", generalKey = version.appKeyPath + "\\General";
+  auto isKept = [&](const std::string& key, const std::string& name) {
+    return (!kept.secretFileName.empty() && text::EqualNoCase(key, systemKey) && text::EqualNoCase(name, "Secret File Name")) ||
+           (!kept.defaultFolder.empty() && text::EqualNoCase(key, systemKey) && text::EqualNoCase(name, "Default Folder")) ||
+           (!kept.startUpApplication.empty() && text::EqualNoCase(key, generalKey) &&
+            text::EqualNoCase(name, "Start Up Application"));
+  };
+  const bool read = ForEachValueBelow(version.appKeyPath, [&](const std::string& key, const win::RegistryValue& value) {
+    const bool keep = isKept(key, value.name);
+    report.Add(std::string(keep ? "registry kept " : "registry deleted ") + key + "\\" + value.name, !keep);
+  });
+  if (!read) {
+    report.Add("not previewed registry data: " + version.appKeyPath + " cannot be read", false);
+    ok = false;
+    return;
+  }
+  // The whole key goes; the kept values are written back into it.
+  win::RegistryKey versionKey;
+  if (win::RegistryKey::OpenExisting(HKEY_CURRENT_USER, version.appKeyPath, versionKey) == win::RegistryRead::Found)
+    report.Add("registry key deleted " + version.appKeyPath, true);
+}
+
+bool TavoraManage::FinishPreview(const PreviewReport& report, bool ok) {
+  if (!WritePreviewReport(report)) ok = false;
+  if (!ok) RecordExit(ExitCode::kStepFailed);
+  else if (report.FoundChanges()) RecordExit(ExitCode::kPreviewFoundChanges);
+  return ok;
+}
+
+bool TavoraManage::WritePreviewReport(const PreviewReport& report) {
+  const std::string& folder = BGB_sCSys.Folder(SystemFolder::UserDocumentFolder);
+  if (!folder.empty() && lfileCheckPath(folder) == -1 && !lfileCreateSubDir(folder)) return false;
+  TavoraLogFile file;
+  if (!file.Create(folder + kReportName)) return false;
+  bool written = file.Write(text::Format("HEADER,%s%s\r\n", GetBaseKeyPath().c_str(), version.code.c_str()));
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_s(&local, &now);
+  for (const std::string& event : report.Events())
+    written = file.Write(BFL_CTavoraUtil::FormatLogLine(local, event)) && written;
+  return written;
+}

@@ -1,0 +1,88 @@
+#include "productlibs/preview_report.h"
+
+#include <cstdio>
+
+void PreviewReport::Add(std::string event, bool change) {
+  events_.push_back(std::move(event));
+  if (change) ++changes_;
+}
+
+namespace preview {
+namespace {
+
+// Registry value types (the numbers of the Windows registry).
+constexpr std::uint32_t kString = 1, kExpandString = 2, kDword = 4, kMultiString = 7, kQword = 11;
+
+std::string UpToTerminator(const std::vector<std::uint8_t>& data, std::size_t from = 0) {
+  std::string out;
+  for (std::size_t i = from; i < data.size() && data[i] != 0; ++i) out += static_cast<char>(data[i]);
+  return out;
+}
+
+std::string Hex(const std::vector<std::uint8_t>& data) {
+  constexpr std::size_t kShown = 32;
+  std::string out;
+  char byte[4];
+  for (std::size_t i = 0; i < data.size() && i < kShown; ++i) {
+    std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", data[i]);
+    out += byte;
+  }
+  if (data.size() > kShown) out += "... (" + std::to_string(data.size()) + " bytes)";
+  return out;
+}
+
+bool IsString(std::uint32_t type) { return type == kString || type == kExpandString; }
+
+}  // namespace
+
+std::string ValueText(std::uint32_t type, const std::vector<std::uint8_t>& data) {
+  if (IsString(type)) return "\"" + UpToTerminator(data) + "\"";
+  if (type == kMultiString) {
+    std::string out;
+    for (std::size_t at = 0; at < data.size() && data[at] != 0;) {
+      const std::string one = UpToTerminator(data, at);
+      out += (out.empty() ? "\"" : " | \"") + one + "\"";
+      at += one.size() + 1;
+    }
+    return out;
+  }
+  if ((type == kDword && data.size() == 4) || (type == kQword && data.size() == 8)) {
+    std::uint64_t number = 0;
+    for (std::size_t i = data.size(); i-- > 0;) number = number << 8 | data[i];
+    return std::to_string(number);
+  }
+  return Hex(data);
+}
+
+bool SameValue(std::uint32_t typeA, const std::vector<std::uint8_t>& a, std::uint32_t typeB,
+               const std::vector<std::uint8_t>& b) {
+  if (typeA != typeB) return false;
+  if (IsString(typeA)) return UpToTerminator(a) == UpToTerminator(b);
+  return a == b;
+}
+
+std::string RegistryAdded(const std::string& where, std::uint32_t type, const std::vector<std::uint8_t>& data,
+                          bool secret) {
+  std::string event = "registry added " + where;
+  if (!secret) event += " = " + ValueText(type, data);
+  return event;
+}
+
+std::string RegistryChanged(const std::string& where, std::uint32_t oldType, const std::vector<std::uint8_t>& oldData,
+                            std::uint32_t newType, const std::vector<std::uint8_t>& newData, bool secret) {
+  std::string event = "registry changed " + where;
+  if (!secret) event += " = " + ValueText(oldType, oldData) + " -> " + ValueText(newType, newData);
+  return event;
+}
+
+const char* FrameKindName(std::uint16_t kind) {
+  switch (kind) {
+    case 1: return "context menu";
+    case 2: return "toolbars";
+    case 4: return "shortcut keys";
+    case 8: return "toolbar positions";
+    default: return "frame data";
+  }
+}
+
+}  // namespace preview

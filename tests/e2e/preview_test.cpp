@@ -1,0 +1,180 @@
+// Previews of a set and of an initialise: the report names what would change, and the run leaves
+// every registry value and file as it was.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "definition/definition_writer.h"
+#include "driver/driver.h"
+#include "fixtures/installation.h"
+#include "operations/exit_code.h"
+#include "win/registry.h"
+#include "win/wide.h"
+
+namespace {
+
+using fixtures::Installation;
+
+const std::string kVersionKey = Installation::VersionKey("6.00");
+constexpr auto ReadAll = Installation::ReadFile;
+
+// Every value below Software\VEVUDAZ: "key\name" to type and bytes.
+void DumpKey(const std::string& path, std::map<std::string, std::string>& out) {
+  win::RegistryKey key = win::RegistryKey::Open(HKEY_CURRENT_USER, path);
+  if (!key) return;
+  const auto info = key.Info();
+  ASSERT_TRUE(info);
+  out[path + "\\"] = "(key)";
+  for (DWORD i = 0; i < info->values; ++i)
+    if (const auto value = key.ValueAt(i))
+      out[path + "\\" + value->name] = std::to_string(value->type) + ":" + std::string(value->data.begin(), value->data.end());
+  for (DWORD i = 0; i < info->subKeys; ++i)
+    if (const auto name = key.SubKeyName(i)) DumpKey(path + "\\" + *name, out);
+}
+
+std::map<std::string, std::string> RegistryDump() {
+  std::map<std::string, std::string> out;
+  DumpKey(Installation::kVendorKey, out);
+  return out;
+}
+
+// Every file and folder below the installation's folders, with its time and content; the
+// preview's report left out.
+std::map<std::wstring, std::string> FilesDump(const Installation& installation) {
+  std::map<std::wstring, std::string> out;
+  for (const std::string& folder :
+       {installation.TestFolder(), installation.UserDocumentFolder(), installation.CommonDocumentFolder(),
+        installation.UserAppDataFolder(), installation.CommonAppDataFolder(), installation.TempFolder()}) {
+    const std::filesystem::path root(win::Wide(folder));
+    if (!std::filesystem::exists(root)) {
+      out[root.wstring()] = "absent";
+      continue;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().filename() == L"Tavora_preview.csv") continue;
+    std::string state = "folder";
+    if (entry.is_regular_file()) {
+      state = std::to_string(entry.last_write_time().time_since_epoch().count()) + ":" +
+              ReadAll(win::Narrow(entry.path().wstring()));
+    }
+    out[entry.path().wstring()] = state;
+    }
+  }
+  return out;
+}
+
+class PreviewTest : public ::testing::Test {
+ protected:
+  PreviewTest() : installation_(e2e::CurrentTestName()) {
+    installation_.AddVersion("6.00");
+    const auto bytes = BuildDefinitionFile(
+        "app 1\n"
+        "group System default\n"
+        "  reg \\System\n"
+        "group General default\n"
+        "  reg \\General\n"
+        "group Files default\n"
+        "  file UserDocument \"Data\\*.dat\"\n");
+    installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
+    file_ = installation_.TestFolder() + "env.mnt";
+    // Equipment 1's program and the update libraries' name list, so that a set sets equipment 1.
+    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", ReadAll(installation_.ProgramPath()));
+    std::string names;
+    for (int line = 1; line <= 33; ++line) names += "\r\n";
+    names += "RADOROZOV DLL Names for Initialize Equipments\r\n";
+    for (int equipment = 2; equipment <= 15; ++equipment) names += "Equip" + std::to_string(equipment) + "\r\n";
+    Installation::WriteFile(installation_.ProgramFolder(), "ZentorEqup.Nms", names);
+  }
+
+  DWORD Run(const std::string& arguments) {
+    e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), arguments);
+    const auto code = tavora.WaitForExit();
+    EXPECT_TRUE(code) << "did not end by itself: " << arguments;
+    return code.value_or(~DWORD{0});
+  }
+
+  std::string Report() const { return ReadAll(installation_.UserDocumentFolder() + "Tavora_preview.csv"); }
+
+  Installation installation_;
+  std::string file_;
+};
+
+void ExpectEvent(const std::string& report, const std::string& event) {
+  EXPECT_NE(report.find("," + event + "\r\n"), std::string::npos) << "no line \"" << event << "\" in\n" << report;
+}
+
+TEST_F(PreviewTest, SetPreviewNamesEachChangeAndChangesNothing) {
+  const std::string system = kVersionKey + "\\System", general = kVersionKey + "\\General";
+  installation_.SetString(system, "Name", "saved");
+  installation_.SetString(system, "Same", "same");
+  installation_.SetDword(general + "\\Deep", "Count", 7);
+  installation_.SetString(system, "Admin String", "file password");
+  installation_.SetString(system, "Randam ID", "file identifier");
+  installation_.SetString(kVersionKey + "\\Other", "Outside", "no group");
+  const std::string data = installation_.UserDocumentFolder();
+  Installation::WriteFile(data, "Data\\same.dat", "same");
+  Installation::WriteFile(data, "Data\\changed.dat", "saved");
+  Installation::WriteFile(data, "Data\\gone.dat", "saved");
+  ASSERT_EQ(Run("/func save /file \"" + file_ + "\""), 0u);
+
+  // What the user changed since.
+  installation_.SetString(system, "Name", "changed");
+  installation_.SetString(system, "Admin String", "current password");
+  installation_.SetString(system, "Randam ID", "current identifier");
+  ASSERT_TRUE(win::DeleteKeyTree(HKEY_CURRENT_USER, general + "\\Deep"));
+  Installation::WriteFile(data, "Data\\changed.dat", "changed");
+  std::filesystem::remove(std::filesystem::path(win::Wide(data + "Data\\gone.dat")));
+
+  const auto registryBefore = RegistryDump();
+  const auto filesBefore = FilesDump(installation_);
+  EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore fri /preview"),
+            static_cast<DWORD>(ExitCode::kPreviewFoundChanges));
+  EXPECT_EQ(RegistryDump(), registryBefore);
+  EXPECT_EQ(FilesDump(installation_), filesBefore);
+  EXPECT_FALSE(Installation::FileExists(data + "Tavora_log.csv"));
+
+  const std::string report = Report();
+  EXPECT_EQ(report.rfind("HEADER,Software\\VEVUDAZ\\PLANOX_T\\6.00\r\n", 0), 0u) << report;
+  ExpectEvent(report, "\"registry changed " + system + "\\Name = \"\"changed\"\" -> \"\"saved\"\"\"");
+  ExpectEvent(report, "registry unchanged " + system + "\\Same");
+  ExpectEvent(report, "registry added " + general + "\\Deep\\Count = 7");
+  // Protected: the password is written by a command-line set, the identifier kept; neither shown.
+  ExpectEvent(report, "registry changed " + system + "\\Admin String");
+  ExpectEvent(report, "registry kept " + system + "\\Randam ID");
+  ExpectEvent(report, "registry left out " + kVersionKey + "\\Other\\Outside");
+  EXPECT_EQ(report.find("password"), std::string::npos) << report;
+  EXPECT_EQ(report.find("identifier"), std::string::npos) << report;
+  ExpectEvent(report, "file identical " + data + "Data\\same.dat");
+  ExpectEvent(report, "file replaced " + data + "Data\\changed.dat");
+  ExpectEvent(report, "file created " + data + "Data\\gone.dat");
+
+  // Once the set has run, its preview finds nothing left to change.
+  ASSERT_EQ(Run("/func restore /file \"" + file_ + "\" /restore ri"), 0u);
+  EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore ri /preview"), 0u) << Report();
+  ExpectEvent(Report(), "file identical " + data + "Data\\changed.dat");
+  ExpectEvent(Report(), "registry unchanged " + system + "\\Name");
+}
+
+TEST_F(PreviewTest, InitialisePreviewNamesWhatGoesAndKeepsEverything) {
+  installation_.SetString(kVersionKey + "\\System", "Name", "value");
+  installation_.SetSecretFileName("6.00", "user.PWD");
+  installation_.SetFrameName("6.00", "user.FRM");
+  const std::string frame = Installation::WriteFile(installation_.UserAppDataFolder(), "user.FRM", "frame");
+  const auto registryBefore = RegistryDump();
+  const auto filesBefore = FilesDump(installation_);
+
+  // No question is asked: the run ends by itself.
+  EXPECT_EQ(Run("/func init /preview"), static_cast<DWORD>(ExitCode::kPreviewFoundChanges));
+  EXPECT_EQ(RegistryDump(), registryBefore);
+  EXPECT_EQ(FilesDump(installation_), filesBefore);
+  const std::string report = Report();
+  ExpectEvent(report, "frame file deleted " + frame);
+  ExpectEvent(report, "registry deleted " + kVersionKey + "\\System\\Name");
+  ExpectEvent(report, "registry kept " + kVersionKey + "\\System\\Secret File Name");
+  ExpectEvent(report, "registry key deleted " + kVersionKey);
+}
+
+}  // namespace
