@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "core/binary_file.h"
 #include "definition/definition_writer.h"
@@ -76,12 +77,15 @@ class UndoTest : public ::testing::Test {
     undoFolder_ = installation_.UserAppDataFolder() + "Undo\\";
   }
 
-  void Run(const std::string& arguments) {
+  // Runs Tavora.exe and gives its exit code.
+  DWORD Run(const std::string& arguments) {
     e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), arguments);
-    ASSERT_TRUE(tavora.WaitForExit()) << "did not end by itself: " << arguments;
+    const std::optional<DWORD> code = tavora.WaitForExit();
+    EXPECT_TRUE(code) << "did not end by itself: " << arguments;
+    return code.value_or(~DWORD{0});
   }
-  void Set() { Run("/func restore /file \"" + file_ + "\" /restore fri"); }
-  void Undo() { Run("/func undo"); }
+  DWORD Set() { return Run("/func restore /file \"" + file_ + "\" /restore fri"); }
+  DWORD Undo() { return Run("/func undo"); }
 
   std::string Log() const { return ReadAll(installation_.UserDocumentFolder() + "Tavora_log.csv"); }
 
@@ -158,7 +162,7 @@ TEST_F(UndoTest, SetThenUndoThenUndoAgain) {
   const MntFileReport report = ReadMntFile(undoFolder_ + afterSet[0]);
   EXPECT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
 
-  Undo();
+  EXPECT_EQ(Undo(), 0u);
   ExpectAsBeforeTheSet(setFrameName);
   EXPECT_NE(Log().find("ﾚｼﾞｽﾄﾘ削除 " + kVersionKey + "\\System\\Added by the set"), std::string::npos) << Log();
   // The installation's identifier the set gave is kept, as a set keeps an existing one.
@@ -236,7 +240,7 @@ TEST_F(UndoTest, TheFolderKeepsTheNewestFive) {
 TEST_F(UndoTest, SnapshotThatCannotBeWrittenStopsTheOperation) {
   SaveThenChange();
   Installation::WriteFile(installation_.UserAppDataFolder(), "Undo", "a file, not a folder");
-  Set();
+  EXPECT_EQ(Set(), 8u);
   ExpectAsBeforeTheSet("USER.FRM");
   EXPECT_NE(Log().find("ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + undoFolder_), std::string::npos) << Log();
 
@@ -269,7 +273,7 @@ TEST_F(UndoTest, FileTheSnapshotCannotReadStopsTheSet) {
   SaveThenChange();
   HANDLE lock = CreateFileW(win::Wide(data_ + "a.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-  Set();
+  EXPECT_EQ(Set(), 8u);
   CloseHandle(lock);
   ExpectAsBeforeTheSet("USER.FRM");
   EXPECT_NE(Log().find("ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + data_ + "a.dat"), std::string::npos) << Log();
@@ -281,7 +285,7 @@ TEST_F(UndoTest, DamagedSnapshotOrNoneChangesNothing) {
   installation_.SetString(kVersionKey + "\\System", "Name", "saved");
   Installation::WriteFile(data_, "a.dat", "saved a");
   Run("/func save /file \"" + file_ + "\"");
-  Undo();
+  EXPECT_EQ(Undo(), 1u);
   EXPECT_NE(Log().find("元に戻すｽﾅｯﾌﾟｼｮｯﾄがありません"), std::string::npos) << Log();
   EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved");
 
@@ -304,7 +308,7 @@ TEST_F(UndoTest, DamagedSnapshotOrNoneChangesNothing) {
   };
   for (const auto& damage : damages) {
     Installation::WriteFile(undoFolder_, files[0], damage.bytes);
-    Undo();
+    EXPECT_EQ(Undo(), 6u) << damage.what;
     EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved") << damage.what;
     EXPECT_EQ(ReadAll(data_ + "a.dat"), "saved a") << damage.what;
     EXPECT_NE(Log().find("ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + snapshot), std::string::npos) << damage.what << "\n" << Log();
