@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
-# Whole-program benchmark of a save: Tavora.exe /func save of an installation holding about
-# 200 MB of mixed data files (half text-like, half incompressible), next to tar -czf of the same
-# files, and the peak resident memory of the save. A benchmark, not a test: run it by hand on a
-# quiet machine (tools/setup.sh first).
-# usage: bench/save_bench.sh [megabytes, default 200]
+# Whole-program benchmark of a save and a set on data a user has, side by side in one run with
+# what a user would otherwise use:
+#   text      system headers and documentation of this machine (/usr/include, /usr/share/doc),
+#             kept in their folder tree
+#   binaries  shared libraries of this machine (/usr/lib/x86_64-linux-gnu)
+#   big       one file made by joining real binaries
+# For each: Tavora.exe /func save (Release build under Wine) next to tar -czf and zip -r of the
+# same files; Tavora.exe /func restore /restore i into the emptied folder next to Wine's own
+# xcopy /E /I (in the same prefix) and tar -xzf. Every Tavora run is timed with its peak resident
+# memory (Wine's own processes included), and every set is checked against the files saved.
+# A benchmark, not a test: run it by hand (tools/setup.sh first), more than once on a busy machine.
+#
+# usage: bench/save_bench.sh [TEXT-MB [BINARY-MB [BIG-MB]]]     (defaults 100 100 1024;
+#        0 leaves a data set out, so "bench/save_bench.sh 20 20 64" runs in a few minutes)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVORA_BUILD:-$root/build}
 bench="$build/save-bench"
-megabytes=${1:-200}
+text_mb=${1:-100} binary_mb=${2:-100} big_mb=${3:-1024}
 mkdir -p "$bench"
 
 cmake -S "$root" -B "$build/win64-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$build/win64-release.configure.log" 2>&1 ||
   { cat "$build/win64-release.configure.log"; exit 1; }
-cmake --build "$build/win64-release" -j "$(nproc)" --target tavora sample_installation planox_base_program
+cmake --build "$build/win64-release" -j "$(nproc)" --target tavora sample_installation planox_base_program defgen >/dev/null
+release="$build/win64-release"
+tavora_exe=$(find "$release" -name Tavora.exe -path '*app*' | head -1)
+sample_exe=$(find "$release" -name sample_installation.exe | head -1)
+defgen_exe=$(find "$release" -name defgen.exe | head -1)
+planox_exe=$(find "$release" -name Planox.exe -path '*programs*' | head -1)
 
 run() { "$root/tools/wine/run" "$bench" "$@"; }
 session() { "$root/tools/wine/session" "$1" "$bench" >/dev/null; }
@@ -22,26 +36,134 @@ trap 'session stop' EXIT
 session start
 
 drive_c="$bench/wineprefix/drive_c"
-mkdir -p "$drive_c/Planox/Program"
-cp "$build/win64-release/src/app/Tavora.exe" "$build/win64-release/fixtures/programs/Planox.exe" "$drive_c/Planox/Program/"
-run "$build/win64-release/tools/sample_installation.exe" 'C:\Planox\Program\' >/dev/null
+program="$drive_c/Planox/Program"
+rm -rf "$program" "$drive_c/bench-source"
+mkdir -p "$program"
+cp "$tavora_exe" "$planox_exe" "$program/"
+run "$sample_exe" 'C:\Planox\Program\' >/dev/null
 
-# The sample's definition saves CommonDocument\Drawings\*.dwg: fill that folder.
-drawings="$drive_c/users/Public/Documents/PLANOX/Drawings"
-mkdir -p "$drawings"
-half=$((megabytes / 2))
-for i in $(seq 1 "$half"); do
-  head -c 1048576 /dev/urandom >"$drawings/random$i.dwg"
-  # yes ends by SIGPIPE once head has its megabyte: not a failure.
-  (set +o pipefail; yes "LINE $i 0 0 100 100 LAYER=walls COLOR=7 WIDTH=0.25 $RANDOM" | head -c 1048576) >"$drawings/text$i.dwg"
+# The data sets lie in C:\bench-source\<set> (the reference, and xcopy's source); the product's
+# common documents folder gets a copy under Bench\<set>, which the definition names folder by
+# folder, so that the tree is kept.
+documents="$drive_c/users/Public/Documents/PLANOX"
+source_root="$drive_c/bench-source"
+mkdir -p "$source_root"
+
+# Takes regular files from the folders given, in path order, until `megabytes` are reached;
+# names that Windows cannot hold, that differ only in case or that are too long for the
+# product's paths are passed over, and so is compressed documentation (not text).
+copy_files() {  # set megabytes folder...
+  local set=$1 limit=$(($2 * 1048576)); shift 2
+  mkdir -p "$source_root/$set"
+  find "$@" -type f -printf '%s\t%p\n' 2>/dev/null | sort -t$'\t' -k2 |
+    awk -F'\t' -v limit="$limit" '
+      { path = substr($2, 2); folded = tolower(path) }
+      path !~ /^[A-Za-z0-9._+\/-]+$/ || length(path) > 120 || path ~ /\.gz$/ || (folded in seen) { next }
+      { seen[folded] = 1 }
+      full || total + $1 > limit { next }
+      { total += $1; print path; full = total >= limit - 4096 }' >"$bench/$set.list"
+  tar -C / -cf - -T "$bench/$set.list" | tar -C "$source_root/$set" -xf -
+}
+
+# One 1 GiB-like file: real binaries joined until the size is reached.
+join_binaries() {  # set megabytes
+  mkdir -p "$source_root/$1"
+  find /usr/lib/x86_64-linux-gnu /usr/bin -type f -size +100k -print0 2>/dev/null | sort -z |
+    xargs -0 cat 2>/dev/null | head -c $(($2 * 1048576)) >"$source_root/$1/joined.bin" || true
+  [ "$(stat -c %s "$source_root/$1/joined.bin")" -eq $(($2 * 1048576)) ] ||
+    { echo "save_bench: not enough binaries for $2 MB" >&2; exit 1; }
+}
+
+# The definition of a set: one file item per folder of the tree.
+write_definition() {  # set
+  local set=$1
+  {
+    echo 'app 1'
+    echo 'group Bench default'
+    (cd "$source_root" && find "$set" -type f -printf '%h\n' | sort -u) |
+      while IFS= read -r folder; do echo "  file CommonDocument \"Bench\\${folder//\//\\}\\*\""; done
+  } >"$bench/$set.txt"
+  run "$defgen_exe" "Z:${bench//\//\\}\\$set.txt" "Z:${bench//\//\\}\\$set.tvv" >/dev/null
+}
+
+sets=()
+if ((text_mb > 0)); then
+  copy_files text $((text_mb * 2 / 5)) /usr/share/doc
+  copy_files text $((text_mb - text_mb * 2 / 5)) /usr/include
+  sets+=(text)
+fi
+if ((binary_mb > 0)); then
+  copy_files binaries "$binary_mb" $(find /usr/lib/x86_64-linux-gnu -maxdepth 1 -type f -name '*.so*' -size +200k | sort)
+  sets+=(binaries)
+fi
+if ((big_mb > 0)); then
+  join_binaries big "$big_mb"
+  sets+=(big)
+fi
+
+seconds() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.2f", (e - s) / 1e9 }'; }
+timed() {  # name, command...: prints "<name> <seconds> <peak KB>"
+  local name=$1; shift
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -o "$bench/time.txt" -f %M "$@" >/dev/null 2>"$bench/$name.err" ||
+    { echo "save_bench: $name failed" >&2; cat "$bench/$name.err" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo "$name $(seconds "$start" "$end") $(tail -1 "$bench/time.txt")"
+}
+fresh() { rm -rf "$documents/Bench/$1"; mkdir -p "$documents/Bench"; }
+same() {  # set: the set's folder holds exactly the source's files
+  diff -r -q "$source_root/$1" "$documents/Bench/$1" >/dev/null ||
+    { echo "save_bench: the $1 files differ from their source after $2" >&2; exit 1; }
+}
+
+results="$bench/results.txt"
+: >"$results"
+echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+for set in "${sets[@]}"; do
+  write_definition "$set"
+  cp "$bench/$set.tvv" "$program/Tavora.tvv"
+  files=$(find "$source_root/$set" -type f | wc -l)
+  megabytes=$(du -sm --apparent-size "$source_root/$set" | cut -f1)
+  echo "== $set: $megabytes MB in $files files"
+  fresh "$set"
+  cp -r "$source_root/$set" "$documents/Bench/$set"
+  rm -f "$drive_c/bench.mnt" "$bench/$set.tar.gz" "$bench/$set.zip"
+  {
+    timed "$set.save.tavora" "$root/tools/wine/run" "$bench" 'C:\Planox\Program\Tavora.exe' /func save /file 'C:\bench.mnt'
+    timed "$set.save.tar" tar -czf "$bench/$set.tar.gz" -C "$documents/Bench" "$set"
+    timed "$set.save.zip" sh -c "cd '$documents/Bench' && exec zip -q -r '$bench/$set.zip' '$set'"
+    fresh "$set"
+    timed "$set.set.tavora" "$root/tools/wine/run" "$bench" 'C:\Planox\Program\Tavora.exe' /func restore /file 'C:\bench.mnt' /restore i
+    same "$set" "Tavora.exe's set" >&2
+    fresh "$set"
+    timed "$set.set.xcopy" "$root/tools/wine/run" "$bench" xcopy /E /I "C:\\bench-source\\$set" "C:\\users\\Public\\Documents\\PLANOX\\Bench\\$set"
+    same "$set" "xcopy" >&2
+    fresh "$set"
+    timed "$set.set.tar" tar -xzf "$bench/$set.tar.gz" -C "$documents/Bench"
+    same "$set" "tar -xzf" >&2
+  } | tee -a "$results"
+  echo "sizes: Tavora $(stat -c %s "$drive_c/bench.mnt"), tar.gz $(stat -c %s "$bench/$set.tar.gz"), zip $(stat -c %s "$bench/$set.zip") bytes"
+  fresh "$set"
 done
-du -sh "$drawings"
+echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-rm -f "$drive_c/Planox/bench.mnt"
-echo "== Tavora.exe /func save ($megabytes MB of data files)"
-/usr/bin/time -f "save: %e s elapsed, peak resident %M KB (Wine's own processes included)" \
-  "$root/tools/wine/run" "$bench" 'C:\Planox\Program\Tavora.exe' /func save /file 'C:\Planox\bench.mnt'
-ls -l "$drive_c/Planox/bench.mnt"
-echo "== tar -czf of the same files"
-/usr/bin/time -f "tar -czf: %e s elapsed" tar -czf "$bench/drawings.tar.gz" -C "$drawings" .
-ls -l "$bench/drawings.tar.gz"
+echo
+echo "== summary (seconds; ratio = peer time / Tavora time, above 1 means Tavora is faster)"
+awk '
+  { split($1, part, "."); t[part[1] "." part[2] "." part[3]] = $2; kb[part[1] "." part[2] "." part[3]] = $3
+    if (!(part[1] in seen)) { seen[part[1]] = 1; order[++n] = part[1] } }
+  function ratio(peer, own) { return own > 0 ? sprintf("%.2f", peer / own) : "-" }
+  END {
+    printf "%-9s %9s %9s %9s %7s %7s | %9s %9s %9s %7s %7s | %s\n", "data", "save", "tar -czf", "zip -r",
+           "x tar", "x zip", "set", "xcopy", "tar -xzf", "x xcopy", "x tar", "peak KB save/set"
+    for (i = 1; i <= n; i++) {
+      s = order[i]
+      printf "%-9s %9s %9s %9s %7s %7s | %9s %9s %9s %7s %7s | %s/%s\n", s,
+             t[s ".save.tavora"], t[s ".save.tar"], t[s ".save.zip"],
+             ratio(t[s ".save.tar"], t[s ".save.tavora"]), ratio(t[s ".save.zip"], t[s ".save.tavora"]),
+             t[s ".set.tavora"], t[s ".set.xcopy"], t[s ".set.tar"],
+             ratio(t[s ".set.xcopy"], t[s ".set.tavora"]), ratio(t[s ".set.tar"], t[s ".set.tavora"]),
+             kb[s ".save.tavora"], kb[s ".set.tavora"]
+    }
+  }' "$results"

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libbenchmark-dev zlib1g-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64 libz-mingw-w64-dev
-  wine64 xvfb x11-utils fonts-ipafont-gothic locales imagemagick
+  wine64 xvfb x11-utils fonts-ipafont-gothic locales imagemagick zip
 )
 
 missing=()

@@ -14,6 +14,10 @@
 struct DelayCopyEntry {
   BFL_CFileCnvInfo conversion;
   std::int64_t modified = 0;  // seconds since 1970; 0 leaves the destination's times alone
+  // The staged file was written afresh by this run: it has the attributes of a new file and,
+  // unless `modified` is 0, that modification time already. A move keeps both, so a destination
+  // that did not exist, or had no other attributes, needs no further call.
+  bool stagedFresh = false;
 };
 
 // An entry that could not be put in place: its destination and the system's error code.
@@ -44,6 +48,8 @@ class TavoraFileDelayCopy {
   // A name beside `path` under which no file exists yet: "<path>.( -_- ﾒ )", then
   // "<path>1.( -_- ﾒ )", "<path>2.( -_- ﾒ )", ...
   static std::string MakeBackupName(const std::string& path);
+  // The n-th of those names: "<path>.( -_- ﾒ )" for 0, "<path><n>.( -_- ﾒ )" after it.
+  static std::string BackupName(const std::string& path, int n);
 
  private:
   std::map<std::string, DelayCopyEntry> entries_;  // by origin path, exact byte order

@@ -2,8 +2,9 @@
 //
 // The staged file already lies beside its destination, so it is moved over the destination
 // rather than copied into it: if the process dies half-way, the destination is either the old
-// file or the new one, never a half-written mix. The destination's attributes are cleared for
-// the move and restored afterwards, and the recorded modification time is set.
+// file or the new one, never a half-written mix. Attributes of the destination that would block
+// the move are cleared for it; the destination's attributes and times are restored afterwards,
+// and the recorded modification time is set.
 #include <windows.h>
 
 #include "core/text.h"
@@ -18,56 +19,68 @@ constexpr const char* kBackupExtension = "( -_- ﾒ )";
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool SetModificationTime(const std::wstring& path, std::int64_t secondsSince1970) {
+// Gives the file the times that are not null.
+bool SetTimes(const std::wstring& path, const FILETIME* creation, const FILETIME* access, const FILETIME* modified) {
   win::FileHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file) return false;
-  const FILETIME time = win::SecondsToFileTime(secondsSince1970);
-  return SetFileTime(file.Get(), nullptr, nullptr, &time) != 0;
+  return file && SetFileTime(file.Get(), creation, access, modified) != 0;
 }
 
-struct DestinationStatus {
-  DWORD attributes = 0;
-  FILETIME creation{}, access{};
+// Deletes a staged file that is not to be put in place; false when it is still there.
+bool Discard(const std::wstring& temporary) {
+  if (DeleteFileW(temporary.c_str())) return true;
+  if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+  SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only staged file
+  return DeleteFileW(temporary.c_str()) != 0;
+}
+
+// What a freshly written file carries: a destination that had these gets them with the move.
+constexpr DWORD kPlainAttributes = FILE_ATTRIBUTE_ARCHIVE;
+// Attributes that keep a file from being replaced: cleared for the move.
+constexpr DWORD kBlockingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+struct Outcome {
+  DWORD error = ERROR_SUCCESS;  // or the error that kept the destination as it was
+  bool left = false;            // the staged file is still there for the clean-up pass
 };
 
-// ERROR_SUCCESS, or the error that kept the destination as it was.
-DWORD PutInPlace(const DelayCopyEntry& entry) {
+// Each call here is a round trip through the system that a set of thousands of small files pays
+// per file, so a new destination costs two (its status and the move) and an existing one three
+// more (its creation and access times), plus one each to lift and restore attributes that would
+// block the move.
+Outcome PutInPlace(const DelayCopyEntry& entry) {
   const std::wstring destination = win::Wide(entry.conversion.GetNewPath());
   const std::wstring temporary = win::Wide(entry.conversion.GetTempPathA());
-  if (!Exists(temporary)) return ERROR_SUCCESS;
-  DWORD failure = ERROR_SUCCESS;
 
   const auto operation = entry.conversion.GetOperation();
-  if (operation == BFL_CFileCnvInfo::OpeCopy || operation == BFL_CFileCnvInfo::OpeRename) {
-    WIN32_FILE_ATTRIBUTE_DATA before{};
-    const bool existed = GetFileAttributesExW(destination.c_str(), GetFileExInfoStandard, &before) != 0;
-    if (existed && (before.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      // A folder is never replaced by a file.
-      SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileW(temporary.c_str());
-      return ERROR_ACCESS_DENIED;  // as a move onto a folder reports it
-    }
-    if (existed) SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (MoveFileExW(temporary.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
-      if (existed) {
-        // The destination keeps its creation and access times and its attributes.
-        win::FileHandle file(CreateFileW(destination.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         nullptr, OPEN_EXISTING, 0, nullptr));
-        if (file) SetFileTime(file.Get(), &before.ftCreationTime, &before.ftLastAccessTime, nullptr);
-      }
-      if (entry.modified != 0) SetModificationTime(destination, entry.modified);
-      if (existed) SetFileAttributesW(destination.c_str(), before.dwFileAttributes);
-      return ERROR_SUCCESS;
-    }
-    failure = GetLastError();
-    if (failure == ERROR_SUCCESS) failure = ERROR_GEN_FAILURE;
-    if (existed) SetFileAttributesW(destination.c_str(), before.dwFileAttributes);
+  if (operation != BFL_CFileCnvInfo::OpeCopy && operation != BFL_CFileCnvInfo::OpeRename)
+    return {ERROR_SUCCESS, !Discard(temporary)};  // an operation of none: the staged content goes
+
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  const bool existed = GetFileAttributesExW(destination.c_str(), GetFileExInfoStandard, &before) != 0;
+  if (existed && (before.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    // A folder is never replaced by a file. A staged file that is not there is no failure.
+    if (GetFileAttributesW(temporary.c_str()) == INVALID_FILE_ATTRIBUTES) return {};
+    return {ERROR_ACCESS_DENIED, !Discard(temporary)};  // as a move onto a folder reports it
   }
-  // A failed move, or an operation of none: the staged content is discarded.
-  SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(temporary.c_str());
-  return failure;
+  const bool lifted = existed && (before.dwFileAttributes & kBlockingAttributes);
+  if (lifted) SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (MoveFileExW(temporary.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+    FILETIME modified = win::SecondsToFileTime(entry.modified);
+    const FILETIME* newTime = entry.modified != 0 && !entry.stagedFresh ? &modified : nullptr;
+    // The destination keeps its creation and access times and its attributes.
+    if (existed) SetTimes(destination, &before.ftCreationTime, &before.ftLastAccessTime, newTime);
+    else if (newTime) SetTimes(destination, nullptr, nullptr, newTime);
+    if (existed && !(entry.stagedFresh && before.dwFileAttributes == kPlainAttributes))
+      SetFileAttributesW(destination.c_str(), before.dwFileAttributes);
+    return {};
+  }
+  DWORD failure = GetLastError();
+  if (lifted) SetFileAttributesW(destination.c_str(), before.dwFileAttributes);
+  // A staged file that is not there skips its entry.
+  if (failure == ERROR_FILE_NOT_FOUND && GetFileAttributesW(temporary.c_str()) == INVALID_FILE_ATTRIBUTES) return {};
+  if (failure == ERROR_SUCCESS) failure = ERROR_GEN_FAILURE;
+  return {failure, !Discard(temporary)};
 }
 
 }  // namespace
@@ -97,11 +110,15 @@ void TavoraFileDelayCopy::DiscardExcept(const std::set<std::string>& kept) {
 
 std::vector<DelayCopyFailure> TavoraFileDelayCopy::RunDelayCopies() {
   std::vector<DelayCopyFailure> failures;
-  for (const auto& [origin, entry] : entries_)
-    if (const DWORD error = PutInPlace(entry); error != ERROR_SUCCESS)
-      failures.push_back({entry.conversion.GetNewPath(), error});
+  std::vector<const DelayCopyEntry*> left;
   for (const auto& [origin, entry] : entries_) {
-    const std::wstring temporary = win::Wide(entry.conversion.GetTempPathA());
+    const Outcome outcome = PutInPlace(entry);
+    if (outcome.error != ERROR_SUCCESS) failures.push_back({entry.conversion.GetNewPath(), outcome.error});
+    if (outcome.left) left.push_back(&entry);
+  }
+  // Clean-up pass: staged files that could not be deleted on the first try.
+  for (const DelayCopyEntry* entry : left) {
+    const std::wstring temporary = win::Wide(entry->conversion.GetTempPathA());
     if (Exists(temporary)) {
       SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileW(temporary.c_str());
@@ -111,8 +128,13 @@ std::vector<DelayCopyFailure> TavoraFileDelayCopy::RunDelayCopies() {
   return failures;
 }
 
+std::string TavoraFileDelayCopy::BackupName(const std::string& path, int n) {
+  return n == 0 ? text::Format("%s.%s", path.c_str(), kBackupExtension)
+                : text::Format("%s%d.%s", path.c_str(), n, kBackupExtension);
+}
+
 std::string TavoraFileDelayCopy::MakeBackupName(const std::string& path) {
-  std::string name = text::Format("%s.%s", path.c_str(), kBackupExtension);
-  for (int n = 1; Exists(win::Wide(name)); ++n) name = text::Format("%s%d.%s", path.c_str(), n, kBackupExtension);
+  std::string name = BackupName(path, 0);
+  for (int n = 1; Exists(win::Wide(name)); ++n) name = BackupName(path, n);
   return name;
 }

@@ -9,6 +9,7 @@
 #include "core/binary_file.h"
 #include "core/text.h"
 #include "operations/equipment_libraries.h"
+#include "operations/file_data_step_win.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"
@@ -205,9 +206,10 @@ bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, Tav
   // A step that fails puts nothing in place: the copies it queued are dropped with their staged
   // files, so that no destination is left with part of a damaged section.
   const std::set<std::string> queuedBefore = delayedCopies.Origins();
+  FileDataStep step(log);
   try {
     while (!reader.AtEnd()) {
-      if (!RestoreFileEntry(reader, nullptr, initialise, log, converters.empty() ? nullptr : &converters)) {
+      if (!RestoreFileEntry(reader, step, nullptr, initialise, log, converters.empty() ? nullptr : &converters)) {
         delayedCopies.DiscardExcept(queuedBefore);
         return false;
       }

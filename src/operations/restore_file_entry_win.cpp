@@ -1,12 +1,20 @@
 // Setting one file entry of the file data section: its blocks are decoded into a temporary file,
 // the operation for the file is chosen, and a copy beside the target is queued on the delayed
 // copy list, which puts it in place when the run ends.
+//
+// A set may hold thousands of small files, and under the system every call that names a path
+// costs far more than the bytes of such a file: the temporary file is shared by the step's
+// entries, a small file's bytes are kept in memory and written beside the target from there (a
+// large file's temporary file is moved there instead of copied), and that copy is made under a
+// name no file has yet in one call, which also finds the name.
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "core/binary_file.h"
 #include "core/text.h"
+#include "operations/file_data_step_win.h"
 #include "operations/file_entry_target_win.h"
 #include "operations/safe_relative_path.h"
 #include "operations/staging_record.h"
@@ -19,6 +27,7 @@
 #include "productlibs/tavora_util.h"
 #include "productlibs/version.h"
 #include "productlibs/wild_match.h"
+#include "win/file_time.h"
 #include "win/handle.h"
 #include "win/wide.h"
 
@@ -28,24 +37,93 @@ void Log(TavoraLogFile* log, const std::string& line) {
   if (log) BFL_CTavoraUtil::LogOutput(log, line);
 }
 
-win::FileHandle CreateTemporary(const std::string& path) {
-  return win::FileHandle(CreateFileW(win::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+// A file's bytes up to this size stay in memory on their way beside the target.
+constexpr std::size_t kKeptInMemory = 256 * 1024;
+
+bool WriteAll(HANDLE file, const char* data, std::size_t n) {
+  while (n > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1 << 20));
+    DWORD written = 0;
+    if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    n -= written;
+  }
+  return true;
 }
 
-// Writes decoded bytes into the temporary file.
-class HandleSink : public ByteSink {
+// Writes decoded bytes into the temporary file in large pieces. Up to kKeptInMemory bytes the
+// whole content also stays in memory, and the copy beside the target is written from there.
+class TemporarySink : public ByteSink {
  public:
-  explicit HandleSink(HANDLE file) : file_(file) {}
+  explicit TemporarySink(HANDLE file) : file_(file) { buffer_.reserve(kKeptInMemory); }
   void Write(const void* data, std::size_t n) override {
-    DWORD written = 0;
-    if (!WriteFile(file_, data, static_cast<DWORD>(n), &written, nullptr) || written != n)
-      throw StandardError(static_cast<int>(GetLastError()), "temporary file");
+    if (buffer_.size() + n > kKeptInMemory) {
+      Spill();
+      spilled_ = true;
+    }
+    if (n > kKeptInMemory) {
+      if (!WriteAll(file_, static_cast<const char*>(data), n)) Throw();
+      return;
+    }
+    buffer_.append(static_cast<const char*>(data), n);
   }
+  // Writes what is still held; the temporary file then holds the whole content.
+  void Finish() {
+    if (spilled_) Spill();
+    else if (!WriteAll(file_, buffer_.data(), buffer_.size())) Throw();
+    if (!SetEndOfFile(file_)) Throw();
+  }
+  // The whole content, when it stayed in memory.
+  const std::string* Content() const { return spilled_ ? nullptr : &buffer_; }
 
  private:
+  void Spill() {
+    if (!WriteAll(file_, buffer_.data(), buffer_.size())) Throw();
+    buffer_.clear();
+  }
+  [[noreturn]] static void Throw() { throw StandardError(static_cast<int>(GetLastError()), "temporary file"); }
+
   HANDLE file_;
+  std::string buffer_;
+  bool spilled_ = false;
 };
+
+bool MatchesAnyPattern(const std::string& path, const std::vector<std::string>& patterns) {
+  for (const std::string& pattern : patterns)
+    if (lfileMatchWildEx(path, pattern) == 0) return true;
+  return false;
+}
+
+// Puts the file beside `target` under the first backup name that no file has: `make` creates
+// or moves it there without ever replacing a file, so that it finds the name too. The target's
+// folder is made when it is missing. Each name is noted in the staging record before the file
+// can exist. False after the failure has been logged.
+template <typename Make>
+bool MakeBackup(TavoraManage& manage, const std::string& target, const std::string& tempPath, std::string& backup,
+                TavoraLogFile* log, Make make) {
+  bool folderMade = false;
+  for (int n = 0;;) {
+    backup = TavoraFileDelayCopy::BackupName(target, n);
+    staging::Note(backup);
+    if (make(backup)) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+        (error == ERROR_ACCESS_DENIED && lfileCheckPath(backup) != -1)) {  // a folder of that name
+      ++n;
+      continue;
+    }
+    if (error == ERROR_PATH_NOT_FOUND && !folderMade) {
+      folderMade = true;
+      if (!manage.CreateFolderOfFile(backup)) {
+        Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", backup.c_str()));
+        return false;
+      }
+      continue;  // the same name again, now that its folder is there
+    }
+    Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -78,22 +156,25 @@ std::string FileExceptionCauseText(int cause) {
   return cause >= 1 && cause <= 14 ? texts[cause - 1] : "[不明]";
 }
 
-bool TavoraManage::IsSelectedFile(const std::string& path) {
+std::vector<std::string> TavoraManage::SelectedFilePatterns() {
+  std::vector<std::string> patterns;
   for (const FileDataItem& item : selectedFileItems) {
     std::string pattern = GetItemFullPath(item);
     if (!pattern.empty() && pattern[0] == '\\') pattern.erase(0, 1);
-    if (lfileMatchWildEx(path, pattern) == 0) return true;
+    patterns.push_back(std::move(pattern));
   }
-  return false;
+  return patterns;
 }
+
+bool TavoraManage::IsSelectedFile(const std::string& path) { return MatchesAnyPattern(path, SelectedFilePatterns()); }
 
 bool TavoraManage::CreateFolderOfFile(const std::string& path) {
   const std::string folder = text::FolderOf(path);
   return folder.empty() || lfileCreateSubDir(folder) != 0;
 }
 
-bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRestoreZentor* context, bool initialise,
-                                    TavoraLogFile* log,
+bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep& step, BFL_CTavoraRestoreZentor* context,
+                                    bool initialise, TavoraLogFile* log,
                                     const std::vector<PLANOX_EquipmentConvFilePath>* converters) {
   FileEntryHead head;
   if (!reader.NextEntry(head)) {
@@ -121,50 +202,33 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
     return skipped || reader.CanContinue();
   }
 
-  const std::string tempFolder = BGB_sCSys.Folder(SystemFolder::TempFolder);
-  if (lfileCheckPath(tempFolder) == -1 && !lfileCreateSubDir(tempFolder)) {
-    Log(log, text::Format("Tmpﾌｫﾙﾀﾞ作成ｴﾗｰ %s", tempFolder.c_str()));
-    return false;
-  }
-  std::string tempPath = tempFolder + "TavoraCnv.tmp";
-  staging::Note(tempPath);
-  win::FileHandle temp = CreateTemporary(tempPath);
-  if (!temp) {
-    const int cause = FileErrorCause(GetLastError());
-    Log(log, text::Format("Tmpﾌｧｲﾙ作成ｴﾗｰ %s m_cause=%d", tempPath.c_str(), cause) + FileExceptionCauseText(cause));
-    for (int n = 1; n <= 9 && !temp; ++n) {
-      tempPath = text::Format("%s%s%d%s", tempFolder.c_str(), "TavoraCnv", n, ".tmp");
-      staging::Note(tempPath);
-      temp = CreateTemporary(tempPath);
-      if (temp) Log(log, text::Format("Tmpﾌｧｲﾙ名称変えて作成 %d回目で成功", n));
-    }
-    if (!temp) return false;
-  }
-
+  const HANDLE temp = step.Temporary();
+  if (!temp) return false;
+  const std::string tempPath = step.TemporaryPath();
+  TemporarySink sink(temp);
   {
-    HandleSink sink(temp.Get());
     bool decoded = false;
     std::optional<DWORD> writeError;  // the temporary file could not take the bytes (disk full, ...)
     try {
       decoded = reader.ReadContent(sink);
+      if (decoded) sink.Finish();
     } catch (const StandardError& e) {
       decoded = false;
       writeError = static_cast<DWORD>(e.code());
     }
     if (!decoded) {
-      // Nothing of a damaged entry is queued: its temporary file is thrown away.
+      // Nothing of a damaged entry is queued; the temporary file is emptied by the next entry.
       if (writeError) {
         const int cause = FileErrorCause(*writeError);
         Log(log, text::Format("Tmpﾌｧｲﾙ書込みｴﾗｰ %s m_cause=%d", tempPath.c_str(), cause) + FileExceptionCauseText(cause));
       } else {
         Log(log, reader.CanContinue() ? "圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read" : "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
       }
-      temp.Reset();
-      DeleteFileW(win::Wide(tempPath).c_str());
       return false;
     }
   }
-  temp.Reset();
+  // A converter may rewrite the temporary file: its bytes in memory then no longer count.
+  bool converted = false;
 
   DelayCopyEntry entry;
   entry.conversion.SetOrgPath(target);
@@ -179,7 +243,9 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
     BFL_CFileOutline outline;
     bflGetFileOutlineZentor(entry.conversion, outline);
     if (outline.HasConverter()) {
+      converted = true;
       if (!outline.Convert(entry.conversion, context->ConversionContext())) {
+        step.FlushLog();
         ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
         return false;
       }
@@ -190,7 +256,9 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
     BFL_CFileOutline outline;
     bflGetFileOutlineZentor(entry.conversion, outline);
     if (outline.HasConverter()) {
+      converted = true;
       if (!outline.Convert(entry.conversion, nullptr)) {
+        step.FlushLog();
         ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
         return false;
       }
@@ -211,18 +279,37 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
     entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
   }
 
-  if (initialise || IsSelectedFile(entry.conversion.GetNewPath())) {
-    const std::string backup = TavoraFileDelayCopy::MakeBackupName(entry.conversion.GetNewPath());
-    if (!CreateFolderOfFile(backup)) {
-      DeleteFileW(win::Wide(tempPath).c_str());
-      Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", backup.c_str()));
-      return false;
-    }
-    staging::Note(backup);
-    if (!CopyFileW(win::Wide(tempPath).c_str(), win::Wide(backup).c_str(), TRUE)) {
-      DeleteFileW(win::Wide(tempPath).c_str());
-      Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));
-      return false;
+  if (!step.selectedPatterns) step.selectedPatterns = SelectedFilePatterns();
+  if (initialise || MatchesAnyPattern(entry.conversion.GetNewPath(), *step.selectedPatterns)) {
+    std::string backup;
+    const FILETIME modified = win::SecondsToFileTime(entry.modified);
+    if (const std::string* content = converted ? nullptr : sink.Content()) {
+      win::FileHandle copy;
+      const bool made = MakeBackup(*this, entry.conversion.GetNewPath(), tempPath, backup, log, [&](const std::string& name) {
+        copy.Reset(CreateFileW(win::Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        return static_cast<bool>(copy);
+      });
+      if (!made) return false;
+      bool copied = WriteAll(copy.Get(), content->data(), content->size());
+      // The backup takes the entry's time now: moved over the target later, it keeps it.
+      entry.stagedFresh = copied && (entry.modified == 0 || SetFileTime(copy.Get(), nullptr, nullptr, &modified));
+      copied = CloseHandle(copy.Release()) && copied;
+      if (!copied) {
+        DeleteFileW(win::Wide(backup).c_str());
+        Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));
+        return false;
+      }
+    } else {
+      // A large file is not copied once more: the temporary file itself, given the entry's time,
+      // is moved beside the target, and the next entry makes a new one.
+      entry.stagedFresh = step.CloseTemporary(entry.modified == 0 ? nullptr : &modified);
+      const std::wstring from = win::Wide(tempPath);
+      const bool made = MakeBackup(*this, entry.conversion.GetNewPath(), tempPath, backup, log, [&](const std::string& name) {
+        return MoveFileExW(from.c_str(), win::Wide(name).c_str(), MOVEFILE_COPY_ALLOWED) != 0;
+      });
+      if (!made) return false;
+      step.TemporaryMoved();
     }
     entry.conversion.SetTempPath(backup);
     if (delayedCopies.AddDelayCopy(entry)) {
@@ -232,6 +319,5 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRe
       DeleteFileW(win::Wide(backup).c_str());
     }
   }
-  if (!DeleteFileW(win::Wide(tempPath).c_str())) Log(log, text::Format("Tmpﾌｧｲﾙ削除ｴﾗｰ %s", tempPath.c_str()));
   return true;
 }

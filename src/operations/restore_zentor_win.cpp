@@ -12,6 +12,7 @@
 #include "core/binary_file.h"
 #include "core/text.h"
 #include "operations/equipment_libraries.h"
+#include "operations/file_data_step_win.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/cnv_zentor_tavora.h"
 #include "productlibs/conversion_registry.h"
@@ -177,8 +178,9 @@ bool TavoraManage::RestoreZentorFileData(const std::string& file, BFL_CTavoraRes
   FileDataSectionReader reader(
       section, IsOldVersion(fileVersionText, true) ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
       codec);
+  FileDataStep step(log);
   while (!reader.AtEnd()) {
-    if (!RestoreFileEntry(reader, &restore, initialise, log, nullptr)) return false;
+    if (!RestoreFileEntry(reader, step, &restore, initialise, log, nullptr)) return false;
   }
   return true;
 }

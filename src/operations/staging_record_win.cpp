@@ -32,6 +32,29 @@ std::set<std::string>& NotedHere() {
   return *noted;
 }
 
+// The record, held open for appending from the first note of a run until ForgetMine, so that
+// a run that stages thousands of files opens it once.
+struct Held {
+  std::string path;
+  win::FileHandle handle;
+};
+Held& HeldRecord() {
+  static auto* held = new Held;  // never destroyed, as NotedHere
+  return *held;
+}
+
+HANDLE OpenRecord(const std::string& record) {
+  Held& held = HeldRecord();
+  if (held.handle && held.path == record) return held.handle.Get();
+  held = {};
+  lfileCreateSubDir(BGB_sCSys.Folder(SystemFolder::TempFolder));
+  // No FILE_SHARE_DELETE: another run cannot replace the record under this one's appends.
+  held.handle.Reset(CreateFileW(win::Wide(record).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  held.path = record;
+  return held.handle.Get();
+}
+
 std::vector<Line> ReadLines(const std::string& record) {
   std::vector<Line> lines;
   std::ifstream in(std::filesystem::path(win::Wide(record)), std::ios::binary);
@@ -85,13 +108,18 @@ bool IsStagingName(const std::string& path) {
 void Note(const std::string& staged, const std::string& restoreTo) {
   const std::string record = RecordPath();
   if (record.empty() || !NotedHere().insert(staged + '\t' + restoreTo).second) return;
-  lfileCreateSubDir(BGB_sCSys.Folder(SystemFolder::TempFolder));
-  std::ofstream out(std::filesystem::path(win::Wide(record)), std::ios::binary | std::ios::app);
-  out << GetCurrentProcessId() << '\t' << staged << '\t' << restoreTo << "\r\n";
+  // One write per line, straight to the system: the line is in the record before the staged
+  // file exists, so that a run killed at any point leaves it behind.
+  const std::string line = text::Format("%lu\t%s\t%s\r\n", GetCurrentProcessId(), staged.c_str(), restoreTo.c_str());
+  HANDLE file = OpenRecord(record);
+  DWORD written = 0;
+  if (file == INVALID_HANDLE_VALUE || !WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
+    HeldRecord().handle.Reset();  // tried afresh by the next note
 }
 
 void ForgetMine() {
   const std::string record = RecordPath();
+  HeldRecord() = {};  // the record is rewritten below: this process lets go of it first
   if (record.empty() || NotedHere().empty()) return;
   NotedHere().clear();
   std::vector<Line> kept;
@@ -102,6 +130,7 @@ void ForgetMine() {
 
 void CleanUpInterrupted() {
   const std::string record = RecordPath();
+  HeldRecord() = {};
   if (record.empty() || lfileCheckPath(record) != 0) return;
   std::vector<Line> kept;
   for (Line& line : ReadLines(record)) {

@@ -22,6 +22,7 @@ struct FileEntryHead;
 struct MergedFrameEntry;
 class ByteSink;
 class FileDataSectionReader;
+class FileDataStep;
 class RegistrySectionWriter;
 class TavoraLogFile;
 struct UndoTarget;
@@ -138,11 +139,14 @@ class TavoraManage : public ManageState {
                              BFL_CTavoraRestoreZentor& restore, TavoraLogFile* log);
   bool RestoreZentorFileData(const std::string& file, BFL_CTavoraRestoreZentor& restore, bool initialise,
                              TavoraLogFile* log);
-  // One entry of the file data section (`context`: the older line's conversion, or none).
-  bool RestoreFileEntry(FileDataSectionReader& reader, BFL_CTavoraRestoreZentor* context, bool initialise,
-                        TavoraLogFile* log,
+  // One entry of the file data section (`context`: the older line's conversion, or none);
+  // `step` holds what the entries of one section share.
+  bool RestoreFileEntry(FileDataSectionReader& reader, FileDataStep& step, BFL_CTavoraRestoreZentor* context,
+                        bool initialise, TavoraLogFile* log,
                         const std::vector<PLANOX_EquipmentConvFilePath>* converters);
   bool IsSelectedFile(const std::string& path);
+  // The full patterns of `selectedFileItems`, without a leading backslash.
+  std::vector<std::string> SelectedFilePatterns();
 
   // A preview of a set or an initialise (/preview): what the operation would change, written to
   // "Tavora_preview.csv" beside the log; nothing else is changed. The exit code says whether

@@ -4,31 +4,44 @@
 #include "win/wide.h"
 #endif
 
+namespace {
+// Room for the lines of many files between two writes of a batch.
+constexpr std::size_t kBufferSize = 64 * 1024;
+}  // namespace
+
+bool TavoraLogFile::Opened(std::FILE* file) {
+  file_ = file;
+  if (!file_) return false;
+  std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
+  return true;
+}
+
 bool TavoraLogFile::Create(const std::string& path) {
   Close();
 #ifdef _WIN32
-  file_ = _wfopen(win::Wide(path).c_str(), L"wb");
+  return Opened(_wfopen(win::Wide(path).c_str(), L"wb"));
 #else
-  file_ = std::fopen(path.c_str(), "wb");
+  return Opened(std::fopen(path.c_str(), "wb"));
 #endif
-  return file_ != nullptr;
 }
 
 bool TavoraLogFile::Append(const std::string& path) {
   Close();
 #ifdef _WIN32
-  file_ = _wfopen(win::Wide(path).c_str(), L"ab");
+  return Opened(_wfopen(win::Wide(path).c_str(), L"ab"));
 #else
-  file_ = std::fopen(path.c_str(), "ab");
+  return Opened(std::fopen(path.c_str(), "ab"));
 #endif
-  return file_ != nullptr;
 }
 
 bool TavoraLogFile::Write(const std::string& bytes) {
   if (!file_) return false;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return false;
-  return std::fflush(file_) == 0;  // a log must survive a crash of the step that follows
+  // Outside a batch, a line must survive a crash of whatever follows it.
+  return batches_ > 0 || Flush();
 }
+
+bool TavoraLogFile::Flush() { return file_ && std::fflush(file_) == 0; }
 
 void TavoraLogFile::Close() {
   if (file_) std::fclose(file_);

@@ -17,10 +17,34 @@ class TavoraLogFile {
   // Opens an existing log to add lines at its end; false when it cannot be opened.
   bool Append(const std::string& path);
   bool IsOpen() const { return file_ != nullptr; }
-  // Writes the bytes as they are; false when the file is not open or the write fails.
+  // Writes the bytes as they are; false when the file is not open or the write fails. The bytes
+  // reach the file at once, unless a Batch is open.
   bool Write(const std::string& bytes);
+  // Hands what the buffer holds to the file; false when that fails.
+  bool Flush();
   void Close();
 
+  // While a batch lives, lines are kept in the buffer and reach the file when it is full, when
+  // the batch ends (on every path) or at Flush: one write for many lines of a long step, whose
+  // lines are all out once the step is over.
+  class Batch {
+   public:
+    explicit Batch(TavoraLogFile* log) : log_(log) {
+      if (log_) ++log_->batches_;
+    }
+    ~Batch() {
+      if (log_ && --log_->batches_ == 0) log_->Flush();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    TavoraLogFile* log_;
+  };
+
  private:
+  bool Opened(std::FILE* file);
+
   std::FILE* file_ = nullptr;
+  int batches_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -370,6 +371,57 @@ TEST_F(RestoreTest, DamagedFileDataLeavesEveryDestinationWhollyOldOrWhollyNew) {
       if (e.path().filename().wstring().find(L"-_-") != std::wstring::npos) ++staged;
     EXPECT_EQ(staged, 0u) << "staged copies left beside the destinations";
   }
+}
+
+// The log's texts without their time stamps ("YYYY/MM/DD hh:mm:ss,"), the header line as it is.
+std::vector<std::string> LogTexts(const std::string& log) {
+  std::vector<std::string> texts;
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t end = log.find("\r\n", at);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(at, end - at);
+    texts.push_back(texts.empty() ? line : line.substr(std::min<std::size_t>(line.size(), 20)));
+    at = end + 2;
+  }
+  return texts;
+}
+
+// The log names every file queued, in the order of the file data, however many there are; when
+// an entry in the middle is damaged, the lines of the files before it and the failure are there.
+TEST_F(RestoreTest, TheLogHoldsEveryLineOfASetAndOfOneThatFailsHalfWay) {
+  EnvironmentFixture fixture;
+  fixture.registry = SampleRegistry();
+  const std::string data = installation_.UserDocumentFolder();
+  std::vector<std::string> expected = {"HEADER," + kVersionKey};
+  for (int i = 0; i < 1200; ++i) {  // lines enough to fill the log's buffer twice
+    std::string name = std::to_string(10000 + i);
+    name = "Data\\file" + name.substr(1) + ".dat";
+    const std::string content = "content of " + name;
+    fixture.files.push_back({name, 5, 1300000000, std::vector<std::uint8_t>(content.begin(), content.end())});
+    expected.push_back(data + name);
+  }
+  WriteEnvironmentFixture(file_, fixture);
+  Run("/func restore /file \"" + file_ + "\" /restore i");
+  EXPECT_EQ(LogTexts(Log()), expected);
+  EXPECT_EQ(ReadAll(data + "Data\\file1199.dat"), "content of Data\\file1199.dat");
+
+  const std::string sound = ReadAll(file_);
+  const FileDataLayout layout = LayoutOf(sound);
+  ASSERT_EQ(layout.entries.size(), 1200u);
+  std::string damaged = sound;
+  damaged[layout.entries[600].blocks[0].storedEnd - 1] ^= 0x01;  // the block's Adler-32
+  {
+    std::ofstream out(std::filesystem::path(win::Wide(file_)), std::ios::binary | std::ios::trunc);
+    out.write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+  }
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + file_ + "\" /restore i");
+  auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
+  ASSERT_TRUE(box);
+  box->Press(IDOK);
+  ASSERT_TRUE(tavora.WaitForExit());
+  expected.resize(1 + 600);
+  expected.push_back("圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read");
+  EXPECT_EQ(LogTexts(Log()), expected);
 }
 
 // Files that cannot be put in place when the run ends (the destination is a folder, or held

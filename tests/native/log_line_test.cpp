@@ -62,4 +62,40 @@ TEST(LogFile, CreatedAfreshAndWrittenLineByLine) {
   EXPECT_FALSE(closed.Create(dir.File("no/such/folder/log.csv")));
 }
 
+// Outside a batch a line is in the file as soon as it is written, so that a crash of what follows
+// keeps it; inside batches (nested ones too) the lines are all there, in order, when the
+// outermost one ends.
+TEST(LogFile, LinesReachTheFileAtOnceOrWhenTheirBatchEnds) {
+  TempDir dir;
+  const std::string path = dir.File("Tavora_log.csv");
+  auto content = [&] {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  };
+  TavoraLogFile log;
+  ASSERT_TRUE(log.Create(path));
+  ASSERT_TRUE(log.Write("HEADER,x\r\n"));
+  EXPECT_EQ(content(), "HEADER,x\r\n");
+  std::string expected = "HEADER,x\r\n";
+  {
+    TavoraLogFile::Batch batch(&log);
+    {
+      TavoraLogFile::Batch inner(&log);
+      for (int i = 0; i < 3000; ++i) {  // more than the buffer holds
+        const std::string line = "line " + std::to_string(i) + std::string(20, 'x') + "\r\n";
+        ASSERT_TRUE(log.Write(line));
+        expected += line;
+      }
+    }
+    ASSERT_TRUE(log.Write("last of the batch\r\n"));
+    expected += "last of the batch\r\n";
+    TavoraLogFile::Batch none(nullptr);  // a step without a log
+  }
+  EXPECT_EQ(content(), expected);
+  ASSERT_TRUE(log.Write("after\r\n"));
+  EXPECT_EQ(content(), expected + "after\r\n");
+}
+
 }  // namespace

@@ -116,4 +116,48 @@ TEST(DelayCopy, MissingTemporaryFileSkipsItsEntryAndNewDestinationsAreCreated) {
   EXPECT_EQ(ModifiedSeconds(created), 1300000000);
 }
 
+// Whatever attributes a destination had, it has them again after the move, and it takes the
+// entry's time, whether the staged file was written afresh with that time (as a set writes it)
+// or not; a destination that was not there gets the time too.
+TEST(DelayCopy, DestinationsKeepTheirAttributesAndTakeTheEntrysTime) {
+  const std::int64_t time = 1400000000;
+  for (const DWORD attributes : {0u, 0u + FILE_ATTRIBUTE_ARCHIVE, 0u + FILE_ATTRIBUTE_NORMAL, 0u + FILE_ATTRIBUTE_READONLY,
+                                 0u + (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE)}) {
+    for (const bool fresh : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "attributes " << attributes << (fresh ? ", staged afresh" : ""));
+      TempDir dir;
+      const auto destination = dir.path() / "d.dat";
+      DWORD before = INVALID_FILE_ATTRIBUTES;  // 0: no destination before
+      if (attributes != 0) {
+        Write(destination, "old");
+        SetFileAttributesW(destination.c_str(), attributes);
+        before = GetFileAttributesW(destination.c_str());  // as the system keeps them
+      }
+      const std::string staged = TavoraFileDelayCopy::MakeBackupName(Cp932(destination));
+      Write(win::Wide(staged), "new");
+      DelayCopyEntry entry = Entry("d", Cp932(destination), staged, BFL_CFileCnvInfo::OpeCopy, time);
+      if (fresh) {
+        HANDLE h = CreateFileW(win::Wide(staged).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        const std::uint64_t ticks = (static_cast<std::uint64_t>(time) + 11644473600ULL) * 10000000ULL;
+        const FILETIME modified{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+        SetFileTime(h, nullptr, nullptr, &modified);
+        CloseHandle(h);
+        entry.stagedFresh = true;
+      }
+      TavoraFileDelayCopy list;
+      list.AddDelayCopy(entry);
+      EXPECT_TRUE(list.RunDelayCopies().empty());
+
+      EXPECT_EQ(Read(destination), "new");
+      if (before != INVALID_FILE_ATTRIBUTES) {
+        EXPECT_EQ(GetFileAttributesW(destination.c_str()), before);
+      }
+      EXPECT_EQ(ModifiedSeconds(destination), time);
+      EXPECT_FALSE(std::filesystem::exists(win::Wide(staged)));
+      SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+  }
+}
+
 }  // namespace
