@@ -33,6 +33,7 @@ void CSysCommandLineInfo::Value(const std::string& value) {
     if (value == "init") state_.mode = kModeInitialize;
     else if (value == "save") state_.mode = kModeSave;
     else if (value == "restore") state_.mode = kModeRestore;
+    else if (value == "undo") state_.mode = kModeUndo;
     else {
       state_.RecordExit(ExitCode::kUsageError);
       return;  // not a function: equipment 1 is not marked either

@@ -78,6 +78,11 @@ void RARARORUze::RunWizard() {
     RunPreview();
     return;
   }
+  // The undo has no page: it sets the latest snapshot back and ends.
+  if (g_manage.mode == kModeUndo) {
+    g_manage.UndoLatest();
+    return;
+  }
 
   CSysPropertySheet sheet(nullptr);
   SheetRegistration registration(&sheet);

@@ -43,6 +43,8 @@ std::string TavoraManage::ChooseInitFile(bool mayAsk) {
 }
 
 bool TavoraManage::InitializeEnvironment() {
+  // Nothing changes unless what the initialise may change has been saved to take it back.
+  if (!TakeInitSnapshot()) return false;
   operationStarted = true;
   // Each step goes on after a failed one, as the user has been told; the exit code keeps it.
   const bool frameDeleted = DeleteFrameFile();

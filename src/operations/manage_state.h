@@ -28,7 +28,7 @@ enum RegistrySelection : std::uint32_t {
   kRegistryWhole = 2,
 };
 
-enum RunMode : std::int32_t { kModeNone = 0, kModeInitialize = 1, kModeSave = 2, kModeRestore = 3 };
+enum RunMode : std::int32_t { kModeNone = 0, kModeInitialize = 1, kModeSave = 2, kModeRestore = 3, kModeUndo = 4 };
 
 struct ProductVersionKey {
   std::string code;        // such as "6.00"

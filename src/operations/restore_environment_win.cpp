@@ -50,12 +50,13 @@ bool TavoraManage::RestoreEnvironmentSteps() {
   }
   TavoraLogFile logFile;
   TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
+  zentorRestore = kind == 1;
+  // Nothing changes unless what the set may change has been saved to take it back.
+  if (!TakeSetSnapshot(file, log)) return false;
   if (kind == 1) {
     // The older standard line: its registry data and attributes go through the conversion table.
-    zentorRestore = true;
     return RestoreZentorEnvironment(file, log);
   }
-  zentorRestore = false;
 
   struct Step {
     std::uint32_t bit;

@@ -176,18 +176,22 @@ bool TavoraManage::SaveFrameData() {
 }
 
 bool TavoraManage::SavePasswordFile() {
-  const std::string folder = GetVersionedFolder(false);
-  if (folder.empty()) return true;
-  std::string name;
-  switch (RegReadString(version.appKeyPath + "\\System", "Secret File Name", name)) {
-    case win::RegistryRead::Found: break;
-    case win::RegistryRead::Absent: return true;
-    case win::RegistryRead::Failed: return false;  // a password file we cannot name is not "none"
-  }
-  if (name.empty()) return true;
-  const std::string path = folder + name;
-  if (lfileCheckPath(path) != 0) return true;  // nothing there, or a folder: no password file
+  std::string path;
+  if (FindPasswordFile(path) == win::RegistryRead::Failed) return false;  // a password file we cannot name is not "none"
+  if (path.empty()) return true;
   return bfltavoraSaveFile(environmentFile, path, static_cast<std::uint32_t>(SectionKind::PasswordFile)) != 0;
+}
+
+win::RegistryRead TavoraManage::FindPasswordFile(std::string& path) {
+  path.clear();
+  const std::string folder = GetVersionedFolder(false);
+  if (folder.empty()) return win::RegistryRead::Absent;
+  std::string name;
+  const win::RegistryRead read = RegReadString(version.appKeyPath + "\\System", "Secret File Name", name);
+  if (read != win::RegistryRead::Found) return read;
+  if (name.empty() || lfileCheckPath(folder + name) != 0) return win::RegistryRead::Absent;  // nothing there, or a folder
+  path = folder + name;
+  return read;
 }
 
 bool TavoraManage::BackupAllUserFile(TavoraFileDelayCopy& copies) {

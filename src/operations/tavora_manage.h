@@ -25,6 +25,7 @@ class FileDataSectionReader;
 class FileDataStep;
 class RegistrySectionWriter;
 class TavoraLogFile;
+struct UndoTarget;
 
 // The registry groups a set writes after "System", in this order.
 inline constexpr const char* kRegistryGroupsAfterSystem[] = {"TEXT", "General", "Equip Common Data"};
@@ -90,6 +91,8 @@ class TavoraManage : public ManageState {
   bool WriteRegistryKey(const std::string& keyPath, RegistrySectionWriter& writer);
   bool SaveFrameData();
   bool SavePasswordFile();
+  // The password file as "Secret File Name" names it; Failed when that cannot be read.
+  win::RegistryRead FindPasswordFile(std::string& path);
   bool BackupAllUserFile(TavoraFileDelayCopy& copies);
   bool SaveFileData();
   bool WriteFileData(ByteSink& sink, const std::vector<FileDataItem>& patterns);
@@ -152,6 +155,22 @@ class TavoraManage : public ManageState {
   bool PreviewInitialize();
   bool CreateFolderOfFile(const std::string& path);
 
+  // Undo: a safety snapshot of what a set, an initialise or an undo may change, taken before it
+  // changes anything, and the undo that sets the latest snapshot back. A snapshot that cannot be
+  // written says so (a message in the wizard, the log in any case) and the operation must stop.
+  std::string UndoFolder() const;
+  // The names of the files in the undo folder.
+  std::vector<std::string> UndoFolderFiles() const;
+  bool TakeSetSnapshot(const std::string& file, TavoraLogFile* log);
+  bool TakeInitSnapshot();
+  bool TakeUndoSnapshot(const std::string& operation, const std::vector<UndoTarget>& targets, TavoraLogFile* log);
+  // The file data entries of `file` that a set (or, with `initialise`, an initialise) would put in place.
+  void CollectFileEntryTargets(const std::string& file, bool olderLayout, bool initialise, std::vector<UndoTarget>& out);
+  bool UndoLatest();
+  // The snapshot's environment file at `path`; `failedAt` names what could not be saved.
+  bool WriteSnapshot(const std::string& path, const std::string& framePath, const std::string& passwordPath,
+                     const std::vector<UndoTarget>& files, std::string& failedAt);
+
   // Registry functions; key paths are below HKEY_CURRENT_USER.
   bool RegGetString(const std::string& key, const std::string& name, std::string& out) const;
   // The same, telling a value that is not there (Absent) from one that cannot be read (Failed).
@@ -188,6 +207,7 @@ class TavoraManage : public ManageState {
   // Registry values and keys the last save left out ("\System\name"): names the section's
   // format or CP932 cannot hold.
   std::vector<std::string> registryLeftOut_;
+  std::string snapshotFailure_;  // what the last snapshot that failed could not save
 };
 
 extern TavoraManage g_manage;

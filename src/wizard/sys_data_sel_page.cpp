@@ -158,6 +158,8 @@ bool CSysDataSelPage::OnWizardFinish() {
   if (!ValidateSelection()) return false;
   // A failed set has told the user itself; the wizard ends either way.
   if (g_manage.RestoreEnvironment() && !g_manage.commandLine)
-    g_manage.ShowMessage(text::Format("%s の環境情報を設定しました", wizard::CurrentProductName(g_manage).c_str()), MB_OK);
+    g_manage.ShowMessage(text::Format("%s の環境情報を設定しました\n\n%s", wizard::CurrentProductName(g_manage).c_str(),
+                                      wizard::kUndoHint),
+                         MB_OK);
   return true;
 }

@@ -33,6 +33,6 @@ bool CSysInitPage::OnWizardFinish() {
   // A failed initialise has told the user itself and is not announced as done; the wizard
   // ends all the same.
   if (g_manage.InitializeEnvironment() && !g_manage.commandLine)
-    g_manage.ShowMessage(text::Format("%s の環境情報を初期化しました", product.c_str()), MB_OK);
+    g_manage.ShowMessage(text::Format("%s の環境情報を初期化しました\n\n%s", product.c_str(), wizard::kUndoHint), MB_OK);
   return true;
 }

@@ -16,6 +16,9 @@ std::string CurrentProductName(const ManageState& state);
 std::string SelectedProductName(const ManageState& state);
 
 
+// The sentence the completion message of a set or an initialise ends with.
+constexpr const char* kUndoHint = "元に戻すには Tavora.exe /func undo を実行してください。";
+
 // The pages of the sheet, by role.
 enum class PageRole { FunctionSelection, Initialize, FromFile, DataSelection, ToFile };
 

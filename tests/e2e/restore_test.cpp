@@ -436,7 +436,9 @@ TEST_F(RestoreTest, FilesThatCannotBePutInPlaceAreLoggedWithTheReason) {
   const std::string data = installation_.UserDocumentFolder();
   Installation::WriteFile(data, "Data\\folder.dat\\inside.txt", "stays");
   const std::string held = Installation::WriteFile(data, "Data\\held.dat", "old");
-  HANDLE lock = CreateFileW(win::Wide(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  // Held open by another program that lets it be read (so the undo snapshot can hold it) but not
+  // replaced.
+  HANDLE lock = CreateFileW(win::Wide(held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   Run("/func restore /file \"" + file_ + "\" /restore i");
   CloseHandle(lock);

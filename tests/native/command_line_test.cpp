@@ -53,6 +53,7 @@ TEST(CommandLine, Grammar) {
       {"/func init", 1, "", 0, 0, true, true, false},
       {"/func Save /file D:\\Env\\A.MNT", 2, "d:\\env\\a.mnt", 0, 0, true, true, false},
       {"-FUNC RESTORE", 3, "", 0, 0, true, true, false},
+      {"/func Undo", 4, "", 0, 0, true, true, false},
       {"/restore fri", 0, "", 13, 0, true, true, false},
       {"/restore p", 0, "", 0, 0, true, true, false},
       {"/restore f r", 0, "", 5, 0, true, true, false},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "win/wide.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/std_head.h"
+#include "productlibs/system_object.h"
 #include "resource_ids.h"
 #include "win/dialog_window.h"
 #include "win/help.h"
@@ -371,6 +373,10 @@ TEST_F(WizardSheetTest, InitialisePageAsksFirstThenInitialisesAndSaysSo) {
   ASSERT_TRUE(static_cast<bool>(win::RegistryKey::Create(HKEY_CURRENT_USER, testKey + "\\System")));
   const ProductVersionKey savedVersion = g_manage.version;
   g_manage.version.appKeyPath = testKey;
+  // The undo snapshot goes into an application data folder of the test's own.
+  TempDir appData;
+  const std::string savedAppData = BGB_sCSys.Folder(SystemFolder::UserAppDataFolder);
+  BGB_sCSys.PathData().Set(SystemFolder::UserAppDataFolder, appData.path().string() + "\\");
   CSysPropertySheet sheet;
   Script script(sheet);
   script.Add("initialise chosen", [&] { return Shows(sheet, sheet.FuncSelPage()); }, [&] {
@@ -394,12 +400,20 @@ TEST_F(WizardSheetTest, InitialisePageAsksFirstThenInitialisesAndSaysSo) {
     return box && MessageBoxText(box) != "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？";
   }, [&] {
     HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化しました");
+    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化しました\n\n元に戻すには Tavora.exe /func undo を実行してください。");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   script.Run();
   EXPECT_EQ(sheet.Window(), nullptr);
   g_manage.version = savedVersion;
+  BGB_sCSys.PathData().Set(SystemFolder::UserAppDataFolder, savedAppData);
+  // A snapshot to undo it was written first.
+  int snapshotFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(appData.path() / "Undo")) {
+    (void)entry;
+    ++snapshotFiles;
+  }
+  EXPECT_EQ(snapshotFiles, 2);
   // The key was rebuilt empty (nothing to keep in it).
   EXPECT_FALSE(static_cast<bool>(win::RegistryKey::Open(HKEY_CURRENT_USER, testKey + "\\System")));
   win::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\TavoraTests");

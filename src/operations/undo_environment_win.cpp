@@ -1,0 +1,221 @@
+// The undo: the latest safety snapshot set back. Everything is read and checked, and every file
+// staged beside its destination, before anything changes; the undo then takes a snapshot of its
+// own (so that it can be undone too), makes the version key what the snapshot holds in one pass,
+// removes the files the undone operation created and leaves the staged files to the delayed
+// copies, which put each in place whole when the run ends.
+#include <windows.h>
+
+#include <exception>
+#include <set>
+
+#include "core/binary_file.h"
+#include "core/text.h"
+#include "operations/environment_file_kind.h"
+#include "operations/staging_record.h"
+#include "operations/tavora_manage.h"
+#include "operations/undo_names.h"
+#include "operations/undo_record.h"
+#include "operations/undo_registry_win.h"
+#include "productlibs/environment_file.h"
+#include "productlibs/file_data_section.h"
+#include "productlibs/file_helpers.h"
+#include "productlibs/log_file.h"
+#include "productlibs/registry_section.h"
+#include "productlibs/std_head.h"
+#include "productlibs/tavora_util.h"
+#include "win/wait_cursor.h"
+#include "win/wide.h"
+
+namespace {
+
+// Why a snapshot cannot be set back.
+struct Refusal {
+  std::string reason;
+};
+
+bool ReadTextFile(const std::string& path, std::size_t limit, std::string& out) {
+  BinaryFile file;
+  if (!file.Open(path, BinaryFile::Mode::Read)) return false;
+  const std::int64_t size = file.Size();
+  if (size < 0 || static_cast<std::uint64_t>(size) > limit) return false;
+  out.resize(static_cast<std::size_t>(size));
+  return out.empty() || file.ReadExact(out.data(), out.size());
+}
+
+// Whether the entry path `relative` is the end of `path`, whole components of it.
+bool EndsWithEntryPath(const std::string& path, const std::string& relative) {
+  if (relative.empty() || relative.size() > path.size()) return false;
+  const std::string head = path.substr(0, path.size() - relative.size());
+  return text::EqualNoCase(path.substr(head.size()), relative) && (head.empty() || text::EndsWithBackslash(head));
+}
+
+// A ByteSink into a staged file.
+class StagedSink : public ByteSink {
+ public:
+  explicit StagedSink(BinaryFile& file) : file_(file) {}
+  void Write(const void* data, std::size_t n) override {
+    if (!file_.Write(data, n)) throw Refusal{"a staged copy cannot be written"};
+  }
+
+ private:
+  BinaryFile& file_;
+};
+
+}  // namespace
+
+bool TavoraManage::UndoLatest() {
+  win::WaitCursor wait;
+  const std::string folder = UndoFolder();
+  const std::optional<std::string> latest =
+      folder.empty() ? std::nullopt : LatestUndoSnapshot(UndoFolderFiles());
+  TavoraLogFile logFile;
+  if (!latest) {
+    TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
+    BFL_CTavoraUtil::LogOutput(log, "元に戻すｽﾅｯﾌﾟｼｮｯﾄがありません " + folder);
+    RecordExit(ExitCode::kNothingDone);
+    if (!commandLine) ShowMessage("元に戻す環境情報がありません。", MB_ICONINFORMATION);
+    return false;
+  }
+  const std::string environmentPath = folder + *latest + kUndoEnvironmentExtension;
+  const std::string recordPath = folder + *latest + kUndoRecordExtension;
+
+  // The record names the version the snapshot was taken of: that version is the one set back.
+  UndoRecord record;
+  std::string recordText, recordError;
+  const bool recordRead = ReadTextFile(recordPath, kUndoRecordMaxBytes, recordText) &&
+                          DecodeUndoRecord(recordText, record, recordError);
+  if (recordRead && record.version != version.code + (editionE ? "e" : "") && !SelectVersion(record.version)) {
+    TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
+    BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄのﾊﾞｰｼﾞｮﾝがありません " + record.version + " " + recordPath);
+    RecordExit(ExitCode::kNotInstalled);
+    return false;
+  }
+  TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
+  BFL_CTavoraUtil::LogOutput(log, "元に戻す " + environmentPath);
+
+  const std::set<std::string> queuedBefore = delayedCopies.Origins();
+  std::vector<RegistryKeyRecord> keys;
+  try {
+    if (!recordRead) throw Refusal{"record: " + (recordError.empty() ? recordPath : recordError)};
+    std::string fileVersion;
+    if (CheckEnvironmentFile(environmentPath, "", fileVersion) != kEnvironmentCurrent)
+      throw Refusal{"not an environment file of this version"};
+    BFL_StdHead head;
+    if (!bfileGetStdHeader(environmentPath, nullptr, head, 0) || head.ProductCode() != kEnvironmentProductCode)
+      throw Refusal{"not an environment file of this program"};
+
+    // The registry data, read whole before anything is deleted.
+    {
+      EnvironmentSection section;
+      if (OpenEnvironmentSection(environmentPath, SectionKind::RegistryData, section) != SectionOpen::Opened)
+        throw Refusal{"no registry data"};
+      FileSource source(section.file, section.size);
+      RegistrySection registry;
+      std::string error;
+      if (!ReadRegistrySection(source, registry, error) || source.Failed()) throw Refusal{"registry data: " + error};
+      if (!text::EqualNoCase(registry.appKeyPath, version.appKeyPath)) throw Refusal{"the registry data of another key"};
+      for (std::size_t i = 1; i < registry.keys.size(); ++i)
+        if (registry.keys[i].path.size() < 2 || registry.keys[i].path[0] != '\\') throw Refusal{"a broken key path"};
+      if (registry.keys.empty() || !registry.keys[0].path.empty()) throw Refusal{"no record of the version key"};
+      keys = std::move(registry.keys);
+    }
+
+    // Every file staged beside its destination; nothing is put in place yet.
+    auto stage = [&](const std::string& destination, std::int64_t modified, const auto& write) {
+      const std::string staged = TavoraFileDelayCopy::MakeBackupName(destination);
+      if (!CreateFolderOfFile(staged)) throw Refusal{"the folder of " + destination + " cannot be made"};
+      staging::Note(staged);
+      {
+        BinaryFile out;
+        if (!out.Open(staged, BinaryFile::Mode::Create)) throw Refusal{"cannot stage " + destination};
+        DelayCopyEntry entry;
+        entry.conversion.SetOrgPath(destination);
+        entry.conversion.SetNewPath(destination);
+        entry.conversion.SetTempPath(staged);
+        entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
+        entry.modified = modified;
+        if (!delayedCopies.AddDelayCopy(entry)) {
+          out.Close();
+          DeleteFileW(win::Wide(staged).c_str());
+          throw Refusal{destination + " is named twice"};
+        }
+        write(out);
+        if (!out.Close()) throw Refusal{"cannot stage " + destination};
+      }
+    };
+    auto stageSection = [&](const UndoHeldFile& held, SectionKind kind) {
+      const std::uint32_t size = bfltavoraRestoreFileSize(environmentPath, static_cast<std::uint32_t>(kind));
+      if (size == 0xFFFFFFFF) throw Refusal{"no section for " + held.path};
+      std::vector<std::uint8_t> bytes(size);
+      if (!bfltavoraRestoreFile(bytes, environmentPath, static_cast<std::uint32_t>(kind)))
+        throw Refusal{"the section of " + held.path};
+      stage(held.path, held.modified, [&](BinaryFile& out) {
+        if (!out.Write(bytes.data(), bytes.size())) throw Refusal{"cannot stage " + held.path};
+      });
+    };
+    if (record.frame) stageSection(*record.frame, SectionKind::FrameData);
+    if (record.password) stageSection(*record.password, SectionKind::PasswordFile);
+    if (!record.files.empty()) {
+      EnvironmentSection section;
+      if (OpenEnvironmentSection(environmentPath, SectionKind::FileData, section) != SectionOpen::Opened)
+        throw Refusal{"no file data"};
+      FileSource source(section.file, section.size);
+      BlockCodec codec;
+      FileDataSectionReader reader(
+          source, FileEntryLayoutFor(head.ProductCode(), head.Version().Major(), head.Version().Minor()), codec);
+      for (const UndoTarget& target : record.files) {
+        FileEntryHead entry;
+        if (!reader.NextEntry(entry)) throw Refusal{"file data: " + reader.Error()};
+        if (!EndsWithEntryPath(target.path, entry.path)) throw Refusal{"file data: an entry for another file " + entry.path};
+        stage(target.path, entry.modified, [&](BinaryFile& out) {
+          StagedSink sink(out);
+          if (!reader.ReadContent(sink)) throw Refusal{"file data: " + reader.Error()};
+        });
+      }
+      if (!reader.AtEnd()) throw Refusal{"file data: more entries than the record names"};
+    }
+  } catch (const Refusal& refusal) {
+    delayedCopies.DiscardExcept(queuedBefore);
+    BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + environmentPath + " " + refusal.reason);
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    if (!commandLine) ShowMessage("元に戻すための環境情報が壊れているため、元に戻せません。\n\n" + environmentPath, MB_ICONERROR);
+    return false;
+  } catch (const std::exception&) {
+    delayedCopies.DiscardExcept(queuedBefore);
+    BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + environmentPath);
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    return false;
+  }
+
+  // The undo's own snapshot: of everything it is about to change.
+  std::vector<UndoTarget> targets;
+  auto held = [](const UndoHeldFile& file, std::uint8_t type) {
+    const std::size_t slash = text::FindLast(file.path, '\\');
+    return UndoTarget{file.path, type, slash == std::string::npos ? file.path : file.path.substr(slash + 1)};
+  };
+  if (record.frame) targets.push_back(held(*record.frame, 3));
+  if (record.password) targets.push_back(held(*record.password, 2));
+  targets.insert(targets.end(), record.files.begin(), record.files.end());
+  targets.insert(targets.end(), record.absent.begin(), record.absent.end());
+  if (!TakeUndoSnapshot("undo", targets, log)) {
+    delayedCopies.DiscardExcept(queuedBefore);
+    return false;
+  }
+
+  bool ok = SetVersionKeyBack(version.appKeyPath, keys, record.keptRegistry, log);
+  for (const UndoTarget& created : record.absent) {
+    if (lfileCheckPath(created.path) != 0) continue;
+    const std::wstring wide = win::Wide(created.path);
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (DeleteFileW(wide.c_str())) {
+      BFL_CTavoraUtil::LogOutput(log, "ﾌｧｲﾙ削除 " + created.path);
+    } else {
+      BFL_CTavoraUtil::LogOutput(log, "ﾌｧｲﾙ削除ｴﾗｰ " + created.path);
+      ok = false;
+    }
+  }
+  for (const auto& path : delayedCopies.Origins())
+    if (!queuedBefore.count(path)) BFL_CTavoraUtil::LogOutput(log, path);
+  if (!ok) RecordExit(ExitCode::kStepFailed);
+  return ok;
+}

@@ -1,0 +1,266 @@
+// Safety snapshots: before a set, an initialise or an undo changes anything, what it may change is
+// saved into the undo folder as an ordinary environment file (the whole version key, the frame
+// file, the password file, and each file the operation may replace) with a record beside it of
+// what is where and what did not exist. Only the newest five snapshots are kept.
+#include <windows.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "core/binary_file.h"
+#include "core/text.h"
+#include "operations/environment_file_kind.h"
+#include "operations/safe_relative_path.h"
+#include "operations/file_entry_target_win.h"
+#include "operations/staging_record.h"
+#include "operations/tavora_manage.h"
+#include "operations/undo_names.h"
+#include "operations/undo_record.h"
+#include "productlibs/environment_file.h"
+#include "productlibs/file_data_section.h"
+#include "productlibs/file_find_win.h"
+#include "productlibs/file_helpers.h"
+#include "productlibs/log_file.h"
+#include "productlibs/registry_section.h"
+#include "productlibs/system_object.h"
+#include "productlibs/tavora_util.h"
+#include "productlibs/user_file_name.h"
+#include "productlibs/version.h"
+#include "win/wide.h"
+
+namespace {
+
+constexpr std::uint8_t kCommonAppDataType = 2;
+constexpr std::uint8_t kUserAppDataType = 3;
+
+SnapshotTime Now() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = text::FindLast(path, '\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  BinaryFile file;
+  return file.Open(path, BinaryFile::Mode::Create) && file.Write(bytes.data(), bytes.size()) && file.Close();
+}
+
+bool ModifiedTimeOf(const std::string& path, std::int64_t& seconds) {
+  BinaryFile file;
+  return file.Open(path, BinaryFile::Mode::Read) && file.GetModifiedTime(seconds);
+}
+
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
+  return MoveFileExW(win::Wide(from).c_str(), win::Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void RemoveSnapshotFiles(const std::string& folder, const std::string& name) {
+  DeleteFileW(win::Wide(folder + name + kUndoEnvironmentExtension).c_str());
+  DeleteFileW(win::Wide(folder + name + kUndoRecordExtension).c_str());
+}
+
+}  // namespace
+
+std::string TavoraManage::UndoFolder() const {
+  const std::string& folder = BGB_sCSys.Folder(SystemFolder::UserAppDataFolder);
+  return folder.empty() ? std::string() : folder + "Undo\\";
+}
+
+std::vector<std::string> TavoraManage::UndoFolderFiles() const {
+  std::vector<std::string> names;
+  const std::string folder = UndoFolder();
+  if (folder.empty()) return names;
+  LFileFind find;
+  std::string found;
+  while (lfileFindFileAll(find, folder + "*", kFindFilesOnly, found) == kFindFound) {
+    const std::size_t slash = text::FindLast(found, '\\');
+    names.push_back(slash == std::string::npos ? found : found.substr(slash + 1));
+  }
+  lfileFindFileAllEnd(find);
+  return names;
+}
+
+void TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLayout, bool initialise,
+                                           std::vector<UndoTarget>& out) {
+  EnvironmentSection section;
+  if (OpenEnvironmentSection(file, SectionKind::FileData, section) != SectionOpen::Opened) return;
+  FileSource source(section.file, section.size);
+  BlockCodec codec;
+  FileDataSectionReader reader(source, olderLayout ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
+                               codec);
+  // The set stops at the first entry it cannot read, and so does this list.
+  try {
+    FileEntryHead head;
+    DiscardSink discard;
+    while (reader.NextEntry(head)) {
+      if (!reader.ReadContent(discard)) return;
+      if (!IsSafeRelativePath(head.path)) continue;
+      const std::string target = FileEntryTargetPath(*this, head, olderLayout);
+      if (!FitsPathLimits(target, kStagingSuffixCharacters)) continue;
+      if (!initialise && !IsSelectedFile(target)) continue;
+      // Entries of the older layout land in the common documents folder: that is their folder type here.
+      out.push_back({target, olderLayout ? std::uint8_t{4} : head.folderType.value_or(0), head.path});
+    }
+  } catch (const std::exception&) {
+    // what was listed before the damage stands
+  }
+}
+
+bool TavoraManage::TakeSetSnapshot(const std::string& file, TavoraLogFile* log) {
+  std::vector<UndoTarget> targets;
+  try {
+    // A set writes the frame file and the password file under names made from the user's name.
+    if (restoreKinds & kDataFrame) {
+      const std::string frame = CreateFrameFilePath();
+      if (!frame.empty()) targets.push_back({frame, kUserAppDataType, NameOf(frame)});
+    }
+    if (restoreKinds & kDataPassword) {
+      std::string name;
+      if (blibCreateFileNameFromUserName(name, "PWD", "", nullptr))
+        targets.push_back({BGB_sCSys.Folder(SystemFolder::CommonAppDataFolder) + name + ".PWD", kCommonAppDataType,
+                           name + ".PWD"});
+    }
+  } catch (const std::exception&) {
+    // no name could be made: the set makes none either
+  }
+  if (restoreKinds & kDataFiles) CollectFileEntryTargets(file, IsOldVersion(fileVersionText, zentorRestore), false, targets);
+  return TakeUndoSnapshot("restore", targets, log);
+}
+
+bool TavoraManage::TakeInitSnapshot() {
+  std::vector<UndoTarget> targets;
+  std::string initVersion;
+  if (!initFile.empty() && CheckEnvironmentFile(initFile, "", initVersion) != kEnvironmentUnusable)
+    CollectFileEntryTargets(initFile, IsOldVersion(initVersion), true, targets);
+  if (TakeUndoSnapshot("init", targets, nullptr)) return true;
+  // The initialise has no log of its own before its file data step: this failure gets one.
+  TavoraLogFile logFile;
+  if (OpenLogFile(logFile)) BFL_CTavoraUtil::LogOutput(&logFile, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + snapshotFailure_);
+  return false;
+}
+
+bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vector<UndoTarget>& targets,
+                                    TavoraLogFile* log) {
+  const std::string folder = UndoFolder();
+  auto fail = [&](const std::string& what) {
+    snapshotFailure_ = what;
+    RecordExit(ExitCode::kSnapshotFailed);
+    BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + what);
+    if (!commandLine)
+      ShowMessage("元に戻すためのスナップショットを保存できませんでした。\n何も変更せずに処理を中止します。\n\n" + what,
+                  MB_ICONERROR);
+    return false;
+  };
+  if (folder.empty() || !lfileCreateSubDir(folder) || lfileCheckPath(folder) != 1) return fail(folder);
+  const std::optional<std::string> name = NextUndoSnapshotName(Now(), UndoFolderFiles());
+  if (!name) return fail(folder);
+  const std::string environmentPath = folder + *name + kUndoEnvironmentExtension;
+  const std::string recordPath = folder + *name + kUndoRecordExtension;
+
+  UndoRecord record;
+  record.operation = operation;
+  record.version = version.code + (editionE ? "e" : "");
+  std::string framePath, passwordPath;
+  if (FindFrameFile(framePath) == win::RegistryRead::Failed) return fail(version.appKeyPath + "\\General\\Frame Name");
+  if (FindPasswordFile(passwordPath) == win::RegistryRead::Failed)
+    return fail(version.appKeyPath + "\\System\\Secret File Name");
+  std::int64_t modified = 0;
+  if (!framePath.empty()) {
+    if (!ModifiedTimeOf(framePath, modified)) return fail(framePath);
+    record.frame = UndoHeldFile{framePath, modified};
+  }
+  if (!passwordPath.empty()) {
+    if (!ModifiedTimeOf(passwordPath, modified)) return fail(passwordPath);
+    record.password = UndoHeldFile{passwordPath, modified};
+  }
+  auto listed = [&](const std::string& path) {
+    auto same = [&](const UndoTarget& t) { return text::EqualNoCase(t.path, path); };
+    return text::EqualNoCase(path, framePath) || text::EqualNoCase(path, passwordPath) ||
+           std::any_of(record.files.begin(), record.files.end(), same) ||
+           std::any_of(record.absent.begin(), record.absent.end(), same);
+  };
+  for (const UndoTarget& target : targets) {
+    if (listed(target.path)) continue;
+    switch (lfileCheckPath(target.path)) {
+      case -1: record.absent.push_back(target); break;
+      case 0: record.files.push_back(target); break;
+      default: break;  // a folder: no operation puts a file in its place
+    }
+  }
+
+  const std::string staging = environmentPath + ".saving";
+  const std::string recordStaging = recordPath + ".saving";
+  staging::Note(staging);
+  staging::Note(recordStaging);
+  bool written = false;
+  std::string failedAt = environmentPath;
+  try {
+    written = WriteSnapshot(staging, framePath, passwordPath, record.files, failedAt);
+  } catch (const std::exception&) {
+    written = false;
+  }
+  record.keptRegistry = registryLeftOut_;
+  if (written) {
+    failedAt = recordPath;
+    written = WriteWholeFile(recordStaging, record.Encode()) && MoveIntoPlace(staging, environmentPath) &&
+              MoveIntoPlace(recordStaging, recordPath);
+  }
+  DeleteFileW(win::Wide(staging).c_str());
+  DeleteFileW(win::Wide(recordStaging).c_str());
+  if (!written) {
+    RemoveSnapshotFiles(folder, *name);
+    return fail(failedAt);
+  }
+  for (const std::string& old : UndoSnapshotsToRemove(UndoFolderFiles(), kUndoSnapshotsKept)) RemoveSnapshotFiles(folder, old);
+  return true;
+}
+
+bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& framePath, const std::string& passwordPath,
+                                 const std::vector<UndoTarget>& files, std::string& failedAt) {
+  const BFL_StdHead head = MakeEnvironmentHead(version.code);
+  {
+    BinaryFile file;
+    if (!file.Open(path, BinaryFile::Mode::Create) || !file.Seek(EnvironmentHeader::HeaderSize(1))) return false;
+    const std::int64_t registryBytes = SaveRegistryData(file);
+    if (registryBytes < 0) {
+      failedAt = version.appKeyPath;
+      return false;
+    }
+    EnvironmentHeader header;
+    header.head = head;
+    header.sections.push_back(
+        {static_cast<std::uint32_t>(SectionKind::RegistryData), 0, static_cast<std::uint32_t>(registryBytes)});
+    const std::vector<std::uint8_t> bytes = header.Encode();
+    if (!file.Seek(0) || !file.Write(bytes.data(), bytes.size()) || !file.Close()) return false;
+  }
+  failedAt = framePath;
+  if (!framePath.empty() && !bfltavoraSaveFile(path, framePath, static_cast<std::uint32_t>(SectionKind::FrameData)))
+    return false;
+  failedAt = passwordPath;
+  if (!passwordPath.empty() &&
+      !bfltavoraSaveFile(path, passwordPath, static_cast<std::uint32_t>(SectionKind::PasswordFile)))
+    return false;
+  if (files.empty()) return true;
+  const FileEntryLayout layout = FileEntryLayoutFor(head.ProductCode(), head.Version().Major(), head.Version().Minor());
+  return AppendEnvironmentSection(path, static_cast<std::uint32_t>(SectionKind::FileData), [&](ByteSink& sink) {
+    ArchiveWriter archive(sink, 4096);
+    BlockCodec codec;
+    FileDataSectionWriter writer(archive, layout, codec);
+    for (const UndoTarget& target : files) {
+      std::uint64_t size = 0;
+      std::string error;
+      // A file the snapshot cannot hold could not be taken back: the snapshot fails.
+      if (WriteFileEntryFromDisk(writer, target.path, target.relative, target.folderType, size, error) !=
+          DiskEntryResult::Written) {
+        failedAt = target.path;
+        return false;
+      }
+    }
+    archive.Flush();
+    return true;
+  });
+}

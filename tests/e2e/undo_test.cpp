@@ -1,0 +1,320 @@
+// Undo: a set or an initialise is taken back from the safety snapshot taken before it, an undo
+// can itself be undone, the snapshot folder keeps the newest five, and a snapshot that cannot be
+// written or read changes nothing.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "core/binary_file.h"
+#include "definition/definition_writer.h"
+#include "driver/driver.h"
+#include "fixtures/environment_fixture.h"
+#include "fixtures/frame_fixtures.h"
+#include "fixtures/installation.h"
+#include "mnt_reader.h"
+#include "resource_ids.h"
+#include "win/file_time.h"
+#include "win/wide.h"
+
+namespace {
+
+using fixtures::Installation;
+
+const std::string kCaption = "PLANOX 2014 環境保守";
+const std::string kVersionKey = Installation::VersionKey("6.00");
+constexpr auto ReadAll = Installation::ReadFile;
+constexpr auto Exists = Installation::FileExists;
+
+std::string FixtureProgram(const std::string& name) {
+  std::string path = std::string("Z:") + FIXTURE_PROGRAM_DIR + "/" + name;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+std::int64_t ModifiedTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(win::Wide(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+  return win::FileTimeToSeconds(data.ftLastWriteTime);
+}
+
+void SetModifiedTime(const std::string& path, std::int64_t seconds) {
+  BinaryFile file;
+  ASSERT_TRUE(file.Open(path, BinaryFile::Mode::ReadWrite)) << path;
+  ASSERT_TRUE(file.SetModifiedTime(seconds));
+}
+
+std::string Value(const std::string& key, const std::string& name) {
+  std::string value;
+  return Installation::GetString(key, name, value) ? value : "(none)";
+}
+
+class UndoTest : public ::testing::Test {
+ protected:
+  UndoTest() : installation_(e2e::CurrentTestName()) {
+    installation_.AddVersion("6.00");
+    const auto bytes = BuildDefinitionFile(
+        "app 1\n"
+        "group System default\n"
+        "  reg \\System\n"
+        "group General default\n"
+        "  reg \\General\n"
+        "group Files default\n"
+        "  file UserDocument \"Data\\*.dat\"\n");
+    installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
+    // The basic part's program with its frame defaults, and the equipment library name list.
+    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", ReadAll(FixtureProgram("Planox.exe")));
+    std::string names;
+    for (int line = 1; line <= 33; ++line) names += "\r\n";
+    names += "RADOROZOV DLL Names for Initialize Equipments\r\n";
+    for (int equipment = 2; equipment <= 15; ++equipment) names += "Equip" + std::to_string(equipment) + "\r\n";
+    Installation::WriteFile(installation_.ProgramFolder(), "ZentorEqup.Nms", names);
+    file_ = installation_.TestFolder() + "env.mnt";
+    data_ = installation_.UserDocumentFolder() + "Data\\";
+    undoFolder_ = installation_.UserAppDataFolder() + "Undo\\";
+  }
+
+  // Runs Tavora.exe and gives its exit code.
+  DWORD Run(const std::string& arguments) {
+    e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), arguments);
+    const std::optional<DWORD> code = tavora.WaitForExit();
+    EXPECT_TRUE(code) << "did not end by itself: " << arguments;
+    return code.value_or(~DWORD{0});
+  }
+  DWORD Set() { return Run("/func restore /file \"" + file_ + "\" /restore fri"); }
+  DWORD Undo() { return Run("/func undo"); }
+
+  std::string Log() const { return ReadAll(installation_.UserDocumentFolder() + "Tavora_log.csv"); }
+
+  // The snapshot folder's file names, sorted.
+  std::vector<std::string> SnapshotFiles() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(undoFolder_)), error))
+      names.push_back(win::Narrow(entry.path().filename().wstring()));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // A user's environment saved into file_, then changed: what the set will change back.
+  void SaveThenChange() {
+    installation_.SetString(kVersionKey + "\\System", "Name", "saved");
+    installation_.SetString(kVersionKey + "\\System", "Added by the set", "from the file");
+    installation_.SetString(kVersionKey + "\\System", "Randam ID", "from the file");
+    installation_.SetFrameName("6.00", "USER.FRM");
+    Installation::WriteFile(installation_.UserAppDataFolder(), "USER.FRM", Bytes(MakeCustomisedFrameFileImage()));
+    Installation::WriteFile(data_, "a.dat", "saved a");
+    Installation::WriteFile(data_, "b.dat", "saved b");
+    Run("/func save /file \"" + file_ + "\"");
+    ASSERT_TRUE(Exists(file_));
+
+    installation_.SetString(kVersionKey + "\\System", "Name", "before the set");
+    e2e::Process reg = e2e::Process::Start("C:\\windows\\system32\\reg.exe",
+                                           "delete \"HKCU\\" + kVersionKey + "\\System\" /v \"Added by the set\" /f");
+    ASSERT_TRUE(reg.WaitForExit());
+    e2e::Process id = e2e::Process::Start("C:\\windows\\system32\\reg.exe",
+                                          "delete \"HKCU\\" + kVersionKey + "\\System\" /v \"Randam ID\" /f");
+    ASSERT_TRUE(id.WaitForExit());
+    ASSERT_TRUE(WriteSampleFrameFile(installation_.UserAppDataFolder() + "USER.FRM"));
+    frameBefore_ = ReadAll(installation_.UserAppDataFolder() + "USER.FRM");
+    Installation::WriteFile(data_, "a.dat", "before the set");
+    SetModifiedTime(data_ + "a.dat", 1400000000);
+    std::filesystem::remove(std::filesystem::path(win::Wide(data_ + "b.dat")));
+  }
+
+  void ExpectAsBeforeTheSet(const std::string& setFrameName) {
+    EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "before the set");
+    EXPECT_EQ(Value(kVersionKey + "\\System", "Added by the set"), "(none)");
+    EXPECT_EQ(ReadAll(data_ + "a.dat"), "before the set");
+    EXPECT_EQ(ModifiedTime(data_ + "a.dat"), 1400000000);
+    EXPECT_FALSE(Exists(data_ + "b.dat"));
+    EXPECT_EQ(Value(kVersionKey + "\\General", "Frame Name"), "USER.FRM");
+    EXPECT_TRUE(ReadAll(installation_.UserAppDataFolder() + "USER.FRM") == frameBefore_);
+    if (setFrameName != "USER.FRM") {
+      EXPECT_FALSE(Exists(installation_.UserAppDataFolder() + setFrameName));
+    }
+  }
+
+  static std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+  Installation installation_;
+  std::string file_, data_, undoFolder_, frameBefore_;
+};
+
+TEST_F(UndoTest, SetThenUndoThenUndoAgain) {
+  SaveThenChange();
+  Set();
+  // The set's result.
+  EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved");
+  EXPECT_EQ(Value(kVersionKey + "\\System", "Added by the set"), "from the file");
+  EXPECT_EQ(ReadAll(data_ + "b.dat"), "saved b");
+  const std::string setFrameName = Value(kVersionKey + "\\General", "Frame Name");
+  const std::string setFrame = ReadAll(installation_.UserAppDataFolder() + setFrameName);
+  ASSERT_FALSE(setFrame.empty()) << setFrameName;
+  ASSERT_FALSE(setFrame == frameBefore_);
+
+  // The snapshot is an environment file mntcheck finds sound, with its record beside it.
+  const std::vector<std::string> afterSet = SnapshotFiles();
+  ASSERT_EQ(afterSet.size(), 2u);
+  const MntFileReport report = ReadMntFile(undoFolder_ + afterSet[0]);
+  EXPECT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
+
+  EXPECT_EQ(Undo(), 0u);
+  ExpectAsBeforeTheSet(setFrameName);
+  EXPECT_NE(Log().find("ﾚｼﾞｽﾄﾘ削除 " + kVersionKey + "\\System\\Added by the set"), std::string::npos) << Log();
+  // The installation's identifier the set gave is kept, as a set keeps an existing one.
+  EXPECT_EQ(Value(kVersionKey + "\\System", "Randam ID"), "from the file");
+  EXPECT_NE(Log().find("ﾚｼﾞｽﾄﾘ保持 " + kVersionKey + "\\System\\Randam ID"), std::string::npos) << Log();
+  EXPECT_EQ(SnapshotFiles().size(), 4u) << "the undo took its own snapshot";
+
+  // Undoing the undo gives the set's result again.
+  Undo();
+  EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved");
+  EXPECT_EQ(Value(kVersionKey + "\\System", "Added by the set"), "from the file");
+  EXPECT_EQ(ReadAll(data_ + "a.dat"), "saved a");
+  EXPECT_EQ(ReadAll(data_ + "b.dat"), "saved b");
+  EXPECT_EQ(Value(kVersionKey + "\\General", "Frame Name"), setFrameName);
+  EXPECT_TRUE(ReadAll(installation_.UserAppDataFolder() + setFrameName) == setFrame);
+}
+
+TEST_F(UndoTest, InitialiseThenUndo) {
+  installation_.SetString(kVersionKey + "\\System", "Other", "deleted by the initialise");
+  installation_.SetDword(kVersionKey + "\\TEXT\\Deep", "Size", 12);
+  installation_.SetFrameName("6.00", "USER.FRM");
+  const std::string frame = Installation::WriteFile(installation_.UserAppDataFolder(), "USER.FRM", "frame bytes");
+  Installation::WriteFile(data_, "a.dat", "user's a");
+  EnvironmentFixture init;
+  init.files = {{"Data\\a.dat", 5, 1300000000, {'i'}}, {"Data\\new.dat", 5, 1300000000, {'n'}}};
+  WriteEnvironmentFixture(installation_.ProgramFolder() + "Tavora.imt", init);
+
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func init");
+  auto box = e2e::WaitForMessageBox(tavora, kCaption);
+  ASSERT_TRUE(box);
+  box->Press(IDYES);
+  ASSERT_TRUE(tavora.WaitForExit());
+  ASSERT_FALSE(Exists(frame));
+  ASSERT_EQ(ReadAll(data_ + "new.dat"), "n");
+
+  Undo();
+  EXPECT_EQ(Value(kVersionKey + "\\System", "Other"), "deleted by the initialise");
+  std::uint32_t type = 0;
+  std::string bytes;
+  ASSERT_TRUE(Installation::GetValue(kVersionKey + "\\TEXT\\Deep", "Size", type, bytes));
+  EXPECT_EQ(bytes, std::string("\x0C\0\0\0", 4));
+  EXPECT_EQ(Value(kVersionKey + "\\General", "Frame Name"), "USER.FRM");
+  EXPECT_EQ(ReadAll(frame), "frame bytes");
+  EXPECT_EQ(ReadAll(data_ + "a.dat"), "user's a");
+  EXPECT_FALSE(Exists(data_ + "new.dat"));
+}
+
+TEST_F(UndoTest, TheFolderKeepsTheNewestFive) {
+  installation_.SetString(kVersionKey + "\\System", "Name", "saved");
+  Run("/func save /file \"" + file_ + "\"");
+  std::vector<std::string> old;
+  for (int day = 1; day <= 6; ++day) {
+    const std::string name = "2020010" + std::to_string(day) + "-120000-00";
+    Installation::WriteFile(undoFolder_, name + ".mnt", "old");
+    Installation::WriteFile(undoFolder_, name + ".txt", "old");
+    old.push_back(name);
+  }
+  Installation::WriteFile(undoFolder_, "notes.txt", "not a snapshot");
+  Run("/func restore /file \"" + file_ + "\" /restore r");
+
+  std::vector<std::string> expected;
+  for (int i = 2; i < 6; ++i) {
+    expected.push_back(old[i] + ".mnt");
+    expected.push_back(old[i] + ".txt");
+  }
+  std::vector<std::string> files = SnapshotFiles();
+  ASSERT_EQ(files.size(), 11u);
+  EXPECT_EQ(std::vector<std::string>(files.begin(), files.begin() + 8), expected);
+  EXPECT_GT(files[8], old[5]);  // the new snapshot
+  EXPECT_EQ(files[10], "notes.txt");
+}
+
+// A snapshot folder that cannot be made (a file has its name): the set stops before it changes
+// anything, and so does the wizard's initialise, which says why.
+TEST_F(UndoTest, SnapshotThatCannotBeWrittenStopsTheOperation) {
+  SaveThenChange();
+  Installation::WriteFile(installation_.UserAppDataFolder(), "Undo", "a file, not a folder");
+  EXPECT_EQ(Set(), 8u);
+  ExpectAsBeforeTheSet("USER.FRM");
+  EXPECT_NE(Log().find("ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + undoFolder_), std::string::npos) << Log();
+
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath());
+  HWND handle = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
+  ASSERT_TRUE(handle);
+  e2e::PropertySheetWindow sheet(handle);
+  HWND first = sheet.CurrentPage();
+  ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_INIT));
+  ASSERT_TRUE(sheet.Next());
+  ASSERT_TRUE(sheet.WaitForPageOtherThan(first));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
+  ASSERT_TRUE(sheet.Finish());
+  auto question = e2e::WaitForMessageBox(tavora, kCaption);
+  ASSERT_TRUE(question);
+  question->Press(IDYES);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(question->Handle()); }));
+  auto failure = e2e::WaitForMessageBox(tavora, kCaption);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->Text(), "元に戻すためのスナップショットを保存できませんでした。\n何も変更せずに処理を中止します。\n\n" + undoFolder_);
+  EXPECT_EQ(failure->Icon(), e2e::MessageIcon::stop);
+  failure->Press(IDOK);
+  ASSERT_TRUE(tavora.WaitForExit());
+  ExpectAsBeforeTheSet("USER.FRM");
+}
+
+// A file the set would replace that the snapshot cannot read (another program holds it without
+// sharing) could not be taken back: the set stops before it changes anything.
+TEST_F(UndoTest, FileTheSnapshotCannotReadStopsTheSet) {
+  SaveThenChange();
+  HANDLE lock = CreateFileW(win::Wide(data_ + "a.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Set(), 8u);
+  CloseHandle(lock);
+  ExpectAsBeforeTheSet("USER.FRM");
+  EXPECT_NE(Log().find("ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + data_ + "a.dat"), std::string::npos) << Log();
+  EXPECT_TRUE(SnapshotFiles().empty());
+}
+
+// A damaged or foreign snapshot is refused whole, and with no snapshot there is nothing to undo.
+TEST_F(UndoTest, DamagedSnapshotOrNoneChangesNothing) {
+  installation_.SetString(kVersionKey + "\\System", "Name", "saved");
+  Installation::WriteFile(data_, "a.dat", "saved a");
+  Run("/func save /file \"" + file_ + "\"");
+  EXPECT_EQ(Undo(), 1u);
+  EXPECT_NE(Log().find("元に戻すｽﾅｯﾌﾟｼｮｯﾄがありません"), std::string::npos) << Log();
+  EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved");
+
+  installation_.SetString(kVersionKey + "\\System", "Name", "before the set");
+  Installation::WriteFile(data_, "a.dat", "before the set");
+  Set();
+  ASSERT_EQ(Value(kVersionKey + "\\System", "Name"), "saved");
+  const std::vector<std::string> files = SnapshotFiles();
+  ASSERT_EQ(files.size(), 2u);
+  const std::string snapshot = undoFolder_ + files[0];
+  const std::string intact = ReadAll(snapshot);
+
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damages[] = {
+      {"cut short", intact.substr(0, intact.size() - 7)},
+      {"another product's file", std::string("PLXSTD") + intact.substr(6)},
+      {"a block's bytes changed", intact.substr(0, intact.size() - 3) + "\xFF\xFF\xFF"},
+  };
+  for (const auto& damage : damages) {
+    Installation::WriteFile(undoFolder_, files[0], damage.bytes);
+    EXPECT_EQ(Undo(), 6u) << damage.what;
+    EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved") << damage.what;
+    EXPECT_EQ(ReadAll(data_ + "a.dat"), "saved a") << damage.what;
+    EXPECT_NE(Log().find("ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + snapshot), std::string::npos) << damage.what << "\n" << Log();
+    EXPECT_EQ(SnapshotFiles(), files) << damage.what << ": no snapshot of a refused undo";
+    EXPECT_FALSE(Exists(data_ + "a.dat.( -_- \xD2 )")) << damage.what;
+  }
+}
+
+}  // namespace
