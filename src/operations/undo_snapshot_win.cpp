@@ -260,6 +260,7 @@ bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& fra
         return false;
       }
     }
+    writer.Finish();
     archive.Flush();
     return true;
   });
