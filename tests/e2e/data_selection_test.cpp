@@ -29,7 +29,7 @@ class DataSelection : public ::testing::Test {
  protected:
   DataSelection() : installation_(e2e::CurrentTestName()) {
     installation_.AddVersion("6.00");
-    const auto bytes = BuildDefinitionFile(
+    installation_.WriteDefinition(
         "app 1\n"
         "group System default\n"
         "  reg \\System\n"
@@ -39,15 +39,9 @@ class DataSelection : public ::testing::Test {
         "  file UserDocument \"Data\\*.dat\"\n"
         "group Templates default\n"
         "  file CommonDocument \"*.tpl\"\n");
-    installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
     // The base part's program makes equipment 1 installed; the name list lets the set update
     // the equipments.
-    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", Installation::ReadFile(installation_.ProgramPath()));
-    std::string names;
-    for (int line = 1; line <= 33; ++line) names += "\r\n";
-    names += "RADOROZOV DLL Names for Initialize Equipments\r\n";
-    for (int equipment = 2; equipment <= 15; ++equipment) names += "Equip" + std::to_string(equipment) + "\r\n";
-    Installation::WriteFile(installation_.ProgramFolder(), "ZentorEqup.Nms", names);
+    installation_.InstallBasicPart(Installation::ReadFile(installation_.ProgramPath()));
     file_ = installation_.TestFolder() + "env.mnt";
   }
 

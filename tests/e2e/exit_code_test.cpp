@@ -48,11 +48,7 @@ std::string Expand(std::string text, const Installation& installation) {
 
 void SaveFirst(Installation& installation) {
   // The update libraries' name list: a set reads it after the registry data.
-  std::string names(33 * 2, '\n');
-  for (std::size_t i = 0; i < names.size(); i += 2) names[i] = '\r';
-  names += "RADOROZOV DLL Names for Initialize Equipments\r\n";
-  for (int equipment = 2; equipment <= 15; ++equipment) names += "Equip" + std::to_string(equipment) + "\r\n";
-  Installation::WriteFile(installation.ProgramFolder(), "ZentorEqup.Nms", names);
+  installation.WriteEquipmentLibraryNames();
   e2e::Process save = e2e::Process::Start(installation.ProgramPath(), Expand("/func save /file %F", installation));
   ASSERT_EQ(save.WaitForExit(), DWORD{0});
 }

@@ -36,11 +36,10 @@ class FrameSetTest : public ::testing::Test {
  protected:
   FrameSetTest() : installation_(e2e::CurrentTestName()) {
     installation_.AddVersion("6.00");
-    const auto bytes = BuildDefinitionFile(
+    installation_.WriteDefinition(
         "app 1\n"
         "group System default\n"
         "  reg \\System\n");
-    installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
     // The basic part's program carries the installed defaults.
     Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", Installation::ReadFile(FixtureProgram("Planox.exe")));
     file_ = installation_.TestFolder() + "env.mnt";

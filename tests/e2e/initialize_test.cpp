@@ -27,8 +27,7 @@ class InitializeTest : public ::testing::Test {
  protected:
   InitializeTest() : installation_(e2e::CurrentTestName()) {
     installation_.AddVersion("6.00");
-    const auto definition = BuildDefinitionFile("app 1\ngroup System default\n  reg \\System\n");
-    installation_.WriteDefinitionFile(std::string(definition.begin(), definition.end()));
+    installation_.WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
   }
 
   // Runs /func init and answers the question with `answer`.

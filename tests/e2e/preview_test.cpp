@@ -70,7 +70,7 @@ class PreviewTest : public ::testing::Test {
  protected:
   PreviewTest() : installation_(e2e::CurrentTestName()) {
     installation_.AddVersion("6.00");
-    const auto bytes = BuildDefinitionFile(
+    installation_.WriteDefinition(
         "app 1\n"
         "group System default\n"
         "  reg \\System\n"
@@ -78,15 +78,9 @@ class PreviewTest : public ::testing::Test {
         "  reg \\General\n"
         "group Files default\n"
         "  file UserDocument \"Data\\*.dat\"\n");
-    installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
     file_ = installation_.TestFolder() + "env.mnt";
     // Equipment 1's program and the update libraries' name list, so that a set sets equipment 1.
-    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", ReadAll(installation_.ProgramPath()));
-    std::string names;
-    for (int line = 1; line <= 33; ++line) names += "\r\n";
-    names += "RADOROZOV DLL Names for Initialize Equipments\r\n";
-    for (int equipment = 2; equipment <= 15; ++equipment) names += "Equip" + std::to_string(equipment) + "\r\n";
-    Installation::WriteFile(installation_.ProgramFolder(), "ZentorEqup.Nms", names);
+    installation_.InstallBasicPart(ReadAll(installation_.ProgramPath()));
   }
 
   DWORD Run(const std::string& arguments) {

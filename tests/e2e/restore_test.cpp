@@ -29,7 +29,7 @@ class RestoreTest : public ::testing::Test {
  protected:
   RestoreTest() : installation_(e2e::CurrentTestName()) {
     installation_.AddVersion("6.00");
-    const auto bytes = BuildDefinitionFile(
+    installation_.WriteDefinition(
         "app 1\n"
         "group System default\n"
         "  reg \\System\n"
@@ -39,16 +39,10 @@ class RestoreTest : public ::testing::Test {
         "  file UserDocument \"Data\\*.dat\"\n"
         "  file CommonDocument \"*.tpl\"\n"
         "  file CommonDocument \"Std\\*.tpl\"\n");
-    installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
     file_ = installation_.TestFolder() + "env.mnt";
     // The base part's program (any program file loads as data) and the equipment library name
     // list: without them the set has no equipment to set and no libraries to update.
-    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", ReadAll(installation_.ProgramPath()));
-    std::string names;
-    for (int line = 1; line <= 33; ++line) names += "\r\n";
-    names += "RADOROZOV DLL Names for Initialize Equipments\r\n";
-    for (int equipment = 2; equipment <= 15; ++equipment) names += "Equip" + std::to_string(equipment) + "\r\n";
-    Installation::WriteFile(installation_.ProgramFolder(), "ZentorEqup.Nms", names);
+    installation_.InstallBasicPart(ReadAll(installation_.ProgramPath()));
   }
 
   void Run(const std::string& arguments) {

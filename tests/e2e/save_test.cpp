@@ -47,8 +47,7 @@ class SaveTest : public ::testing::Test {
   }
 
   void WriteDefinition(const std::string& description) {
-    const auto bytes = BuildDefinitionFile(description);
-    installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
+    installation_.WriteDefinition(description);
   }
 
   // Runs a command-line save and expects it to end without any window.

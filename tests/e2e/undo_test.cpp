@@ -56,7 +56,7 @@ class UndoTest : public ::testing::Test {
  protected:
   UndoTest() : installation_(e2e::CurrentTestName()) {
     installation_.AddVersion("6.00");
-    const auto bytes = BuildDefinitionFile(
+    installation_.WriteDefinition(
         "app 1\n"
         "group System default\n"
         "  reg \\System\n"
@@ -64,14 +64,8 @@ class UndoTest : public ::testing::Test {
         "  reg \\General\n"
         "group Files default\n"
         "  file UserDocument \"Data\\*.dat\"\n");
-    installation_.WriteDefinitionFile(std::string(bytes.begin(), bytes.end()));
     // The basic part's program with its frame defaults, and the equipment library name list.
-    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", ReadAll(FixtureProgram("Planox.exe")));
-    std::string names;
-    for (int line = 1; line <= 33; ++line) names += "\r\n";
-    names += "RADOROZOV DLL Names for Initialize Equipments\r\n";
-    for (int equipment = 2; equipment <= 15; ++equipment) names += "Equip" + std::to_string(equipment) + "\r\n";
-    Installation::WriteFile(installation_.ProgramFolder(), "ZentorEqup.Nms", names);
+    installation_.InstallBasicPart(ReadAll(FixtureProgram("Planox.exe")));
     file_ = installation_.TestFolder() + "env.mnt";
     data_ = installation_.UserDocumentFolder() + "Data\\";
     undoFolder_ = installation_.UserAppDataFolder() + "Undo\\";

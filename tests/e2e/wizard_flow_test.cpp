@@ -23,8 +23,7 @@ class WizardFlow : public ::testing::Test {
  protected:
   WizardFlow() : installation_(e2e::CurrentTestName()) {
     installation_.AddVersion("6.00");
-    const std::vector<std::uint8_t> definition = BuildDefinitionFile("app 1\ngroup Basic default\n");
-    installation_.WriteDefinitionFile(std::string(definition.begin(), definition.end()));
+    installation_.WriteDefinition("app 1\ngroup Basic default\n");
   }
 
   // The wizard window of `process` with this title, once it is up.
