@@ -29,6 +29,18 @@ std::string ValueText(const RestoreValueRecord& value) {
   return textValue;
 }
 
+// The handler's answer for writing the file's value over the one `key` holds (0: keep it).
+std::int32_t AskHandler(BFL_TAVORA_ForceHandler handler, HKEY key, const RestoreValueRecord& value) {
+  const std::string fileValue = ValueText(value);
+  BFL_TAVORA_ForceContext context;
+  context.key = key;
+  context.valueName = value.name.c_str();
+  context.type = value.type;
+  context.fileValue = fileValue.c_str();
+  context.size = static_cast<DWORD>(value.data.size());
+  return handler(&context);
+}
+
 BFL_TAVORA_ForceHandler HandlerFor(const std::vector<BFL_TAVORA_ForceOperate>& forceItems, const std::string& itemText) {
   for (const auto& item : forceItems)
     if (item.handler && text::EqualNoCase(item.path, itemText)) return item.handler;
@@ -63,14 +75,7 @@ int RestoreRegistryRecords(const std::string& key, const std::vector<RestoreKeyR
     }
 
     if (BFL_TAVORA_ForceHandler handler = HandlerFor(forceItems, RestoreItemText(keyRecord.path, value.name))) {
-      const std::string fileValue = ValueText(value);
-      BFL_TAVORA_ForceContext context;
-      context.key = target.Get();
-      context.valueName = value.name.c_str();
-      context.type = value.type;
-      context.fileValue = fileValue.c_str();
-      context.size = static_cast<DWORD>(value.data.size());
-      if (handler(&context) == 0) {
+      if (AskHandler(handler, target.Get(), value) == 0) {
         BFL_CTavoraUtil::LogOutput(log, "ﾚｼﾞｽﾄﾘ保持 " + where);
         continue;
       }
@@ -138,18 +143,9 @@ int PreviewRegistryRecords(const std::string& key, const std::vector<RestoreKeyR
           current ? current.Value(value.name) : std::optional<win::RegistryValue>();
       const BFL_TAVORA_ForceHandler handler = HandlerFor(forceItems, itemText);
       // A handler guards a value that is there; one that is not there yet is written.
-      if (handler && old) {
-        const std::string fileValue = ValueText(value);
-        BFL_TAVORA_ForceContext context;
-        context.key = current.Get();
-        context.valueName = value.name.c_str();
-        context.type = value.type;
-        context.fileValue = fileValue.c_str();
-        context.size = static_cast<DWORD>(value.data.size());
-        if (handler(&context) == 0) {
-          report.Add("registry kept " + where, false);
-          continue;
-        }
+      if (handler && old && AskHandler(handler, current.Get(), value) == 0) {
+        report.Add("registry kept " + where, false);
+        continue;
       }
       const bool secret = handler != nullptr;
       if (!old) report.Add(preview::RegistryAdded(where, value.type, value.data, secret), true);
