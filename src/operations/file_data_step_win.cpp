@@ -20,7 +20,8 @@ win::FileHandle CreateTemporary(const std::string& path) {
 
 FileDataStep::~FileDataStep() {
   temp_.Reset();
-  if (onDisk_ && !DeleteFileW(win::Wide(tempPath_).c_str()) && log_)
+  // One the step cannot delete is removed by the next run.
+  if (onDisk_ && !staging::Remove(tempPath_) && log_)
     BFL_CTavoraUtil::LogOutput(log_, text::Format("Tmpﾌｧｲﾙ削除ｴﾗｰ %s", tempPath_.c_str()));
 }
 

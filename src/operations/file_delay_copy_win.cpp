@@ -9,8 +9,10 @@
 
 #include "core/text.h"
 #include "operations/file_delay_copy.h"
+#include "operations/staging_record.h"
 #include "win/file_time.h"
 #include "win/handle.h"
+#include "win/interruption_point.h"
 #include "win/wide.h"
 
 namespace {
@@ -66,6 +68,7 @@ Outcome PutInPlace(const DelayCopyEntry& entry) {
   const bool lifted = existed && (before.dwFileAttributes & kBlockingAttributes);
   if (lifted) SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (MoveFileExW(temporary.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+    win::InterruptionPoint("delayed-copy-moved");
     FILETIME modified = win::SecondsToFileTime(entry.modified);
     const FILETIME* newTime = entry.modified != 0 && !entry.stagedFresh ? &modified : nullptr;
     // The destination keeps its creation and access times and its attributes.
@@ -101,9 +104,7 @@ void TavoraFileDelayCopy::DiscardExcept(const std::set<std::string>& kept) {
       ++it;
       continue;
     }
-    const std::wstring temporary = win::Wide(it->second.conversion.GetTempPathA());
-    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(temporary.c_str());
+    staging::Remove(it->second.conversion.GetTempPathA());
     it = entries_.erase(it);
   }
 }
@@ -116,14 +117,9 @@ std::vector<DelayCopyFailure> TavoraFileDelayCopy::RunDelayCopies() {
     if (outcome.error != ERROR_SUCCESS) failures.push_back({entry.conversion.GetNewPath(), outcome.error});
     if (outcome.left) left.push_back(&entry);
   }
-  // Clean-up pass: staged files that could not be deleted on the first try.
-  for (const DelayCopyEntry* entry : left) {
-    const std::wstring temporary = win::Wide(entry->conversion.GetTempPathA());
-    if (Exists(temporary)) {
-      SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileW(temporary.c_str());
-    }
-  }
+  // Clean-up pass: staged files that could not be deleted on the first try (the next run
+  // removes what is still there).
+  for (const DelayCopyEntry* entry : left) staging::Remove(entry->conversion.GetTempPathA());
   entries_.clear();
   return failures;
 }

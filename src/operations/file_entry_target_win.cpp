@@ -1,10 +1,16 @@
 #include "operations/file_entry_target_win.h"
 
+#include "core/text.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/system_object.h"
 
-std::string FileEntryTargetPath(TavoraManage& manage, const FileEntryHead& head, bool oldEntry) {
-  return oldEntry ? BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder) + head.path
-                  : manage.GetFolderByType(head.folderType.value_or(0)) + head.path;
+std::optional<std::string> ResolveFileEntryTarget(TavoraManage& manage, const FileEntryHead& head, bool oldEntry) {
+  if (!IsSafeRelativePath(head.path)) return std::nullopt;
+  const std::string folder = oldEntry ? BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder)
+                                      : manage.GetFolderByType(head.folderType.value_or(0));
+  if (!IsFullPath(folder) || !text::EndsWithBackslash(folder)) return std::nullopt;
+  std::string target = folder + head.path;
+  if (!FitsPathLimits(target, kStagingSuffixCharacters)) return std::nullopt;
+  return target;
 }

@@ -1,17 +1,21 @@
-// Where a saved file entry is set: the folder of its folder type and its stored path.
+// Where a saved file entry is set: the folder of its folder type and its stored path. The set,
+// its preview, the initialise and the undo snapshots all take an entry's destination from here.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+
+#include "operations/safe_relative_path.h"
 
 class TavoraManage;
 struct FileEntryHead;
 
-// The staging copy beside a target: ".( -_- ﾒ )" and room for a counter. A target leaves room
-// for it (FitsPathLimits) or is refused.
-constexpr std::size_t kStagingSuffixCharacters = 10 + 3;
-
 // The destination of `head`: the folder of its folder type followed by its stored path, or, for
 // an entry of an old-version file (`oldEntry`, which carries no folder type), the common
-// documents folder followed by its path. The path is not checked here.
-std::string FileEntryTargetPath(TavoraManage& manage, const FileEntryHead& head, bool oldEntry);
+// documents folder followed by its path. Nothing when the entry must not be followed: a stored
+// path that could leave its folder, a folder that is not a full path ending with a backslash
+// (folder type 0 without a work folder, or one that could not be made; an unknown folder type),
+// which would make the destination depend on the current folder, or a destination too long for
+// the staging copy beside it.
+std::optional<std::string> ResolveFileEntryTarget(TavoraManage& manage, const FileEntryHead& head, bool oldEntry);

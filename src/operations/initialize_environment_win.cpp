@@ -43,6 +43,10 @@ std::string TavoraManage::ChooseInitFile(bool mayAsk) {
 }
 
 bool TavoraManage::InitializeEnvironment() {
+  // Every destination is resolved from what the registry names now: the reset below removes
+  // "System Work Path" with the version key, before the file data step sets folder type 0. The
+  // snapshot, the file data step and a preview thus name the same paths.
+  const PinnedWorkFolder pin(*this);
   // Nothing changes unless what the initialise may change has been saved to take it back.
   if (!TakeInitSnapshot()) return false;
   operationStarted = true;
@@ -80,11 +84,12 @@ bool TavoraManage::ResetProductRegistry() {
   const std::string& startUpApplication = kept.startUpApplication;
 
   RegDeleteTree(version.appKeyPath);
-  const std::string ownKey = std::string("Software\\") + "VEVUDAZ" + "\\" + "PLANOX_T" + "\\" + "6.00";
-  const bool created = static_cast<bool>(win::RegistryKey::Create(HKEY_CURRENT_USER, ownKey));
-  if (!created) RegDeleteTree(ownKey);
-  // The kept values are written back even when the program's own key could not be made again:
-  // their writers create the keys they need, and losing them would lose the user's settings.
+  // The key of the version initialised, and no other: recreating another version's key would
+  // make that version look installed.
+  const bool created = static_cast<bool>(win::RegistryKey::Create(HKEY_CURRENT_USER, version.appKeyPath));
+  if (!created) RegDeleteTree(version.appKeyPath);
+  // The kept values are written back even when the version key could not be made again: their
+  // writers create the keys they need, and losing them would lose the user's settings.
   if (!secretFileName.empty()) RegSetString(secretFileName, systemKey, "Secret File Name");
   if (!defaultFolder.empty()) RegSetMultiString(defaultFolder, systemKey, "Default Folder");
   if (!startUpApplication.empty()) RegSetString(startUpApplication, generalKey, "Start Up Application");

@@ -217,8 +217,8 @@ void TavoraManage::PreviewFileData(const std::string& file, bool initialise, Pre
       ok = false;
       return;
     }
-    const std::string target = IsSafeRelativePath(head.path) ? FileEntryTargetPath(*this, head, false) : std::string();
-    if (target.empty() || !FitsPathLimits(target, kStagingSuffixCharacters)) {
+    const std::optional<std::string> resolved = ResolveFileEntryTarget(*this, head, false);
+    if (!resolved) {
       DiscardSink discard;
       if (!reader.ReadContent(discard) && !reader.CanContinue()) {
         report.Add("not previewed file data: damaged at offset " + std::to_string(reader.Offset()), false);
@@ -228,6 +228,7 @@ void TavoraManage::PreviewFileData(const std::string& file, bool initialise, Pre
       report.Add("file refused " + head.path, false);
       continue;
     }
+    const std::string& target = *resolved;
     CompareWithTarget compare(target);
     if (!reader.ReadContent(compare)) {
       report.Add("not previewed file data: damaged entry " + head.path, false);

@@ -14,6 +14,7 @@
 
 #include "core/binary_file.h"
 #include "core/text.h"
+#include "operations/backup_beside_win.h"
 #include "operations/file_data_step_win.h"
 #include "operations/file_entry_target_win.h"
 #include "operations/safe_relative_path.h"
@@ -94,35 +95,17 @@ bool MatchesAnyPattern(const std::string& path, const std::vector<std::string>& 
   return false;
 }
 
-// Puts the file beside `target` under the first backup name that no file has: `make` creates
-// or moves it there without ever replacing a file, so that it finds the name too. The target's
-// folder is made when it is missing. Each name is noted in the staging record before the file
-// can exist. False after the failure has been logged.
+// Puts the file beside `target` (PlaceBesideTarget); false after the failure has been logged.
 template <typename Make>
-bool MakeBackup(TavoraManage& manage, const std::string& target, const std::string& tempPath, std::string& backup,
-                TavoraLogFile* log, Make make) {
-  bool folderMade = false;
-  for (int n = 0;;) {
-    backup = TavoraFileDelayCopy::BackupName(target, n);
-    staging::Note(backup);
-    if (make(backup)) return true;
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-        (error == ERROR_ACCESS_DENIED && lfileCheckPath(backup) != -1)) {  // a folder of that name
-      ++n;
-      continue;
-    }
-    if (error == ERROR_PATH_NOT_FOUND && !folderMade) {
-      folderMade = true;
-      if (!manage.CreateFolderOfFile(backup)) {
-        Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", backup.c_str()));
-        return false;
-      }
-      continue;  // the same name again, now that its folder is there
-    }
-    Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));
-    return false;
+bool MakeBackup(const std::string& target, const std::string& tempPath, std::string& backup, TavoraLogFile* log,
+                Make make) {
+  switch (PlaceBesideTarget(target, backup, make)) {
+    case BackupOutcome::Made: return true;
+    case BackupOutcome::NoFolder: Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", backup.c_str())); return false;
+    case BackupOutcome::Failed: break;
   }
+  Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));
+  return false;
 }
 
 }  // namespace
@@ -183,24 +166,18 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
   }
   const bool oldEntry = IsOldVersion(fileVersionText, zentorRestore);
 
-  // A stored path that could leave its folder is never followed: its data is passed over.
-  if (!IsSafeRelativePath(head.path)) {
+  // A stored path that could leave its folder, a destination that would depend on the current
+  // folder, or one too long for the file functions (with the staging name beside it) is never
+  // followed: its data is passed over, and the set goes on without it.
+  const std::optional<std::string> resolved = ResolveFileEntryTarget(*this, head, oldEntry);
+  if (!resolved) {
     RecordExit(ExitCode::kStepFailed);  // the set goes on, but did not set everything
     DiscardSink discard;
     const bool skipped = reader.ReadContent(discard);
     Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
     return skipped || reader.CanContinue();
   }
-  const std::string target = FileEntryTargetPath(*this, head, oldEntry);
-  // A target too long for the file functions (with the staging name beside it) is refused the
-  // same way, rather than failing every entry after it.
-  if (!FitsPathLimits(target, kStagingSuffixCharacters)) {
-    RecordExit(ExitCode::kStepFailed);
-    DiscardSink discard;
-    const bool skipped = reader.ReadContent(discard);
-    Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
-    return skipped || reader.CanContinue();
-  }
+  const std::string& target = *resolved;
 
   const HANDLE temp = step.Temporary();
   if (!temp) return false;
@@ -285,7 +262,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
     const FILETIME modified = win::SecondsToFileTime(entry.modified);
     if (const std::string* content = converted ? nullptr : sink.Content()) {
       win::FileHandle copy;
-      const bool made = MakeBackup(*this, entry.conversion.GetNewPath(), tempPath, backup, log, [&](const std::string& name) {
+      const bool made = MakeBackup(entry.conversion.GetNewPath(), tempPath, backup, log, [&](const std::string& name) {
         copy.Reset(CreateFileW(win::Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
         return static_cast<bool>(copy);
@@ -296,7 +273,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
       entry.stagedFresh = copied && (entry.modified == 0 || SetFileTime(copy.Get(), nullptr, nullptr, &modified));
       copied = CloseHandle(copy.Release()) && copied;
       if (!copied) {
-        DeleteFileW(win::Wide(backup).c_str());
+        staging::Remove(backup);
         Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));
         return false;
       }
@@ -305,7 +282,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
       // is moved beside the target, and the next entry makes a new one.
       entry.stagedFresh = step.CloseTemporary(entry.modified == 0 ? nullptr : &modified);
       const std::wstring from = win::Wide(tempPath);
-      const bool made = MakeBackup(*this, entry.conversion.GetNewPath(), tempPath, backup, log, [&](const std::string& name) {
+      const bool made = MakeBackup(entry.conversion.GetNewPath(), tempPath, backup, log, [&](const std::string& name) {
         return MoveFileExW(from.c_str(), win::Wide(name).c_str(), MOVEFILE_COPY_ALLOWED) != 0;
       });
       if (!made) return false;
@@ -316,7 +293,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
       Log(log, target);
     } else {
       // The target was queued before in this run: the first entry wins; its copy is not kept.
-      DeleteFileW(win::Wide(backup).c_str());
+      staging::Remove(backup);
     }
   }
   return true;

@@ -20,3 +20,16 @@ constexpr std::size_t kMaxComponentCharacters = 255;
 // Whether `fullPath` with `suffixCharacters` more characters on its last component (a staging
 // name beside it) still fits those limits.
 bool FitsPathLimits(std::string_view fullPath, std::size_t suffixCharacters);
+
+// The staging copy beside a target: ".( -_- ﾒ )" and room for a counter. A target leaves room
+// for it (FitsPathLimits) or is refused.
+constexpr std::size_t kStagingSuffixCharacters = 10 + 3;
+
+// Whether `path` is a full path, one that names the same file whatever the current folder and
+// drive: a drive letter and a backslash ("C:\..."), or a share ("\\server\share\...").
+// Device paths ("\\.\", "\\?\") are not.
+bool IsFullPath(std::string_view path);
+
+// Whether `path` is a plain file name (one safe component) directly in `folder`, a full path
+// that ends with a backslash. Compared without regard to case, as the file system does.
+bool IsPlainNameIn(std::string_view path, std::string_view folder);

@@ -14,10 +14,14 @@ namespace staging {
 // file is put back over that path (a backup of a file that was being changed) instead of
 // being deleted.
 void Note(const std::string& staged, const std::string& restoreTo = {});
-// Drops this process's lines: everything it staged is gone by now.
+// Removes a staged file (a read-only one too); true when it is gone. A file that cannot be
+// removed keeps its line after this run, so that the next run removes it.
+bool Remove(const std::string& staged);
+// Drops this process's lines: everything it staged is gone by now, but for what Remove could
+// not remove.
 void ForgetMine();
-// Cleans up after runs that ended without doing so (their process no longer runs). Only names
-// this program stages are touched, whatever the record says.
+// Cleans up after runs that ended without doing so (their process no longer runs). Only full
+// paths under names this program stages are touched, whatever the record says.
 void CleanUpInterrupted();
 
 // Whether `path` is a name this program stages under: "<x>.saving", "<x>.saving<n>",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "operations/safe_relative_path.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/system_object.h"
 #include "win/handle.h"
@@ -30,6 +31,12 @@ std::string RecordPath() {
 std::set<std::string>& NotedHere() {
   static auto* noted = new std::set<std::string>;
   return *noted;
+}
+
+// Staged files this run could not remove: their lines outlive the run (never destroyed, as above).
+std::set<std::string>& LeftForNextRun() {
+  static auto* left = new std::set<std::string>;
+  return *left;
 }
 
 // The record, held open for appending from the first note of a run until ForgetMine, so that
@@ -117,6 +124,16 @@ void Note(const std::string& staged, const std::string& restoreTo) {
     HeldRecord().handle.Reset();  // tried afresh by the next note
 }
 
+bool Remove(const std::string& staged) {
+  const std::wstring wide = win::Wide(staged);
+  if (DeleteFileW(wide.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)
+    return true;
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (DeleteFileW(wide.c_str()) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  LeftForNextRun().insert(staged);
+  return false;
+}
+
 void ForgetMine() {
   const std::string record = RecordPath();
   HeldRecord() = {};  // the record is rewritten below: this process lets go of it first
@@ -124,7 +141,8 @@ void ForgetMine() {
   NotedHere().clear();
   std::vector<Line> kept;
   for (Line& line : ReadLines(record))
-    if (line.process != GetCurrentProcessId()) kept.push_back(std::move(line));
+    if (line.process != GetCurrentProcessId() || LeftForNextRun().count(line.staged)) kept.push_back(std::move(line));
+  LeftForNextRun().clear();
   WriteLines(record, kept);
 }
 
@@ -138,7 +156,9 @@ void CleanUpInterrupted() {
       kept.push_back(std::move(line));
       continue;
     }
-    if (!IsStagingName(line.staged) || lfileCheckPath(line.staged) != 0) continue;
+    // A relative path would name a file of whatever folder this run was started in.
+    if (!IsStagingName(line.staged) || !IsFullPath(line.staged) || lfileCheckPath(line.staged) != 0) continue;
+    if (!line.restoreTo.empty() && !IsFullPath(line.restoreTo)) continue;
     const std::wstring staged = win::Wide(line.staged);
     SetFileAttributesW(staged.c_str(), FILE_ATTRIBUTE_NORMAL);
     const bool done = line.restoreTo.empty()

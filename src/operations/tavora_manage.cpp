@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
+#include "operations/safe_relative_path.h"
 #include "operations/staging_record.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/log_file.h"
@@ -45,22 +46,24 @@ TavoraManage::~TavoraManage() {
 }
 
 void TavoraManage::EndRun() {
+  DropPendingSnapshot();  // an undo that did not complete: its own snapshot does not count
   RunDelayedCopiesAndLogFailures();
   staging::ForgetMine();  // everything this run staged has been put in place or removed
 }
 
-void TavoraManage::RunDelayedCopiesAndLogFailures() {
+bool TavoraManage::RunDelayedCopiesAndLogFailures() {
   const std::vector<DelayCopyFailure> failures = delayedCopies.RunDelayCopies();
   if (!failures.empty()) RecordExit(ExitCode::kStepFailed);
-  if (failures.empty() || logPath_.empty()) return;
+  if (failures.empty() || logPath_.empty()) return failures.empty();
   // The operation's log was closed when it ended: these lines go at its end.
   TavoraLogFile log;
-  if (!log.Append(logPath_)) return;
+  if (!log.Append(logPath_)) return false;
   for (const DelayCopyFailure& failure : failures) {
     const int cause = FileErrorCause(failure.error);
     BFL_CTavoraUtil::LogOutput(&log, text::Format("ﾌｧｲﾙ設定ｴﾗｰ %s m_cause=%d", failure.destination.c_str(), cause) +
                                          FileExceptionCauseText(cause));
   }
+  return false;
 }
 
 void TavoraManage::LoadProductData() {
@@ -124,9 +127,13 @@ int TavoraManage::ShowMessage(const std::string& text, UINT flags) const {
 }
 
 std::string TavoraManage::GetFolderByType(int folderType) {
+  return FolderOfType(folderType, folderType == 0 ? GetEquipmentWorkFolder(true) : std::string());
+}
+
+std::string TavoraManage::FolderOfType(int folderType, const std::string& workFolder) const {
   std::string folder;
   switch (folderType) {
-    case 0: folder = GetEquipmentWorkFolder(true); break;
+    case 0: folder = workFolder; break;
     case 1: folder = Folder(SystemFolder::ProgramFolder); break;
     case 2: folder = Folder(SystemFolder::CommonAppDataFolder); break;
     case 3: folder = Folder(SystemFolder::UserAppDataFolder); break;
@@ -138,13 +145,20 @@ std::string TavoraManage::GetFolderByType(int folderType) {
   return folder;
 }
 
-std::string TavoraManage::GetEquipmentWorkFolder(bool create) {
+std::string TavoraManage::ReadSystemWorkPath(bool create) {
+  if (create && pinnedWorkPath_) return *pinnedWorkPath_;
   const std::string base = create ? text::Format("Software\\%s\\%s\\", kMaker, kProductKey) : GetBaseKeyPath();
   std::string folder;
-  if (!RegGetString(base + version.code + "\\EQUIPMENT\\BASE", "System Work Path", folder) || folder.empty())
-    return {};
-  // A preview only names the folder a set would make.
-  if (create && !preview && !lfileCreateSubDir(folder)) return folder;
+  if (!RegGetString(base + version.code + "\\EQUIPMENT\\BASE", "System Work Path", folder)) return {};
+  return folder;
+}
+
+std::string TavoraManage::GetEquipmentWorkFolder(bool create) {
+  const std::string folder = ReadSystemWorkPath(create);
+  if (folder.empty()) return {};
+  // A preview only names the folder a set would make. A relative value names no folder of the
+  // product (nothing is set there): nothing is made in whatever folder the run was started in.
+  if (create && !preview && IsFullPath(folder) && !lfileCreateSubDir(folder)) return folder;
   return text::WithTrailingBackslash(folder);
 }
 

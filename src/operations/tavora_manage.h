@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ class FileDataSectionReader;
 class FileDataStep;
 class RegistrySectionWriter;
 class TavoraLogFile;
+struct RegistryKeyRecord;
+struct UndoFolderEntry;
+struct UndoRecord;
+struct UndoRecordFolders;
 struct UndoTarget;
 
 // The registry groups a set writes after "System", in this order.
@@ -52,7 +57,27 @@ class TavoraManage : public ManageState {
   int ShowMessage(const std::string& text, UINT flags) const;
 
   std::string GetFolderByType(int folderType);
+  // The folder of `folderType` when the work folder (folder type 0) is `workFolder`, which
+  // ends with a backslash or is empty; nothing is read or made.
+  std::string FolderOfType(int folderType, const std::string& workFolder) const;
   std::string GetEquipmentWorkFolder(bool create);
+  // The value "System Work Path" (as GetEquipmentWorkFolder reads it, with `create` choosing the
+  // key of the normal edition), empty when it cannot be read; the pinned one while a pin holds.
+  std::string ReadSystemWorkPath(bool create);
+  // While it lives, folder type 0 takes the work folder that "System Work Path" names now: an
+  // initialise resolves its destinations before its registry reset removes the value.
+  class PinnedWorkFolder {
+   public:
+    explicit PinnedWorkFolder(TavoraManage& manage) : manage_(manage) {
+      manage_.pinnedWorkPath_ = manage_.ReadSystemWorkPath(true);
+    }
+    ~PinnedWorkFolder() { manage_.pinnedWorkPath_.reset(); }
+    PinnedWorkFolder(const PinnedWorkFolder&) = delete;
+    PinnedWorkFolder& operator=(const PinnedWorkFolder&) = delete;
+
+   private:
+    TavoraManage& manage_;
+  };
   std::string GetVersionedFolder(bool frame);
   std::string GetFrameFilePath();
   // The frame file as GetFrameFilePath finds it; Failed when "Frame Name" cannot be read.
@@ -159,13 +184,21 @@ class TavoraManage : public ManageState {
   // changes anything, and the undo that sets the latest snapshot back. A snapshot that cannot be
   // written says so (a message in the wizard, the log in any case) and the operation must stop.
   std::string UndoFolder() const;
-  // The names of the files in the undo folder.
-  std::vector<std::string> UndoFolderFiles() const;
+  // The files and folders of the undo folder, this program's own files told apart.
+  std::vector<UndoFolderEntry> ListUndoFolder() const;
   bool TakeSetSnapshot(const std::string& file, TavoraLogFile* log);
   bool TakeInitSnapshot();
-  bool TakeUndoSnapshot(const std::string& operation, const std::vector<UndoTarget>& targets, TavoraLogFile* log);
+  // With `pending` (an undo's own), the snapshot's record stays aside until FinishPendingSnapshot
+  // puts it in place; DropPendingSnapshot removes the snapshot instead.
+  bool TakeUndoSnapshot(const std::string& operation, const std::vector<UndoTarget>& targets, TavoraLogFile* log,
+                        bool pending = false);
+  bool FinishPendingSnapshot();
+  void DropPendingSnapshot();
+  // Removes the snapshots the folder no longer keeps.
+  void RemoveOldSnapshots();
   // The file data entries of `file` that a set (or, with `initialise`, an initialise) would put in place.
   void CollectFileEntryTargets(const std::string& file, bool olderLayout, bool initialise, std::vector<UndoTarget>& out);
+  // Sets back the snapshot UndoSnapshotToSetBack names; false when nothing was set back, or not all.
   bool UndoLatest();
   // The snapshot's environment file at `path`; `failedAt` names what could not be saved.
   bool WriteSnapshot(const std::string& path, const std::string& framePath, const std::string& passwordPath,
@@ -201,13 +234,24 @@ class TavoraManage : public ManageState {
   void ReportRegistryLeftOut() const;
   bool CollectSavedFileItems(std::vector<FileDataItem>& items);
   bool comInitialized_ = false;
-  // Puts the queued files in place and adds a line to the run's log for each that could not be.
-  void RunDelayedCopiesAndLogFailures();
+  // Puts the queued files in place and adds a line to the run's log for each that could not be;
+  // true when all were put in place.
+  bool RunDelayedCopiesAndLogFailures();
   std::string logPath_;  // the log this run last created, for what happens after its operation
   // Registry values and keys the last save left out ("\System\name"): names the section's
   // format or CP932 cannot hold.
   std::vector<std::string> registryLeftOut_;
   std::string snapshotFailure_;  // what the last snapshot that failed could not save
+  std::optional<std::string> pinnedWorkPath_;  // see PinnedWorkFolder
+  // An undo's own snapshot while the undo runs: its record waits at `recordStaging`.
+  struct PendingSnapshot {
+    std::string name, environmentPath, recordStaging, recordPath;
+  };
+  std::optional<PendingSnapshot> pendingSnapshot_;
+  // The steps of an undo up to the delayed copies; true when all went well.
+  bool SetBackSnapshot();
+  // The folders a record of the snapshot whose registry data is `keys` may name.
+  UndoRecordFolders UndoRecordFoldersFor(const std::vector<RegistryKeyRecord>& keys);
 };
 
 extern TavoraManage g_manage;

@@ -1,8 +1,9 @@
-// The undo: the latest safety snapshot set back. Everything is read and checked, and every file
-// staged beside its destination, before anything changes; the undo then takes a snapshot of its
-// own (so that it can be undone too), makes the version key what the snapshot holds in one pass,
-// removes the files the undone operation created and leaves the staged files to the delayed
-// copies, which put each in place whole when the run ends.
+// The undo: the newest snapshot that no undo has set back yet, set back. Everything is read and
+// checked (the record names only paths the undone run could have written), and every file staged
+// beside its destination, before anything changes; the undo then takes a snapshot of its own,
+// makes the version key what the snapshot holds in one pass, removes the files the undone
+// operation created and puts the staged files in place. Only then does its own snapshot count:
+// an undo that is interrupted or fails leaves the same snapshot to set back for the next one.
 #include <windows.h>
 
 #include <exception>
@@ -15,6 +16,7 @@
 #include "operations/tavora_manage.h"
 #include "operations/undo_names.h"
 #include "operations/undo_record.h"
+#include "operations/undo_record_check.h"
 #include "operations/undo_registry_win.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"
@@ -22,7 +24,9 @@
 #include "productlibs/log_file.h"
 #include "productlibs/registry_section.h"
 #include "productlibs/std_head.h"
+#include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"
+#include "win/interruption_point.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
 
@@ -49,6 +53,20 @@ bool EndsWithEntryPath(const std::string& path, const std::string& relative) {
   return text::EqualNoCase(path.substr(head.size()), relative) && (head.empty() || text::EndsWithBackslash(head));
 }
 
+// The string a snapshot's registry data holds for `name` in the key `path` (below the version
+// key), empty when it holds none.
+std::string SnapshotString(const std::vector<RegistryKeyRecord>& keys, const std::string& path, const std::string& name) {
+  for (const RegistryKeyRecord& key : keys) {
+    if (!text::EqualNoCase(key.path, path)) continue;
+    for (const RegistryValueRecord& value : key.values) {
+      if (!text::EqualNoCase(value.name, name) || !win::IsStringType(value.type)) continue;
+      const std::string data(value.data.begin(), value.data.end());
+      return data.substr(0, data.find('\0'));
+    }
+  }
+  return {};
+}
+
 // A ByteSink into a staged file.
 class StagedSink : public ByteSink {
  public:
@@ -63,11 +81,49 @@ class StagedSink : public ByteSink {
 
 }  // namespace
 
+UndoRecordFolders TavoraManage::UndoRecordFoldersFor(const std::vector<RegistryKeyRecord>& keys) {
+  // The work folder the registry names now, and the one the snapshot names: the run resolved
+  // folder type 0 before it changed anything, so from the snapshot's value, which an initialise
+  // has removed since and the undo is about to write back. The snapshot's value counts only
+  // where it is the one folder type 0 reads (the normal edition's version key).
+  std::vector<std::string> snapshotWork;
+  if (!editionE) {
+    const std::string then = SnapshotString(keys, "\\EQUIPMENT\\BASE", "System Work Path");
+    if (!then.empty()) snapshotWork.push_back(text::WithTrailingBackslash(then));
+  }
+  UndoRecordFolders folders;
+  const std::string now = ReadSystemWorkPath(true);
+  if (!now.empty()) folders.ofType[0].push_back(FolderOfType(0, text::WithTrailingBackslash(now)));
+  for (const std::string& work : snapshotWork) folders.ofType[0].push_back(FolderOfType(0, work));
+  for (int type = 1; type < 6; ++type) folders.ofType[type].push_back(FolderOfType(type, {}));
+  // The frame and password folders, and the application data folders a set writes new ones into.
+  folders.frame = {GetVersionedFolder(true), BGB_sCSys.Folder(SystemFolder::UserAppDataFolder)};
+  folders.password = {GetVersionedFolder(false), BGB_sCSys.Folder(SystemFolder::CommonAppDataFolder)};
+  if (version.code == "1.00") {  // this version keeps both in the work folder
+    folders.frame.insert(folders.frame.end(), snapshotWork.begin(), snapshotWork.end());
+    folders.password.insert(folders.password.end(), snapshotWork.begin(), snapshotWork.end());
+  }
+  return folders;
+}
+
 bool TavoraManage::UndoLatest() {
-  win::WaitCursor wait;
+  bool setBack = false;
+  {
+    win::WaitCursor wait;
+    setBack = SetBackSnapshot();  // its log is closed when it returns
+  }
+  if (!pendingSnapshot_) return false;  // refused: nothing was changed
+  // The staged files go in place now, so that the undo counts as done only once they are.
+  const bool placed = RunDelayedCopiesAndLogFailures();
+  if (setBack && placed && FinishPendingSnapshot()) return true;
+  DropPendingSnapshot();
+  RecordExit(ExitCode::kStepFailed);
+  return false;
+}
+
+bool TavoraManage::SetBackSnapshot() {
   const std::string folder = UndoFolder();
-  const std::optional<std::string> latest =
-      folder.empty() ? std::nullopt : LatestUndoSnapshot(UndoFolderFiles());
+  const std::optional<std::string> latest = folder.empty() ? std::nullopt : UndoSnapshotToSetBack(ListUndoFolder());
   TavoraLogFile logFile;
   if (!latest) {
     TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
@@ -120,7 +176,12 @@ bool TavoraManage::UndoLatest() {
       keys = std::move(registry.keys);
     }
 
-    // Every file staged beside its destination; nothing is put in place yet.
+    // Every path the record names lies where the undone run could have written, before any is
+    // touched, staged beside or deleted.
+    if (const std::optional<std::string> outside = FindPathOutsideTheProduct(record, UndoRecordFoldersFor(keys)))
+      throw Refusal{"a path outside the product's folders: " + *outside};
+
+    // Every file staged beside its destination, with its time; nothing is put in place yet.
     auto stage = [&](const std::string& destination, std::int64_t modified, const auto& write) {
       const std::string staged = TavoraFileDelayCopy::MakeBackupName(destination);
       if (!CreateFolderOfFile(staged)) throw Refusal{"the folder of " + destination + " cannot be made"};
@@ -134,13 +195,17 @@ bool TavoraManage::UndoLatest() {
         entry.conversion.SetTempPath(staged);
         entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
         entry.modified = modified;
+        // The staged file takes its time before it is moved: an undo killed while it puts the
+        // files in place leaves each with its content and its time, or as it was.
+        entry.stagedFresh = true;
         if (!delayedCopies.AddDelayCopy(entry)) {
           out.Close();
-          DeleteFileW(win::Wide(staged).c_str());
+          staging::Remove(staged);
           throw Refusal{destination + " is named twice"};
         }
         write(out);
-        if (!out.Close()) throw Refusal{"cannot stage " + destination};
+        if ((modified != 0 && !out.SetModifiedTime(modified)) || !out.Close())
+          throw Refusal{"cannot stage " + destination};
       }
     };
     auto stageSection = [&](const UndoHeldFile& held, SectionKind kind) {
@@ -187,20 +252,21 @@ bool TavoraManage::UndoLatest() {
     return false;
   }
 
-  // The undo's own snapshot: of everything it is about to change.
+  // The undo's own snapshot: of everything it is about to change. It stays pending until the
+  // undo has completed.
   std::vector<UndoTarget> targets;
   auto held = [](const UndoHeldFile& file, std::uint8_t type) {
-    const std::size_t slash = text::FindLast(file.path, '\\');
-    return UndoTarget{file.path, type, slash == std::string::npos ? file.path : file.path.substr(slash + 1)};
+    return UndoTarget{file.path, type, text::FileNameOf(file.path)};
   };
   if (record.frame) targets.push_back(held(*record.frame, 3));
   if (record.password) targets.push_back(held(*record.password, 2));
   targets.insert(targets.end(), record.files.begin(), record.files.end());
   targets.insert(targets.end(), record.absent.begin(), record.absent.end());
-  if (!TakeUndoSnapshot("undo", targets, log)) {
+  if (!TakeUndoSnapshot(kUndoOperation, targets, log, true)) {
     delayedCopies.DiscardExcept(queuedBefore);
     return false;
   }
+  win::InterruptionPoint("undo-snapshot");
 
   bool ok = SetVersionKeyBack(version.appKeyPath, keys, record.keptRegistry, log);
   for (const UndoTarget& created : record.absent) {
@@ -216,6 +282,5 @@ bool TavoraManage::UndoLatest() {
   }
   for (const auto& path : delayedCopies.Origins())
     if (!queuedBefore.count(path)) BFL_CTavoraUtil::LogOutput(log, path);
-  if (!ok) RecordExit(ExitCode::kStepFailed);
   return ok;
 }

@@ -1,7 +1,7 @@
 #include "operations/undo_names.h"
 
-#include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/text.h"
 
@@ -9,22 +9,18 @@ namespace {
 
 constexpr std::size_t kNameLength = 18;  // "YYYYMMDD-hhmmss-NN"
 
-struct Present {
-  bool environment = false, record = false;
-};
-
-// Snapshot names of the folder's files, by name, with which of the pair is there.
-std::map<std::string, Present> SnapshotFiles(const std::vector<std::string>& fileNames) {
-  std::map<std::string, Present> found;
-  for (const std::string& file : fileNames) {
-    if (file.size() != kNameLength + 4) continue;
-    const std::string stem = file.substr(0, kNameLength);
-    const std::string extension = text::ToLower(file.substr(kNameLength));
-    if (!IsUndoSnapshotName(stem)) continue;
-    if (extension == kUndoEnvironmentExtension) found[stem].environment = true;
-    else if (extension == kUndoRecordExtension) found[stem].record = true;
+// The name after `name` in sort order: its 16 digits counted on by one, carrying from the
+// counter into the time. Nothing after "99999999-999999-99".
+std::optional<std::string> NameAfter(std::string name) {
+  for (std::size_t i = name.size(); i-- > 0;) {
+    if (name[i] == '-') continue;
+    if (name[i] != '9') {
+      ++name[i];
+      return name;
+    }
+    name[i] = '0';
   }
-  return found;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -36,37 +32,76 @@ bool IsUndoSnapshotName(std::string_view stem) {
   return true;
 }
 
-std::optional<std::string> NextUndoSnapshotName(const SnapshotTime& now, const std::vector<std::string>& fileNames) {
-  const std::map<std::string, Present> existing = SnapshotFiles(fileNames);
-  const std::string newest = existing.empty() ? std::string() : existing.rbegin()->first;
-  std::string prefix = text::Format("%04d%02d%02d-%02d%02d%02d-", now.year, now.month, now.day, now.hour, now.minute,
-                                    now.second);
-  int counter = 0;
-  if (!newest.empty() && newest.substr(0, prefix.size()) >= prefix) {
-    // A snapshot of this second already, or a clock set back: count on from the newest name.
-    prefix = newest.substr(0, prefix.size());
-    counter = std::stoi(newest.substr(prefix.size())) + 1;
+std::vector<UndoSnapshotFiles> OwnUndoSnapshots(const std::vector<UndoFolderEntry>& entries) {
+  std::map<std::string, UndoSnapshotFiles> found;
+  for (const UndoFolderEntry& entry : entries) {
+    if (!entry.file || entry.name.size() != kNameLength + 4) continue;
+    const std::string stem = entry.name.substr(0, kNameLength);
+    const std::string extension = text::ToLower(entry.name.substr(kNameLength));
+    if (!IsUndoSnapshotName(stem)) continue;
+    UndoSnapshotFiles& snapshot = found[stem];
+    snapshot.name = stem;
+    if (extension == kUndoEnvironmentExtension) {
+      snapshot.environmentFile = entry.name;
+      snapshot.environmentOwn = entry.ownFile;
+    } else if (extension == kUndoRecordExtension && entry.ownFile) {
+      snapshot.recordFile = entry.name;
+      snapshot.operation = entry.operation;
+    }
   }
-  if (counter > 99) return std::nullopt;
-  return text::Format("%s%02d", prefix.c_str(), counter);
+  std::vector<UndoSnapshotFiles> snapshots;
+  for (auto& [stem, snapshot] : found)
+    if (!snapshot.recordFile.empty() || snapshot.environmentOwn) snapshots.push_back(std::move(snapshot));
+  return snapshots;
 }
 
-std::optional<std::string> LatestUndoSnapshot(const std::vector<std::string>& fileNames) {
-  const std::map<std::string, Present> existing = SnapshotFiles(fileNames);
-  for (auto it = existing.rbegin(); it != existing.rend(); ++it)
-    if (it->second.environment && it->second.record) return it->first;
-  return std::nullopt;
+std::optional<std::string> NextUndoSnapshotName(const SnapshotTime& now, const std::vector<UndoFolderEntry>& entries) {
+  std::set<std::string> taken;
+  for (const UndoFolderEntry& entry : entries)
+    if (entry.name.size() >= kNameLength && IsUndoSnapshotName(std::string_view(entry.name).substr(0, kNameLength)))
+      taken.insert(entry.name.substr(0, kNameLength));
+  std::string newest;
+  for (const UndoSnapshotFiles& snapshot : OwnUndoSnapshots(entries))
+    if (snapshot.Complete()) newest = snapshot.name;  // they come oldest first
+
+  std::optional<std::string> name = text::Format("%04d%02d%02d-%02d%02d%02d-00", now.year, now.month, now.day, now.hour,
+                                                 now.minute, now.second);
+  // A snapshot of this second already, or a clock behind the newest snapshot: count on from it.
+  if (!newest.empty() && newest >= *name) name = NameAfter(newest);
+  while (name && taken.count(*name)) name = NameAfter(*name);
+  return name;
 }
 
-std::vector<std::string> UndoSnapshotsToRemove(const std::vector<std::string>& fileNames, std::size_t keep) {
+std::optional<std::string> UndoSnapshotToSetBack(const std::vector<UndoFolderEntry>& entries) {
+  std::vector<std::string> history;
+  for (const UndoSnapshotFiles& snapshot : OwnUndoSnapshots(entries)) {
+    if (!snapshot.Complete()) continue;
+    if (snapshot.operation != kUndoOperation) history.push_back(snapshot.name);
+    else if (!history.empty()) history.pop_back();
+  }
+  if (history.empty()) return std::nullopt;
+  return history.back();
+}
+
+std::vector<std::string> UndoFilesToRemove(const std::vector<UndoFolderEntry>& entries, std::size_t keep,
+                                               std::string_view writing) {
+  const std::vector<UndoSnapshotFiles> snapshots = OwnUndoSnapshots(entries);
+  // The oldest of the newest `keep` snapshots of sets and initialises: everything before it goes.
+  std::string oldestKept;
+  std::size_t counted = 0;
+  for (auto it = snapshots.rbegin(); it != snapshots.rend() && counted < keep; ++it) {
+    if (!it->Complete() || it->operation == kUndoOperation) continue;
+    ++counted;
+    if (counted == keep) oldestKept = it->name;
+  }
   std::vector<std::string> removed;
-  std::size_t kept = 0;
-  const std::map<std::string, Present> existing = SnapshotFiles(fileNames);
-  for (auto it = existing.rbegin(); it != existing.rend(); ++it) {
-    const bool complete = it->second.environment && it->second.record;
-    if (complete && kept < keep) ++kept;
-    else removed.push_back(it->first);
+  for (const UndoSnapshotFiles& snapshot : snapshots) {
+    if (snapshot.name == writing) continue;
+    if (snapshot.Complete() && snapshot.name >= oldestKept) continue;
+    // A pair's environment file is its own; a lone one only when it is an environment file of ours.
+    if (!snapshot.environmentFile.empty() && (!snapshot.recordFile.empty() || snapshot.environmentOwn))
+      removed.push_back(snapshot.environmentFile);
+    if (!snapshot.recordFile.empty()) removed.push_back(snapshot.recordFile);
   }
-  std::reverse(removed.begin(), removed.end());
   return removed;
 }

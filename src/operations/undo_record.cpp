@@ -147,3 +147,19 @@ bool DecodeUndoRecord(const std::string& text, UndoRecord& out, std::string& err
   }
   return true;
 }
+
+bool IsUndoRecordStart(std::string_view start, std::string& operation) {
+  operation.clear();
+  const std::string first = std::string(kFirstLine);
+  if (start.substr(0, first.size()) != first) return false;
+  std::string_view rest = start.substr(first.size());
+  if (rest.substr(0, 2) == "\r\n") rest.remove_prefix(2);
+  else if (rest.substr(0, 1) == "\n") rest.remove_prefix(1);
+  else return false;  // a longer first line: another record's, or none
+  constexpr std::string_view kOperation = "operation\t";
+  const std::size_t end = rest.find_first_of("\r\n");
+  if (rest.substr(0, kOperation.size()) != kOperation || end == std::string_view::npos) return true;
+  std::string field;
+  if (Unescape(std::string(rest.substr(kOperation.size(), end - kOperation.size())), field)) operation = field;
+  return true;
+}

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct UndoHeldFile {
@@ -53,3 +54,9 @@ constexpr std::size_t kUndoRecordMaxBytes = 8u << 20;
 
 // Reads a record; false, with `error` naming the line, when the text is not a sound record.
 bool DecodeUndoRecord(const std::string& text, UndoRecord& out, std::string& error);
+
+// Whether `start`, the first bytes of a file, begins as an undo record does (its first line); the
+// operation its second line names goes into `operation` (empty when the bytes do not reach it).
+bool IsUndoRecordStart(std::string_view start, std::string& operation);
+// How many bytes of a file IsUndoRecordStart needs to find the operation of any record.
+constexpr std::size_t kUndoRecordStartBytes = 256;

@@ -1,10 +1,13 @@
 // Safety snapshots: before a set, an initialise or an undo changes anything, what it may change is
 // saved into the undo folder as an ordinary environment file (the whole version key, the frame
 // file, the password file, and each file the operation may replace) with a record beside it of
-// what is where and what did not exist. Only the newest five snapshots are kept.
+// what is where and what did not exist. The snapshots of the newest five sets and initialises
+// are kept. An undo's own snapshot stays pending (its record not yet in place) until the undo
+// has completed: only then does it count as an undo done.
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 #include <exception>
 
 #include "core/binary_file.h"
@@ -54,13 +57,26 @@ bool ModifiedTimeOf(const std::string& path, std::int64_t& seconds) {
   return file.Open(path, BinaryFile::Mode::Read) && file.GetModifiedTime(seconds);
 }
 
+// Never over a file: the name was free when the folder was listed, and anything there now is
+// not this snapshot's.
 bool MoveIntoPlace(const std::string& from, const std::string& to) {
-  return MoveFileExW(win::Wide(from).c_str(), win::Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return MoveFileExW(win::Wide(from).c_str(), win::Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-void RemoveSnapshotFiles(const std::string& folder, const std::string& name) {
-  DeleteFileW(win::Wide(folder + name + kUndoEnvironmentExtension).c_str());
-  DeleteFileW(win::Wide(folder + name + kUndoRecordExtension).c_str());
+// Whether the file at `path` is one this program writes into the undo folder under `extension`:
+// an environment file of its own, or an undo record (whose operation goes into `operation`).
+bool IsOwnSnapshotFile(const std::string& path, const std::string& extension, std::string& operation) {
+  if (extension == kUndoEnvironmentExtension) {
+    BFL_StdHead head;
+    return bfileGetStdHeader(path, nullptr, head, 0) && head.ProductCode() == kEnvironmentProductCode;
+  }
+  BinaryFile file;
+  if (!file.Open(path, BinaryFile::Mode::Read)) return false;
+  std::string start(kUndoRecordStartBytes, '\0');
+  const std::int64_t n = file.Read(start.data(), start.size());
+  if (n <= 0) return false;
+  start.resize(static_cast<std::size_t>(n));
+  return IsUndoRecordStart(start, operation);
 }
 
 }  // namespace
@@ -70,18 +86,25 @@ std::string TavoraManage::UndoFolder() const {
   return folder.empty() ? std::string() : folder + "Undo\\";
 }
 
-std::vector<std::string> TavoraManage::UndoFolderFiles() const {
-  std::vector<std::string> names;
+std::vector<UndoFolderEntry> TavoraManage::ListUndoFolder() const {
+  std::vector<UndoFolderEntry> entries;
   const std::string folder = UndoFolder();
-  if (folder.empty()) return names;
+  if (folder.empty()) return entries;
   LFileFind find;
   std::string found;
-  while (lfileFindFileAll(find, folder + "*", kFindFilesOnly, found) == kFindFound) {
-    const std::size_t slash = text::FindLast(found, '\\');
-    names.push_back(slash == std::string::npos ? found : found.substr(slash + 1));
+  // Folders too: their names are taken as well.
+  while (lfileFindFileAll(find, folder + "*", 0, found) == kFindFound) {
+    UndoFolderEntry entry;
+    entry.name = text::FileNameOf(found);
+    const std::string extension = text::ToLower(text::ExtensionOf(entry.name));
+    entry.file = lfileCheckPath(found) == 0;
+    if (entry.file && IsUndoSnapshotName(entry.name.substr(0, entry.name.size() - extension.size())) &&
+        (extension == kUndoEnvironmentExtension || extension == kUndoRecordExtension))
+      entry.ownFile = IsOwnSnapshotFile(found, extension, entry.operation);
+    entries.push_back(std::move(entry));
   }
   lfileFindFileAllEnd(find);
-  return names;
+  return entries;
 }
 
 void TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLayout, bool initialise,
@@ -98,12 +121,11 @@ void TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLa
     DiscardSink discard;
     while (reader.NextEntry(head)) {
       if (!reader.ReadContent(discard)) return;
-      if (!IsSafeRelativePath(head.path)) continue;
-      const std::string target = FileEntryTargetPath(*this, head, olderLayout);
-      if (!FitsPathLimits(target, kStagingSuffixCharacters)) continue;
-      if (!initialise && !IsSelectedFile(target)) continue;
+      const std::optional<std::string> target = ResolveFileEntryTarget(*this, head, olderLayout);
+      if (!target) continue;  // never followed
+      if (!initialise && !IsSelectedFile(*target)) continue;
       // Entries of the older layout land in the common documents folder: that is their folder type here.
-      out.push_back({target, olderLayout ? std::uint8_t{4} : head.folderType.value_or(0), head.path});
+      out.push_back({*target, olderLayout ? std::uint8_t{4} : head.folderType.value_or(0), head.path});
     }
   } catch (const std::exception&) {
     // what was listed before the damage stands
@@ -144,7 +166,7 @@ bool TavoraManage::TakeInitSnapshot() {
 }
 
 bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vector<UndoTarget>& targets,
-                                    TavoraLogFile* log) {
+                                    TavoraLogFile* log, bool pending) {
   const std::string folder = UndoFolder();
   auto fail = [&](const std::string& what) {
     snapshotFailure_ = what;
@@ -156,7 +178,7 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vec
     return false;
   };
   if (folder.empty() || !lfileCreateSubDir(folder) || lfileCheckPath(folder) != 1) return fail(folder);
-  const std::optional<std::string> name = NextUndoSnapshotName(Now(), UndoFolderFiles());
+  const std::optional<std::string> name = NextUndoSnapshotName(Now(), ListUndoFolder());
   if (!name) return fail(folder);
   const std::string environmentPath = folder + *name + kUndoEnvironmentExtension;
   const std::string recordPath = folder + *name + kUndoRecordExtension;
@@ -196,7 +218,7 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vec
   const std::string recordStaging = recordPath + ".saving";
   staging::Note(staging);
   staging::Note(recordStaging);
-  bool written = false;
+  bool written = false, environmentMoved = false;
   std::string failedAt = environmentPath;
   try {
     written = WriteSnapshot(staging, framePath, passwordPath, record.files, failedAt);
@@ -206,17 +228,49 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vec
   record.keptRegistry = registryLeftOut_;
   if (written) {
     failedAt = recordPath;
-    written = WriteWholeFile(recordStaging, record.Encode()) && MoveIntoPlace(staging, environmentPath) &&
-              MoveIntoPlace(recordStaging, recordPath);
+    // Neither move replaces a file: a name taken since the folder was listed fails the snapshot.
+    written = WriteWholeFile(recordStaging, record.Encode()) && (environmentMoved = MoveIntoPlace(staging, environmentPath)) &&
+              (pending || MoveIntoPlace(recordStaging, recordPath));
   }
-  DeleteFileW(win::Wide(staging).c_str());
-  DeleteFileW(win::Wide(recordStaging).c_str());
+  staging::Remove(staging);
+  if (written && pending) {
+    // The record waits beside its place until the undo has completed.
+    pendingSnapshot_ = PendingSnapshot{*name, environmentPath, recordStaging, recordPath};
+    return true;
+  }
+  staging::Remove(recordStaging);
   if (!written) {
-    RemoveSnapshotFiles(folder, *name);
+    if (environmentMoved) DeleteFileW(win::Wide(environmentPath).c_str());
     return fail(failedAt);
   }
-  for (const std::string& old : UndoSnapshotsToRemove(UndoFolderFiles(), kUndoSnapshotsKept)) RemoveSnapshotFiles(folder, old);
+  RemoveOldSnapshots();
   return true;
+}
+
+bool TavoraManage::FinishPendingSnapshot() {
+  if (!pendingSnapshot_) return true;
+  const PendingSnapshot pending = *std::exchange(pendingSnapshot_, std::nullopt);
+  const bool moved = MoveIntoPlace(pending.recordStaging, pending.recordPath);
+  if (!moved) {
+    staging::Remove(pending.recordStaging);
+    DeleteFileW(win::Wide(pending.environmentPath).c_str());
+  }
+  RemoveOldSnapshots();
+  return moved;
+}
+
+void TavoraManage::DropPendingSnapshot() {
+  if (!pendingSnapshot_) return;
+  const PendingSnapshot pending = *std::exchange(pendingSnapshot_, std::nullopt);
+  staging::Remove(pending.recordStaging);
+  DeleteFileW(win::Wide(pending.environmentPath).c_str());
+}
+
+void TavoraManage::RemoveOldSnapshots() {
+  const std::string folder = UndoFolder();
+  const std::string writing = pendingSnapshot_ ? pendingSnapshot_->name : std::string();
+  for (const std::string& file : UndoFilesToRemove(ListUndoFolder(), kUndoSnapshotsKept, writing))
+    DeleteFileW(win::Wide(folder + file).c_str());
 }
 
 bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& framePath, const std::string& passwordPath,

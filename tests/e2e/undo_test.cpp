@@ -1,6 +1,7 @@
-// Undo: a set or an initialise is taken back from the safety snapshot taken before it, an undo
-// can itself be undone, the snapshot folder keeps the newest five, and a snapshot that cannot be
-// written or read changes nothing.
+// Undo: a set or an initialise is taken back from the safety snapshot taken before it, repeated
+// undos walk back through the snapshots, an interrupted undo leaves the way back, the snapshot
+// folder keeps the newest five and tolerates strangers, and a snapshot that cannot be written,
+// read or trusted changes nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/installation.h"
 #include "mnt_reader.h"
+#include "operations/exit_code.h"
 #include "resource_ids.h"
 #include "win/file_time.h"
+#include "win/interruption_point.h"
 #include "win/wide.h"
 
 namespace {
@@ -78,8 +81,27 @@ class UndoTest : public ::testing::Test {
     EXPECT_TRUE(code) << "did not end by itself: " << arguments;
     return code.value_or(~DWORD{0});
   }
-  DWORD Set() { return Run("/func restore /file \"" + file_ + "\" /restore fri"); }
+  DWORD Set(const std::string& kinds = "fri") { return Run("/func restore /file \"" + file_ + "\" /restore " + kinds); }
   DWORD Undo() { return Run("/func undo"); }
+  // Runs Tavora.exe so that it ends at `point` as a kill would end it there; gives its exit code.
+  DWORD RunInterruptedAt(const std::string& point, const std::string& arguments) {
+    struct Variable {
+      explicit Variable(const std::string& value) {
+        SetEnvironmentVariableW(L"TAVORA_INTERRUPT_AT", win::Wide(value).c_str());
+      }
+      ~Variable() { SetEnvironmentVariableW(L"TAVORA_INTERRUPT_AT", nullptr); }
+    } variable(point);
+    return Run(arguments);
+  }
+  // Answers Yes to the initialise's question; the program runs in `workFolder` (empty: its own).
+  DWORD Initialise(const std::string& workFolder = "") {
+    e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func init", workFolder);
+    auto box = e2e::WaitForMessageBox(tavora, kCaption);
+    EXPECT_TRUE(box);
+    if (!box) return ~DWORD{0};
+    box->Press(IDYES);
+    return tavora.WaitForExit().value_or(~DWORD{0});
+  }
 
   std::string Log() const { return ReadAll(installation_.UserDocumentFolder() + "Tavora_log.csv"); }
 
@@ -134,11 +156,19 @@ class UndoTest : public ::testing::Test {
 
   static std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
+  // A snapshot pair as this program writes one, setting back the environment saved in file_ (or,
+  // before any save, an empty one of this version).
+  void WriteOwnSnapshot(const std::string& name) {
+    if (!Exists(file_)) WriteEnvironmentFixture(file_, EnvironmentFixture{});
+    Installation::WriteFile(undoFolder_, name + ".mnt", ReadAll(file_));
+    Installation::WriteFile(undoFolder_, name + ".txt", "Tavora undo record\t1\r\noperation\trestore\r\nversion\t6.00\r\n");
+  }
+
   Installation installation_;
   std::string file_, data_, undoFolder_, frameBefore_;
 };
 
-TEST_F(UndoTest, SetThenUndoThenUndoAgain) {
+TEST_F(UndoTest, RepeatedUndosWalkBackNewestFirst) {
   SaveThenChange();
   Set();
   // The set's result.
@@ -156,22 +186,61 @@ TEST_F(UndoTest, SetThenUndoThenUndoAgain) {
   const MntFileReport report = ReadMntFile(undoFolder_ + afterSet[0]);
   EXPECT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
 
+  // A change between two sets: the first undo goes back to it, the second to before the first set.
+  installation_.SetString(kVersionKey + "\\System", "Name", "between the sets");
+  Set();
+  ASSERT_EQ(Value(kVersionKey + "\\System", "Name"), "saved");
+  EXPECT_EQ(Undo(), 0u);
+  EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "between the sets");
+  EXPECT_EQ(Value(kVersionKey + "\\General", "Frame Name"), setFrameName);
+  EXPECT_TRUE(ReadAll(installation_.UserAppDataFolder() + setFrameName) == setFrame);
+
   EXPECT_EQ(Undo(), 0u);
   ExpectAsBeforeTheSet(setFrameName);
   EXPECT_NE(Log().find("ﾚｼﾞｽﾄﾘ削除 " + kVersionKey + "\\System\\Added by the set"), std::string::npos) << Log();
   // The installation's identifier the set gave is kept, as a set keeps an existing one.
   EXPECT_EQ(Value(kVersionKey + "\\System", "Randam ID"), "from the file");
   EXPECT_NE(Log().find("ﾚｼﾞｽﾄﾘ保持 " + kVersionKey + "\\System\\Randam ID"), std::string::npos) << Log();
-  EXPECT_EQ(SnapshotFiles().size(), 4u) << "the undo took its own snapshot";
 
-  // Undoing the undo gives the set's result again.
-  Undo();
-  EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved");
-  EXPECT_EQ(Value(kVersionKey + "\\System", "Added by the set"), "from the file");
-  EXPECT_EQ(ReadAll(data_ + "a.dat"), "saved a");
-  EXPECT_EQ(ReadAll(data_ + "b.dat"), "saved b");
-  EXPECT_EQ(Value(kVersionKey + "\\General", "Frame Name"), setFrameName);
-  EXPECT_TRUE(ReadAll(installation_.UserAppDataFolder() + setFrameName) == setFrame);
+  // Every snapshot has been set back: a further undo has nothing to do.
+  EXPECT_EQ(Undo(), 1u);
+  ExpectAsBeforeTheSet(setFrameName);
+}
+
+// An undo killed at any moment after its own snapshot leaves the way back: its snapshot never
+// counts, so the next undo sets back the same snapshot, and no undo after it undoes the undo.
+TEST_F(UndoTest, AnInterruptedUndoLeavesTheWayBack) {
+  installation_.SetString(kVersionKey + "\\System", "Name", "saved");
+  Installation::WriteFile(data_, "a.dat", "saved a");
+  SetModifiedTime(data_ + "a.dat", 1300000000);
+  Run("/func save /file \"" + file_ + "\"");
+  installation_.SetString(kVersionKey + "\\System", "Name", "before the set");
+  Installation::WriteFile(data_, "a.dat", "before the set");
+  SetModifiedTime(data_ + "a.dat", 1400000000);
+
+  const struct {
+    const char* point;
+    std::string fileAfterTheKill;  // a.dat, which is the undo's only file to put back
+  } points[] = {
+      {"undo-snapshot", "saved a"},         // right after its own snapshot: nothing changed yet
+      {"delayed-copy-moved", "before the set"},  // its file has just been moved into place
+  };
+  for (const auto& p : points) {
+    EXPECT_EQ(Set("ri"), 0u) << p.point;
+    ASSERT_EQ(ReadAll(data_ + "a.dat"), "saved a") << p.point;
+    EXPECT_EQ(RunInterruptedAt(p.point, "/func undo"), win::kInterruptedExitCode) << p.point;
+    EXPECT_EQ(ReadAll(data_ + "a.dat"), p.fileAfterTheKill) << p.point;
+    // A file put back has its time already, not the time of the move.
+    EXPECT_EQ(ModifiedTime(data_ + "a.dat"), p.fileAfterTheKill == "saved a" ? 1300000000 : 1400000000) << p.point;
+
+    EXPECT_EQ(Undo(), 0u) << p.point;
+    EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "before the set") << p.point;
+    EXPECT_EQ(ReadAll(data_ + "a.dat"), "before the set") << p.point;
+    EXPECT_EQ(ModifiedTime(data_ + "a.dat"), 1400000000) << p.point;
+    EXPECT_EQ(Undo(), 1u) << p.point << ": the set was the only run to undo";
+    EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "before the set") << p.point;
+    EXPECT_FALSE(Exists(data_ + "a.dat.( -_- \xD2 )")) << p.point;
+  }
 }
 
 TEST_F(UndoTest, InitialiseThenUndo) {
@@ -184,15 +253,11 @@ TEST_F(UndoTest, InitialiseThenUndo) {
   init.files = {{"Data\\a.dat", 5, 1300000000, {'i'}}, {"Data\\new.dat", 5, 1300000000, {'n'}}};
   WriteEnvironmentFixture(installation_.ProgramFolder() + "Tavora.imt", init);
 
-  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func init");
-  auto box = e2e::WaitForMessageBox(tavora, kCaption);
-  ASSERT_TRUE(box);
-  box->Press(IDYES);
-  ASSERT_TRUE(tavora.WaitForExit());
+  EXPECT_EQ(Initialise(), 0u);
   ASSERT_FALSE(Exists(frame));
   ASSERT_EQ(ReadAll(data_ + "new.dat"), "n");
 
-  Undo();
+  EXPECT_EQ(Undo(), 0u);
   EXPECT_EQ(Value(kVersionKey + "\\System", "Other"), "deleted by the initialise");
   std::uint32_t type = 0;
   std::string bytes;
@@ -210,23 +275,150 @@ TEST_F(UndoTest, TheFolderKeepsTheNewestFive) {
   std::vector<std::string> old;
   for (int day = 1; day <= 6; ++day) {
     const std::string name = "2020010" + std::to_string(day) + "-120000-00";
-    Installation::WriteFile(undoFolder_, name + ".mnt", "old");
-    Installation::WriteFile(undoFolder_, name + ".txt", "old");
+    WriteOwnSnapshot(name);
     old.push_back(name);
   }
+  // Files of others, one named like an old snapshot: rotation leaves them alone.
+  Installation::WriteFile(undoFolder_, "20191231-120000-00.txt", "");
   Installation::WriteFile(undoFolder_, "notes.txt", "not a snapshot");
   Run("/func restore /file \"" + file_ + "\" /restore r");
 
-  std::vector<std::string> expected;
+  std::vector<std::string> expected = {"20191231-120000-00.txt"};
   for (int i = 2; i < 6; ++i) {
     expected.push_back(old[i] + ".mnt");
     expected.push_back(old[i] + ".txt");
   }
   std::vector<std::string> files = SnapshotFiles();
-  ASSERT_EQ(files.size(), 11u);
-  EXPECT_EQ(std::vector<std::string>(files.begin(), files.begin() + 8), expected);
-  EXPECT_GT(files[8], old[5]);  // the new snapshot
-  EXPECT_EQ(files[10], "notes.txt");
+  ASSERT_EQ(files.size(), 12u);
+  EXPECT_EQ(std::vector<std::string>(files.begin(), files.begin() + 9), expected);
+  EXPECT_GT(files[9], old[5]);  // the new snapshot
+  EXPECT_EQ(files[11], "notes.txt");
+}
+
+// Names in the undo folder that are not this program's snapshots never stop a set, and the set's
+// snapshot is the one the next undo sets back.
+TEST_F(UndoTest, StrangersInTheUndoFolderNeverStopARun) {
+  SaveThenChange();
+  const struct {
+    const char* what;
+    std::vector<std::string> files, folders;
+    std::vector<std::string> ownSnapshots;
+  } cases[] = {
+      {"an empty record dated in the future", {"20991231-235959-99.txt"}, {}, {}},
+      {"a snapshot dated in the future, at the last counter of its second", {}, {}, {"20991231-235959-99"}},
+      {"a folder with the next snapshot's name", {}, {"20990101-000000-01.mnt"}, {"20990101-000000-00"}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(std::filesystem::path(win::Wide(undoFolder_)));
+    for (const std::string& file : c.files) Installation::WriteFile(undoFolder_, file, "");
+    for (const std::string& folder : c.folders)
+      std::filesystem::create_directories(std::filesystem::path(win::Wide(undoFolder_ + folder)));
+    for (const std::string& name : c.ownSnapshots) WriteOwnSnapshot(name);
+
+    EXPECT_EQ(Set(), 0u) << c.what;
+    EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved") << c.what;
+    const std::string setFrameName = Value(kVersionKey + "\\General", "Frame Name");
+    for (const std::string& name : c.files) EXPECT_TRUE(Exists(undoFolder_ + name)) << c.what;
+    for (const std::string& name : c.folders) EXPECT_TRUE(Exists(undoFolder_ + name)) << c.what;
+    EXPECT_EQ(Undo(), 0u) << c.what;
+    ExpectAsBeforeTheSet(setFrameName);
+  }
+}
+
+// A record is checked, not trusted: one that names a path the undone run could not have written
+// is refused whole, and nothing changes.
+TEST_F(UndoTest, ARecordNamingAPathOutsideTheProductIsRefused) {
+  SaveThenChange();
+  EXPECT_EQ(Set(), 0u);
+  const std::vector<std::string> files = SnapshotFiles();
+  ASSERT_EQ(files.size(), 2u);
+  const std::string recordPath = undoFolder_ + files[1];
+  const std::string record = ReadAll(recordPath);
+  const std::string victim = Installation::WriteFile(installation_.TestFolder(), "Desktop\\victim.txt", "the user's");
+  // The record's line of `kind` for `path`.
+  auto line = [&](const std::string& kind, const std::string& path) {
+    const std::size_t at = record.find("\r\n" + kind + "\t" + path + "\t");
+    if (at == std::string::npos) return std::string();
+    return record.substr(at + 2, record.find("\r\n", at + 2) - at - 2);
+  };
+  const std::string absent = line("absent", data_ + "b.dat"), file = line("file", data_ + "a.dat");
+  const std::string frame = line("frame", installation_.UserAppDataFolder() + "USER.FRM");
+  ASSERT_FALSE(absent.empty() || file.empty() || frame.empty()) << record;
+  const struct {
+    const char* what;
+    std::string from, to;
+  } edits[] = {
+      {"an absent line naming a file elsewhere", absent, "absent\t" + victim + "\t5\tData\\b.dat"},
+      {"an absent line climbing out", absent, "absent\t" + victim + "\t5\t..\\..\\Desktop\\victim.txt"},
+      {"a file line naming a file elsewhere", file, "file\t" + victim + "\t5\tData\\a.dat"},
+      {"a frame line naming a file elsewhere", frame, "frame\t" + victim + "\t1300000000"},
+  };
+  for (const auto& edit : edits) {
+    std::string edited = record;
+    edited.replace(edited.find(edit.from), edit.from.size(), edit.to);
+    Installation::WriteFile(undoFolder_, files[1], edited);
+    EXPECT_EQ(Undo(), static_cast<DWORD>(ExitCode::kEnvironmentFileUnusable)) << edit.what;
+    EXPECT_EQ(ReadAll(victim), "the user's") << edit.what;
+    EXPECT_FALSE(Exists(victim + ".( -_- \xD2 )")) << edit.what;
+    EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved") << edit.what;
+    EXPECT_EQ(ReadAll(data_ + "b.dat"), "saved b") << edit.what;
+    EXPECT_NE(Log().find("ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + undoFolder_ + files[0] + " a path outside the product's folders: " + victim),
+              std::string::npos)
+        << edit.what << "\n" << Log();
+    EXPECT_EQ(SnapshotFiles(), files) << edit.what;
+  }
+  // The record as written is set back.
+  const std::string setFrameName = Value(kVersionKey + "\\General", "Frame Name");
+  Installation::WriteFile(undoFolder_, files[1], record);
+  EXPECT_EQ(Undo(), 0u);
+  ExpectAsBeforeTheSet(setFrameName);
+}
+
+// An entry of folder type 0 goes to the work folder "System Work Path" names, also in an
+// initialise, which removes that value with the version key: it is read before. A work folder
+// that is no full path names no folder of the product: nothing is written in the folder the run
+// was started from. The preview and the undo name the paths the initialise writes.
+TEST_F(UndoTest, InitialiseSetsTheWorkFolderWhereverItIsStarted) {
+  const std::string desktop = installation_.TestFolder() + "Desktop\\";
+  const std::string work = installation_.TestFolder() + "Work\\";
+  const std::string users = Installation::WriteFile(desktop, "a.dat", "the user's desktop file");
+  Installation::WriteFile(desktop, "Work\\a.dat", "the user's other file");
+  EnvironmentFixture init;
+  init.files = {{"a.dat", 0, 1300000000, {'i', 'n', 'i', 't'}}};
+  WriteEnvironmentFixture(installation_.ProgramFolder() + "Tavora.imt", init);
+  const struct {
+    const char* what;
+    std::string workPath;
+  } cases[] = {{"a full path", work}, {"a relative path", "Work"}};
+  for (const auto& c : cases) {
+    installation_.SetSystemWorkPath("6.00", c.workPath);
+    const std::string workFile = Installation::WriteFile(work, "a.dat", "the work folder's file");
+    SetModifiedTime(workFile, 1400000000);
+    const bool full = c.workPath == work;
+
+    e2e::Process preview = e2e::Process::Start(installation_.ProgramPath(), "/func init /preview", desktop);
+    ASSERT_TRUE(preview.WaitForExit()) << c.what;
+    const std::string report = ReadAll(installation_.UserDocumentFolder() + "Tavora_preview.csv");
+    EXPECT_EQ(report.find(",file replaced " + workFile + "\r\n") != std::string::npos, full) << c.what << "\n" << report;
+    EXPECT_EQ(report.find(",file refused a.dat\r\n") != std::string::npos, !full) << c.what << "\n" << report;
+
+    EXPECT_EQ(Initialise(desktop), full ? 0u : static_cast<DWORD>(ExitCode::kStepFailed)) << c.what;
+    EXPECT_EQ(ReadAll(users), "the user's desktop file") << c.what;
+    EXPECT_EQ(ReadAll(desktop + "Work\\a.dat"), "the user's other file") << c.what;
+    EXPECT_FALSE(Exists(desktop + "a.dat.( -_- \xD2 )")) << c.what;
+    EXPECT_EQ(ReadAll(workFile), full ? "init" : "the work folder's file") << c.what;
+    if (!full) {
+      EXPECT_NE(Log().find("不正なﾊﾟｽのため設定しません a.dat"), std::string::npos) << Log();
+    }
+    EXPECT_EQ(Value(kVersionKey + "\\EQUIPMENT\\BASE", "System Work Path"), "(none)") << c.what;
+
+    e2e::Process undo = e2e::Process::Start(installation_.ProgramPath(), "/func undo", desktop);
+    EXPECT_EQ(undo.WaitForExit(), std::optional<DWORD>(0)) << c.what;
+    EXPECT_EQ(Value(kVersionKey + "\\EQUIPMENT\\BASE", "System Work Path"), c.workPath) << c.what;
+    EXPECT_EQ(ReadAll(workFile), "the work folder's file") << c.what;
+    EXPECT_EQ(ModifiedTime(workFile), 1400000000) << c.what;
+    EXPECT_EQ(ReadAll(users), "the user's desktop file") << c.what;
+  }
 }
 
 // A snapshot folder that cannot be made (a file has its name): the set stops before it changes

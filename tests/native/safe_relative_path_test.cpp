@@ -45,4 +45,23 @@ TEST(PathLimits, ComponentsAndWholePathsMustFitWithTheStagingSuffix) {
   EXPECT_FALSE(FitsPathLimits(deep + "x.dat", 0)) << "a 5,000-byte path";
 }
 
+TEST(FullPath, OnlyDriveRootedPathsAndSharesNameOneFileWhateverTheCurrentFolder) {
+  for (const char* path : {"C:\\", "c:\\Work\\a.dat", "\\\\server\\share", "\\\\server\\share\\a.dat"})
+    EXPECT_TRUE(IsFullPath(path)) << path;
+  for (const char* path : {"", "Work\\a.dat", "\\Work", "C:", "C:Work", "1:\\x", "\\\\server", "\\\\server\\",
+                           "\\\\server\\\\x", "\\\\.\\C:\\x", "\\\\?\\C:\\x"})
+    EXPECT_FALSE(IsFullPath(path)) << path;
+}
+
+TEST(FullPath, PlainNameDirectlyInAFolder) {
+  const std::string folder = "C:\\App\\ソ\\";
+  EXPECT_TRUE(IsPlainNameIn(folder + "USER.FRM", folder));
+  EXPECT_TRUE(IsPlainNameIn("c:\\app\\ソ\\user.frm", folder)) << "the file system ignores case";
+  for (const std::string& path : {folder, folder + "sub\\USER.FRM", folder + "..\\x.FRM", folder + "NUL",
+                                  std::string("C:\\Other\\USER.FRM"), std::string("C:\\App\\ソX.FRM")})
+    EXPECT_FALSE(IsPlainNameIn(path, folder)) << path;
+  EXPECT_FALSE(IsPlainNameIn("App\\USER.FRM", "App\\")) << "a relative folder holds nothing";
+  EXPECT_FALSE(IsPlainNameIn("C:\\AppUSER.FRM", "C:\\App")) << "a folder without its backslash";
+}
+
 }  // namespace

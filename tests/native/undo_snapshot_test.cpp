@@ -1,63 +1,135 @@
-// Names of the undo snapshots, which of them the folder keeps, and the record beside each.
+// Names of the undo snapshots, which of them an undo sets back and the folder keeps, the record
+// beside each, and what a record may name.
 #include <gtest/gtest.h>
 
 #include "operations/undo_names.h"
 #include "operations/undo_record.h"
+#include "operations/undo_record_check.h"
 
 namespace {
 
-std::vector<std::string> Pairs(std::initializer_list<const char*> names) {
-  std::vector<std::string> files;
-  for (const char* name : names) {
-    files.push_back(std::string(name) + ".mnt");
-    files.push_back(std::string(name) + ".txt");
-  }
-  return files;
+// A snapshot of this program: both files, its record naming `operation`.
+void Own(std::vector<UndoFolderEntry>& entries, const std::string& name, const std::string& operation = "restore") {
+  entries.push_back({name + ".mnt", true, true, ""});
+  entries.push_back({name + ".txt", true, true, operation});
 }
 
-TEST(UndoNames, NewNamesSortAfterEveryExistingSnapshot) {
+std::vector<UndoFolderEntry> Snapshots(std::initializer_list<const char*> names) {
+  std::vector<UndoFolderEntry> entries;
+  for (const char* name : names) Own(entries, name);
+  return entries;
+}
+
+// A name in the folder that is no file of this program: a foreign or empty file, or a folder.
+UndoFolderEntry Stranger(const std::string& name, bool file = true) { return {name, file, false, ""}; }
+// A file of this program without its pair (an environment file, or a record naming `operation`).
+UndoFolderEntry Half(const std::string& name, const std::string& operation = "") { return {name, true, true, operation}; }
+
+TEST(UndoNames, NewNamesSortAfterEverySnapshotAndTakeNoNameInUse) {
   const SnapshotTime now{2026, 3, 4, 5, 6, 7};
   const struct {
-    std::vector<std::string> files;
+    const char* what;
+    std::vector<UndoFolderEntry> entries;
     std::string expected;
   } cases[] = {
-      {{}, "20260304-050607-00"},
-      {{"other.mnt", "20260304-050607.mnt", "readme.txt"}, "20260304-050607-00"},  // not snapshot names
-      {Pairs({"20260304-050606-03"}), "20260304-050607-00"},
-      {Pairs({"20260304-050607-00"}), "20260304-050607-01"},  // the same second
-      {{"20260304-050607-04.mnt"}, "20260304-050607-05"},     // a leftover half counts too
-      {Pairs({"20260304-050607-00", "20260304-050607-01"}), "20260304-050607-02"},
-      {Pairs({"20270101-000000-00"}), "20270101-000000-01"},  // a clock set back
+      {"an empty folder", {}, "20260304-050607-00"},
+      {"names of no snapshot",
+       {Stranger("other.mnt"), Stranger("20260304-050607.mnt"), Stranger("readme.txt")},
+       "20260304-050607-00"},
+      {"an older snapshot", Snapshots({"20260304-050606-03"}), "20260304-050607-00"},
+      {"one of the same second", Snapshots({"20260304-050607-00"}), "20260304-050607-01"},
+      {"two of the same second", Snapshots({"20260304-050607-00", "20260304-050607-01"}), "20260304-050607-02"},
+      {"a clock set back", Snapshots({"20270101-000000-00"}), "20270101-000000-01"},
+      {"a snapshot dated in the future, at the end of its second",
+       Snapshots({"20991231-235959-99"}),
+       "20991231-235960-00"},
+      {"a folder with the next snapshot's name", {Stranger("20260304-050607-00.mnt", false)}, "20260304-050607-01"},
+      {"an empty file dated in the future", {Stranger("20991231-235959-99.txt")}, "20260304-050607-00"},
+      {"a half left by a killed run", {Half("20260304-050607-00.mnt")}, "20260304-050607-01"},
+      {"a record staged aside", {Stranger("20260304-050607-00.txt.saving")}, "20260304-050607-01"},
   };
   for (const auto& c : cases) {
-    const auto name = NextUndoSnapshotName(now, c.files);
-    ASSERT_TRUE(name) << c.expected;
-    EXPECT_EQ(*name, c.expected);
-    EXPECT_TRUE(IsUndoSnapshotName(*name));
+    const auto name = NextUndoSnapshotName(now, c.entries);
+    ASSERT_TRUE(name) << c.what;
+    EXPECT_EQ(*name, c.expected) << c.what;
+    EXPECT_TRUE(IsUndoSnapshotName(*name)) << c.what;
   }
-  EXPECT_FALSE(NextUndoSnapshotName(now, Pairs({"20260304-050607-99"})));
+  EXPECT_FALSE(NextUndoSnapshotName(now, Snapshots({"99999999-999999-99"}))) << "no name sorts after it";
 }
 
-TEST(UndoNames, LatestIsTheNewestCompletePair) {
-  EXPECT_FALSE(LatestUndoSnapshot({}));
-  EXPECT_FALSE(LatestUndoSnapshot({"20260304-050607-00.mnt"}));
-  std::vector<std::string> files = Pairs({"20260101-000000-00", "20260304-050607-00"});
-  files.push_back("20260304-050607-01.mnt");  // its record was never written
-  files.push_back("20990101-000000-00.TXT");  // a record without its environment file
-  EXPECT_EQ(LatestUndoSnapshot(files), "20260304-050607-00");
+TEST(UndoNames, RepeatedUndosWalkBackNewestFirst) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> snapshots;  // name, operation
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"none", {}, std::nullopt},
+      {"one set", {{"20260101-000000-00", "restore"}}, "20260101-000000-00"},
+      {"the newest first", {{"20260101-000000-00", "init"}, {"20260102-000000-00", "restore"}}, "20260102-000000-00"},
+      {"after one undo, the one before",
+       {{"20260101-000000-00", "init"}, {"20260102-000000-00", "restore"}, {"20260103-000000-00", "undo"}},
+       "20260101-000000-00"},
+      {"every snapshot set back",
+       {{"20260101-000000-00", "init"}, {"20260102-000000-00", "restore"}, {"20260103-000000-00", "undo"},
+        {"20260104-000000-00", "undo"}},
+       std::nullopt},
+      {"a set after an undo comes first, then what the undo left",
+       {{"20260101-000000-00", "init"}, {"20260102-000000-00", "restore"}, {"20260103-000000-00", "undo"},
+        {"20260104-000000-00", "restore"}, {"20260105-000000-00", "undo"}},
+       "20260101-000000-00"},
+      {"undos of snapshots rotated out", {{"20260103-000000-00", "undo"}, {"20260104-000000-00", "restore"}},
+       "20260104-000000-00"},
+  };
+  for (const auto& c : cases) {
+    std::vector<UndoFolderEntry> entries;
+    for (const auto& [name, operation] : c.snapshots) Own(entries, name, operation);
+    EXPECT_EQ(UndoSnapshotToSetBack(entries), c.expected) << c.what;
+  }
+
+  // An undo that did not complete (its record never came into place) and strangers count for nothing.
+  std::vector<UndoFolderEntry> entries = Snapshots({"20260101-000000-00"});
+  entries.push_back(Half("20260102-000000-00.mnt"));
+  entries.push_back(Half("20260103-000000-00.mnt"));
+  entries.push_back(Stranger("20260103-000000-00.txt"));
+  entries.push_back(Stranger("20991231-235959-99.txt"));
+  entries.push_back(Stranger("20991231-235959-99.mnt"));
+  entries.push_back(Half("20991231-235959-98.txt", "undo"));  // its environment file a folder
+  entries.push_back(Stranger("20991231-235959-98.mnt", false));
+  EXPECT_EQ(UndoSnapshotToSetBack(entries), "20260101-000000-00");
+  // A record of this program makes the file beside it its snapshot's, whatever that holds: the
+  // undo checks it, and refuses a damaged one rather than pass over it to an older snapshot.
+  entries.push_back(Stranger("20260104-000000-00.mnt"));
+  entries.push_back(Half("20260104-000000-00.txt", "restore"));
+  EXPECT_EQ(UndoSnapshotToSetBack(entries), "20260104-000000-00");
   // Extensions compare without regard to case, as the file system does.
-  EXPECT_EQ(LatestUndoSnapshot({"20260304-050607-00.MNT", "20260304-050607-00.Txt"}), "20260304-050607-00");
+  EXPECT_EQ(UndoSnapshotToSetBack({Half("20260304-050607-00.MNT"), Half("20260304-050607-00.Txt", "init")}),
+            "20260304-050607-00");
 }
 
-TEST(UndoNames, RotationKeepsTheNewestFiveCompleteSnapshots) {
-  std::vector<std::string> files = Pairs({"20260101-000000-00", "20260101-000000-01", "20260102-000000-00",
-                                          "20260103-000000-00", "20260104-000000-00", "20260105-000000-00"});
-  files.push_back("20251231-000000-00.txt");  // an old half
-  files.push_back("20260106-000000-00.mnt");  // a newer half, left by a killed run
-  files.push_back("notes.txt");
-  const std::vector<std::string> expected = {"20251231-000000-00", "20260101-000000-00", "20260106-000000-00"};
-  EXPECT_EQ(UndoSnapshotsToRemove(files, kUndoSnapshotsKept), expected);
-  EXPECT_TRUE(UndoSnapshotsToRemove(Pairs({"20260101-000000-00"}), kUndoSnapshotsKept).empty());
+TEST(UndoNames, RotationKeepsTheNewestFiveSetsWithTheUndosAfterThemAndOnlyRemovesItsOwnFiles) {
+  std::vector<UndoFolderEntry> entries;
+  Own(entries, "20251230-000000-00");
+  Own(entries, "20251231-000000-00", "undo");  // an undo older than the fifth newest set
+  for (const char* name : {"20260101-000000-00", "20260101-000000-01", "20260102-000000-00", "20260103-000000-00",
+                           "20260104-000000-00"})
+    Own(entries, name);
+  Own(entries, "20260104-000000-01", "undo");
+  Own(entries, "20260105-000000-00");
+  entries.push_back(Half("20251229-000000-00.txt", "restore"));  // an old half
+  entries.push_back(Half("20260106-000000-00.mnt"));              // a newer half, left by a killed run
+  entries.push_back(Half("20260107-000000-00.mnt"));              // the snapshot being written
+  entries.push_back(Stranger("20260107-000000-00.txt"));          // someone else's file beside it
+  entries.push_back(Stranger("20260108-000000-00.mnt"));          // a foreign file of a snapshot's name
+  entries.push_back(Stranger("20200101-000000-00.txt"));
+  entries.push_back(Stranger("notes.txt"));
+  const std::vector<std::string> expected = {"20251229-000000-00.txt", "20251230-000000-00.mnt", "20251230-000000-00.txt",
+                                             "20251231-000000-00.mnt", "20251231-000000-00.txt", "20260101-000000-00.mnt",
+                                             "20260101-000000-00.txt", "20260106-000000-00.mnt"};
+  EXPECT_EQ(UndoFilesToRemove(entries, kUndoSnapshotsKept, "20260107-000000-00"), expected);
+  // Without one being written, its own half goes too, and only that half.
+  const std::vector<std::string> all = UndoFilesToRemove(entries, kUndoSnapshotsKept);
+  EXPECT_EQ(all.back(), "20260107-000000-00.mnt");
+  EXPECT_TRUE(UndoFilesToRemove(Snapshots({"20260101-000000-00"}), kUndoSnapshotsKept).empty());
 }
 
 TEST(UndoRecord, RoundTripsEveryKindOfLine) {
@@ -89,6 +161,13 @@ TEST(UndoRecord, RoundTripsEveryKindOfLine) {
   ASSERT_EQ(read.absent.size(), 2u);
   EXPECT_EQ(read.absent[0].path, "C:\\docs\\Data\\表ソ.dat");
   EXPECT_EQ(read.absent[1].folderType, 3);
+
+  // The first bytes of the file tell a record of this program, and its operation.
+  std::string operation;
+  EXPECT_TRUE(IsUndoRecordStart(text.substr(0, kUndoRecordStartBytes), operation));
+  EXPECT_EQ(operation, "restore");
+  for (const std::string& other : {std::string(), std::string("Tavora undo record\t12\r\n"), std::string("notes\r\n")})
+    EXPECT_FALSE(IsUndoRecordStart(other, operation)) << other;
 }
 
 TEST(UndoRecord, RefusesWhatIsNotASoundRecord) {
@@ -122,6 +201,62 @@ TEST(UndoRecord, RefusesWhatIsNotASoundRecord) {
   EXPECT_FALSE(DecodeUndoRecord(head + std::string(kUndoRecordMaxBytes, 'x'), record, error));
   // Lines ending in LF alone are read too.
   EXPECT_TRUE(DecodeUndoRecord("Tavora undo record\t1\noperation\tinit\nversion\t6.00\n", record, error)) << error;
+}
+
+TEST(UndoRecordCheck, ARecordNamesOnlyWhatTheRunCouldHaveWritten) {
+  UndoRecordFolders folders;
+  folders.ofType[0] = {"C:\\Work\\", "D:\\Old work\\"};
+  folders.ofType[3] = {"C:\\App\\PLANOX\\110\\"};
+  folders.ofType[5] = {"C:\\Docs\\PLANOX\\"};
+  folders.ofType[4] = {"Relative\\"};  // a folder that is no full path holds nothing
+  folders.frame = {"C:\\App\\PLANOX\\110\\", "C:\\App\\PLANOX\\"};
+  folders.password = {"C:\\Common\\PLANOX\\"};
+  const struct {
+    const char* what;
+    UndoTarget target;
+    bool accepted;
+  } files[] = {
+      {"an entry of its folder", {"C:\\Docs\\PLANOX\\Data\\a.dat", 5, "Data\\a.dat"}, true},
+      {"in another case", {"c:\\docs\\planox\\DATA\\A.dat", 5, "Data\\a.dat"}, true},
+      {"either work folder", {"D:\\Old work\\a.dat", 0, "a.dat"}, true},
+      {"a set's new frame file", {"C:\\App\\PLANOX\\NEW.FRM", 3, "NEW.FRM"}, true},
+      {"a climbing relative path", {"C:\\Windows\\win.ini", 5, "..\\..\\Windows\\win.ini"}, false},
+      {"a path that is not its folder and relative path", {"C:\\Users\\u\\Desktop\\doc.txt", 5, "doc.txt"}, false},
+      {"another entry's relative path", {"C:\\Docs\\PLANOX\\Data\\a.dat", 5, "Data\\b.dat"}, false},
+      {"the folder of another type", {"C:\\Work\\a.dat", 5, "a.dat"}, false},
+      {"a relative folder", {"Relative\\a.dat", 4, "a.dat"}, false},
+      {"an unknown folder type", {"C:\\Work\\a.dat", 7, "a.dat"}, false},
+      {"a device name", {"C:\\Docs\\PLANOX\\NUL", 5, "NUL"}, false},
+      {"a frame file in a subfolder", {"C:\\App\\PLANOX\\sub\\NEW.FRM", 3, "sub\\NEW.FRM"}, false},
+      {"a plain name as another folder type", {"C:\\App\\PLANOX\\NEW.FRM", 5, "NEW.FRM"}, false},
+  };
+  for (const auto& c : files) {
+    for (const bool absent : {false, true}) {
+      UndoRecord record;
+      (absent ? record.absent : record.files).push_back(c.target);
+      const std::optional<std::string> outside = FindPathOutsideTheProduct(record, folders);
+      EXPECT_EQ(!outside, c.accepted) << c.what << (absent ? " (absent)" : " (file)");
+      if (outside) {
+        EXPECT_EQ(*outside, c.target.path) << c.what;
+      }
+    }
+  }
+  const struct {
+    const char* what;
+    std::string frame, password;
+    bool accepted;
+  } held[] = {
+      {"both in their folders", "C:\\App\\PLANOX\\USER.FRM", "C:\\Common\\PLANOX\\USER.PWD", true},
+      {"a frame file elsewhere", "C:\\Users\\u\\Desktop\\notes.txt", "C:\\Common\\PLANOX\\USER.PWD", false},
+      {"a frame file climbing out", "C:\\App\\PLANOX\\..\\..\\x.FRM", "C:\\Common\\PLANOX\\USER.PWD", false},
+      {"a password file in the frame folder", "C:\\App\\PLANOX\\USER.FRM", "C:\\App\\PLANOX\\USER.PWD", false},
+  };
+  for (const auto& c : held) {
+    UndoRecord record;
+    record.frame = UndoHeldFile{c.frame, 0};
+    record.password = UndoHeldFile{c.password, 0};
+    EXPECT_EQ(!FindPathOutsideTheProduct(record, folders), c.accepted) << c.what;
+  }
 }
 
 }  // namespace
