@@ -98,4 +98,29 @@ TEST_F(InitializeTest, WithoutAnInitialisationFileOnlyFrameAndRegistryAreReset) 
   EXPECT_FALSE(Installation::GetString(kVersionKey + "\\System", "Secret File Name", value));
 }
 
+// The initialise rebuilds the key of the version it initialises, and makes no other version
+// look installed.
+TEST_F(InitializeTest, AnotherVersionRebuildsItsOwnKeyOnly) {
+  const std::string key510 = Installation::VersionKey("5.10");
+  installation_.AddVersion("5.10");
+  installation_.SetString(key510 + "\\System", "Other", "goes");
+  installation_.SetString(key510 + "\\General", "Start Up Application", "Planox.exe");
+  // Only 5.10 is installed.
+  e2e::Process reg = e2e::Process::Start("C:\\windows\\system32\\reg.exe", "delete \"HKCU\\" + kVersionKey + "\" /f");
+  ASSERT_TRUE(reg.WaitForExit());
+  ASSERT_FALSE(Installation::KeyExists(kVersionKey));
+
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func init /ver 5.10");
+  auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
+  ASSERT_TRUE(box);
+  EXPECT_NE(box->Text().find("5.10"), std::string::npos) << box->Text();
+  box->Press(IDYES);
+  ASSERT_EQ(tavora.WaitForExit(), std::optional<DWORD>(0));
+  std::string value;
+  EXPECT_FALSE(Installation::GetString(key510 + "\\System", "Other", value));
+  ASSERT_TRUE(Installation::GetString(key510 + "\\General", "Start Up Application", value));
+  EXPECT_EQ(value, "Planox.exe");
+  EXPECT_FALSE(Installation::KeyExists(kVersionKey)) << "6.00 would look installed";
+}
+
 }  // namespace

@@ -9,10 +9,14 @@
 
 #include "core/text.h"
 #include "fixtures/temp_dir.h"
+#include "operations/backup_beside_win.h"
 #include "productlibs/system_object.h"
+#include "win/handle.h"
 #include "win/wide.h"
 
 namespace {
+
+bool Exists(const std::string& path) { return std::filesystem::exists(win::Wide(path)); }
 
 std::string Read(const std::string& path) {
   std::ifstream in(std::filesystem::path(win::Wide(path)), std::ios::binary);
@@ -72,9 +76,60 @@ TEST_F(StagingRecordTest, OtherRunsLinesStayAndADeadRunsFilesAreRemoved) {
   EXPECT_EQ(Read(record), dead);
   EXPECT_TRUE(std::filesystem::exists(win::Wide(stale)));
 
+  // A relative path would name a file of whatever folder the next run starts in: never touched.
+  const std::string relative = "Data\\rel.dat.( -_- \xD2 )";
+  std::filesystem::create_directories(win::Wide(folder_ + "Data"));
+  std::ofstream(std::filesystem::path(win::Wide(folder_ + relative))) << "someone's";
+  std::ofstream(std::filesystem::path(win::Wide(record)), std::ios::binary | std::ios::app) << "4194300\t" + relative + "\t\r\n";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(win::Wide(folder_));
   staging::CleanUpInterrupted();
+  std::filesystem::current_path(before);
   EXPECT_FALSE(std::filesystem::exists(win::Wide(stale)));
+  EXPECT_TRUE(Exists(folder_ + relative));
   EXPECT_FALSE(std::filesystem::exists(win::Wide(record)));
+}
+
+// A staged file this run cannot remove (another program holds it) keeps its line when the run
+// ends, so that the next run removes it; one it removes goes with its line.
+TEST_F(StagingRecordTest, AStagedFileThatCannotBeRemovedIsLeftToTheNextRun) {
+  const std::string held = folder_ + "a.dat.( -_- \xD2 )", removed = folder_ + "b.dat.( -_- \xD2 )";
+  staging::Note(held);
+  staging::Note(removed);
+  std::ofstream(std::filesystem::path(win::Wide(held))) << "staged";
+  std::ofstream(std::filesystem::path(win::Wide(removed))) << "staged";
+  win::FileHandle other(CreateFileW(win::Wide(held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(staging::Remove(held));
+  EXPECT_TRUE(staging::Remove(removed));
+  EXPECT_FALSE(Exists(removed));
+  staging::ForgetMine();
+  EXPECT_EQ(Read(folder_ + "Tavora_staged.txt"), Line(held));
+}
+
+// A file put beside its target by a move that fails part-way (across volumes a move is a copy,
+// which a full disk cuts short) leaves nothing under the name it tried; a name in use is passed
+// over and left as it is.
+TEST_F(StagingRecordTest, AFailedPlacementBesideATargetLeavesNoPartialFile) {
+  std::filesystem::create_directories(win::Wide(folder_));
+  const std::string target = folder_ + "big.ini";
+  const std::string taken = TavoraFileDelayCopy::BackupName(target, 0);
+  std::ofstream(std::filesystem::path(win::Wide(taken))) << "someone else's";
+  std::string backup;
+  const BackupOutcome outcome = PlaceBesideTarget(target, backup, [](const std::string& name) {
+    win::FileHandle file(CreateFileW(win::Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                     nullptr));
+    if (!file) return false;  // the name is taken
+    DWORD written = 0;
+    WriteFile(file.Get(), "part", 4, &written, nullptr);
+    file.Reset();
+    SetLastError(ERROR_DISK_FULL);
+    return false;
+  });
+  EXPECT_EQ(outcome, BackupOutcome::Failed);
+  EXPECT_EQ(backup, TavoraFileDelayCopy::BackupName(target, 1));
+  EXPECT_FALSE(Exists(backup));
+  EXPECT_EQ(Read(taken), "someone else's");
 }
 
 }  // namespace
