@@ -101,7 +101,9 @@ bool MakeBackup(const std::string& target, const std::string& tempPath, std::str
                 Make make) {
   switch (PlaceBesideTarget(target, backup, make)) {
     case BackupOutcome::Made: return true;
-    case BackupOutcome::NoFolder: Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", backup.c_str())); return false;
+    case BackupOutcome::NoFolder:
+      Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", backup.c_str()));
+      return false;
     case BackupOutcome::Failed: break;
   }
   Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));

@@ -55,7 +55,8 @@ bool EndsWithEntryPath(const std::string& path, const std::string& relative) {
 
 // The string a snapshot's registry data holds for `name` in the key `path` (below the version
 // key), empty when it holds none.
-std::string SnapshotString(const std::vector<RegistryKeyRecord>& keys, const std::string& path, const std::string& name) {
+std::string SnapshotString(const std::vector<RegistryKeyRecord>& keys, const std::string& path,
+                           const std::string& name) {
   for (const RegistryKeyRecord& key : keys) {
     if (!text::EqualNoCase(key.path, path)) continue;
     for (const RegistryValueRecord& value : key.values) {

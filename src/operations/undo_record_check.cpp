@@ -14,9 +14,10 @@ bool PlainNameInAny(const std::string& path, const std::vector<std::string>& fol
 bool IsWritableTarget(const UndoTarget& target, const UndoRecordFolders& folders) {
   if (target.folderType < 6 && IsSafeRelativePath(target.relative) &&
       FitsPathLimits(target.path, kStagingSuffixCharacters)) {
-    for (const std::string& folder : folders.ofType[target.folderType])
-      if (IsFullPath(folder) && text::EndsWithBackslash(folder) && text::EqualNoCase(target.path, folder + target.relative))
-        return true;
+    for (const std::string& folder : folders.ofType[target.folderType]) {
+      const bool full = IsFullPath(folder) && text::EndsWithBackslash(folder);
+      if (full && text::EqualNoCase(target.path, folder + target.relative)) return true;
+    }
   }
   // The frame file or password file a set writes under the user's name.
   if (target.folderType == 3 && PlainNameInAny(target.path, folders.frame)) return true;

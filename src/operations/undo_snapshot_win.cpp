@@ -7,8 +7,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <utility>
 #include <exception>
+#include <utility>
 
 #include "core/binary_file.h"
 #include "core/text.h"
@@ -229,8 +229,9 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vec
   if (written) {
     failedAt = recordPath;
     // Neither move replaces a file: a name taken since the folder was listed fails the snapshot.
-    written = WriteWholeFile(recordStaging, record.Encode()) && (environmentMoved = MoveIntoPlace(staging, environmentPath)) &&
-              (pending || MoveIntoPlace(recordStaging, recordPath));
+    written = WriteWholeFile(recordStaging, record.Encode());
+    environmentMoved = written && MoveIntoPlace(staging, environmentPath);
+    written = environmentMoved && (pending || MoveIntoPlace(recordStaging, recordPath));
   }
   staging::Remove(staging);
   if (written && pending) {

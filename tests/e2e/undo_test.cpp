@@ -161,7 +161,8 @@ class UndoTest : public ::testing::Test {
   void WriteOwnSnapshot(const std::string& name) {
     if (!Exists(file_)) WriteEnvironmentFixture(file_, EnvironmentFixture{});
     Installation::WriteFile(undoFolder_, name + ".mnt", ReadAll(file_));
-    Installation::WriteFile(undoFolder_, name + ".txt", "Tavora undo record\t1\r\noperation\trestore\r\nversion\t6.00\r\n");
+    Installation::WriteFile(undoFolder_, name + ".txt",
+                            "Tavora undo record\t1\r\noperation\trestore\r\nversion\t6.00\r\n");
   }
 
   Installation installation_;
@@ -362,9 +363,8 @@ TEST_F(UndoTest, ARecordNamingAPathOutsideTheProductIsRefused) {
     EXPECT_FALSE(Exists(victim + ".( -_- \xD2 )")) << edit.what;
     EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved") << edit.what;
     EXPECT_EQ(ReadAll(data_ + "b.dat"), "saved b") << edit.what;
-    EXPECT_NE(Log().find("ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + undoFolder_ + files[0] + " a path outside the product's folders: " + victim),
-              std::string::npos)
-        << edit.what << "\n" << Log();
+    const std::string refusal = "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + undoFolder_ + files[0] + " a path outside the product's folders: ";
+    EXPECT_NE(Log().find(refusal + victim), std::string::npos) << edit.what << "\n" << Log();
     EXPECT_EQ(SnapshotFiles(), files) << edit.what;
   }
   // The record as written is set back.

@@ -23,7 +23,9 @@ std::vector<UndoFolderEntry> Snapshots(std::initializer_list<const char*> names)
 // A name in the folder that is no file of this program: a foreign or empty file, or a folder.
 UndoFolderEntry Stranger(const std::string& name, bool file = true) { return {name, file, false, ""}; }
 // A file of this program without its pair (an environment file, or a record naming `operation`).
-UndoFolderEntry Half(const std::string& name, const std::string& operation = "") { return {name, true, true, operation}; }
+UndoFolderEntry Half(const std::string& name, const std::string& operation = "") {
+  return {name, true, true, operation};
+}
 
 TEST(UndoNames, NewNamesSortAfterEverySnapshotAndTakeNoNameInUse) {
   const SnapshotTime now{2026, 3, 4, 5, 6, 7};

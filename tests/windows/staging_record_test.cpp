@@ -80,7 +80,8 @@ TEST_F(StagingRecordTest, OtherRunsLinesStayAndADeadRunsFilesAreRemoved) {
   const std::string relative = "Data\\rel.dat.( -_- \xD2 )";
   std::filesystem::create_directories(win::Wide(folder_ + "Data"));
   std::ofstream(std::filesystem::path(win::Wide(folder_ + relative))) << "someone's";
-  std::ofstream(std::filesystem::path(win::Wide(record)), std::ios::binary | std::ios::app) << "4194300\t" + relative + "\t\r\n";
+  std::ofstream(std::filesystem::path(win::Wide(record)), std::ios::binary | std::ios::app)
+      << "4194300\t" + relative + "\t\r\n";
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(win::Wide(folder_));
   staging::CleanUpInterrupted();
@@ -98,7 +99,8 @@ TEST_F(StagingRecordTest, AStagedFileThatCannotBeRemovedIsLeftToTheNextRun) {
   staging::Note(removed);
   std::ofstream(std::filesystem::path(win::Wide(held))) << "staged";
   std::ofstream(std::filesystem::path(win::Wide(removed))) << "staged";
-  win::FileHandle other(CreateFileW(win::Wide(held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  win::FileHandle other(
+      CreateFileW(win::Wide(held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(other);
   EXPECT_FALSE(staging::Remove(held));
   EXPECT_TRUE(staging::Remove(removed));
