@@ -1,5 +1,7 @@
 #include "win/interruption_point.h"
 
+#ifndef NDEBUG
+
 #include <windows.h>
 
 #include <string>
@@ -24,3 +26,5 @@ void InterruptionPoint(const char* name) {
 }
 
 }  // namespace win
+
+#endif  // NDEBUG
