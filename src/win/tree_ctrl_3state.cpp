@@ -1,7 +1,5 @@
 #include "win/tree_ctrl_3state.h"
 
-#include <iterator>
-
 #include "win/wide.h"
 
 namespace {
@@ -38,26 +36,6 @@ HTREEITEM CTreeCtrl3State::InsertItem(HTREEITEM parent, const std::string& text,
   insert.item.state = INDEXTOSTATEIMAGEMASK(stateImage);
   insert.item.stateMask = TVIS_STATEIMAGEMASK;
   return reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-}
-
-std::string CTreeCtrl3State::GetItemText(HTREEITEM item) const {
-  wchar_t buffer[512] = {};
-  TVITEMW request{};
-  request.mask = TVIF_TEXT | TVIF_HANDLE;
-  request.hItem = item;
-  request.pszText = buffer;
-  request.cchTextMax = static_cast<int>(std::size(buffer));
-  if (!SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request))) return {};
-  buffer[std::size(buffer) - 1] = L'\0';
-  return win::Narrow(request.pszText);
-}
-
-LPARAM CTreeCtrl3State::GetItemData(HTREEITEM item) const {
-  TVITEMW request{};
-  request.mask = TVIF_PARAM | TVIF_HANDLE;
-  request.hItem = item;
-  if (!SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request))) return 0;
-  return request.lParam;
 }
 
 HTREEITEM CTreeCtrl3State::StateIconAt(POINT screen) const {

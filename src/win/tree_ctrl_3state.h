@@ -50,12 +50,6 @@ class CTreeCtrl3State {
 
   // A new last child of `parent` (TVI_ROOT for the top level); nullptr on failure.
   HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, LPARAM data, int stateImage);
-  std::string GetItemText(HTREEITEM item) const;
-  LPARAM GetItemData(HTREEITEM item) const;
-  HTREEITEM GetParentItem(HTREEITEM item) const { return TreeView_GetParent(tree_, item); }
-  HTREEITEM GetChildItem(HTREEITEM item) const { return TreeView_GetChild(tree_, item); }
-  HTREEITEM GetNextSiblingItem(HTREEITEM item) const { return TreeView_GetNextSibling(tree_, item); }
-  HTREEITEM GetRootItem() const { return TreeView_GetRoot(tree_); }
   HTREEITEM GetSelectedItem() const { return TreeView_GetSelection(tree_); }
   void DeleteAllItems() { TreeView_DeleteAllItems(tree_); }
   void Expand(HTREEITEM item) { TreeView_Expand(tree_, item, TVE_EXPAND); }

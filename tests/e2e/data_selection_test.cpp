@@ -155,6 +155,32 @@ TEST_F(DataSelection, UntickedGroupAndFrameKindStayAsTheyAre) {
   EXPECT_EQ(Value("General", "Colour"), "saved general");
 }
 
+TEST_F(DataSelection, FinishWithoutAClickSetsWhatIsShownTicked) {
+  // A group unticked by default under a group ticked by default.
+  installation_.WriteDefinition(
+      "app 1\n"
+      "group Settings default\n"
+      "  group System default\n"
+      "    reg \\System\n"
+      "  group General\n"
+      "    reg \\General\n"
+      "group Files default\n"
+      "  file UserDocument \"Data\\*.dat\"\n"
+      "group Templates default\n"
+      "  file CommonDocument \"*.tpl\"\n");
+  SaveAndChange();
+  OpenDataSelection();
+  EXPECT_EQ(State({kBase, "Settings", "General"}), CheckState::unchecked);
+  EXPECT_EQ(State({kBase, "Settings", "System"}), CheckState::checked);
+  EXPECT_EQ(State({kBase, "Settings"}), CheckState::partial);
+  EXPECT_EQ(State({kBase}), CheckState::partial);
+
+  FinishSet();
+  EXPECT_EQ(Value("System", "Name"), "saved system");
+  EXPECT_EQ(Value("General", "Colour"), "changed");
+  EXPECT_EQ(Installation::ReadFile(installation_.UserDocumentFolder() + "Data\\a.dat"), "saved data");
+}
+
 TEST_F(DataSelection, LabelClicksChangeNothingAndTheSpaceBarToggles) {
   SaveAndChange();
   OpenDataSelection();
