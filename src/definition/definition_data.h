@@ -134,6 +134,7 @@ class TavoraDataManage {
   // The applications in the order they were created, and one of them by number (or null).
   const std::vector<std::unique_ptr<AplData>>& Apps() const { return apps_; }
   const AplData* FindApp(std::uint16_t number) const;
+  AplData* FindApp(std::uint16_t number) { return App(number); }
 
   // Adds the content of a definition file to the model; true when its end record was reached.
   // A file that cannot be read, or ends inside a record or before the end record, gives false

@@ -1,12 +1,52 @@
 #include "win/tree_ctrl_3state.h"
 
-#include <iterator>
-
 #include "win/wide.h"
 
 namespace {
 constexpr int kImageWidth = 13;
+// Levels the tree view's own deletion may recurse through at most.
+constexpr std::size_t kDeletionLevels = 256;
+constexpr UINT_PTR kSubclassId = 1;
 }  // namespace
+
+CTreeCtrl3State::~CTreeCtrl3State() { Detach(); }
+
+void CTreeCtrl3State::Attach(HWND tree) {
+  if (tree == tree_) return;
+  Detach();
+  tree_ = tree;
+  // Seen before the tree view's own handling: its items must go before it destroys them.
+  if (tree_) SetWindowSubclass(tree_, WindowProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void CTreeCtrl3State::Detach() {
+  if (tree_) RemoveWindowSubclass(tree_, WindowProc, kSubclassId);
+  tree_ = nullptr;
+  inserted_.clear();
+  levels_.clear();
+}
+
+LRESULT CALLBACK CTreeCtrl3State::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                             DWORD_PTR self) {
+  auto* tree = reinterpret_cast<CTreeCtrl3State*>(self);
+  if (message == WM_DESTROY) {
+    tree->DeleteAllItems();
+  } else if (message == WM_NCDESTROY) {
+    tree->Detach();
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void CTreeCtrl3State::DeleteAllItems() {
+  if (!tree_) return;
+  // Children come after their parents: from the end, every item at a multiple of the bound
+  // goes with the few levels below it that are left, then the rest from the top.
+  for (auto it = inserted_.rbegin(); it != inserted_.rend(); ++it)
+    if (it->level != 0 && it->level % kDeletionLevels == 0) TreeView_DeleteItem(tree_, it->item);
+  TreeView_DeleteAllItems(tree_);
+  inserted_.clear();
+  levels_.clear();
+}
 
 bool CTreeCtrl3State::SetupStateImages() {
   if (!stateImages_) {
@@ -37,27 +77,15 @@ HTREEITEM CTreeCtrl3State::InsertItem(HTREEITEM parent, const std::string& text,
   insert.item.lParam = data;
   insert.item.state = INDEXTOSTATEIMAGEMASK(stateImage);
   insert.item.stateMask = TVIS_STATEIMAGEMASK;
-  return reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-}
-
-std::string CTreeCtrl3State::GetItemText(HTREEITEM item) const {
-  wchar_t buffer[512] = {};
-  TVITEMW request{};
-  request.mask = TVIF_TEXT | TVIF_HANDLE;
-  request.hItem = item;
-  request.pszText = buffer;
-  request.cchTextMax = static_cast<int>(std::size(buffer));
-  if (!SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request))) return {};
-  buffer[std::size(buffer) - 1] = L'\0';
-  return win::Narrow(request.pszText);
-}
-
-LPARAM CTreeCtrl3State::GetItemData(HTREEITEM item) const {
-  TVITEMW request{};
-  request.mask = TVIF_PARAM | TVIF_HANDLE;
-  request.hItem = item;
-  if (!SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request))) return 0;
-  return request.lParam;
+  const auto item =
+      reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  if (item) {
+    const auto above = levels_.find(parent);
+    const std::size_t level = above == levels_.end() ? 0 : above->second + 1;
+    inserted_.push_back({item, level});
+    levels_.emplace(item, level);
+  }
+  return item;
 }
 
 HTREEITEM CTreeCtrl3State::StateIconAt(POINT screen) const {

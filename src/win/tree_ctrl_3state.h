@@ -6,7 +6,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "win/handle.h"
 
@@ -32,11 +35,14 @@ class CTreeCtrl3State {
   // `bitmapId`: a bitmap resource of the program holding the pictures of state images 0 to 3,
   // 13 pixels wide each, white where the background shows.
   explicit CTreeCtrl3State(int bitmapId) : bitmapId_(bitmapId) {}
+  ~CTreeCtrl3State();
   CTreeCtrl3State(const CTreeCtrl3State&) = delete;
   CTreeCtrl3State& operator=(const CTreeCtrl3State&) = delete;
 
-  // The tree view window (the control of a dialog, whose window may be made anew).
-  void Attach(HWND tree) { tree_ = tree; }
+  // The tree view window (the control of a dialog, whose window may be made anew). Items are
+  // to be added through InsertItem only, and deleted through DeleteAllItems, which the window
+  // also gets when it is destroyed.
+  void Attach(HWND tree);
   HWND Window() const { return tree_; }
 
   // Makes the state image list on first use and gives it to the tree; false when it cannot.
@@ -50,21 +56,28 @@ class CTreeCtrl3State {
 
   // A new last child of `parent` (TVI_ROOT for the top level); nullptr on failure.
   HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, LPARAM data, int stateImage);
-  std::string GetItemText(HTREEITEM item) const;
-  LPARAM GetItemData(HTREEITEM item) const;
-  HTREEITEM GetParentItem(HTREEITEM item) const { return TreeView_GetParent(tree_, item); }
-  HTREEITEM GetChildItem(HTREEITEM item) const { return TreeView_GetChild(tree_, item); }
-  HTREEITEM GetNextSiblingItem(HTREEITEM item) const { return TreeView_GetNextSibling(tree_, item); }
-  HTREEITEM GetRootItem() const { return TreeView_GetRoot(tree_); }
   HTREEITEM GetSelectedItem() const { return TreeView_GetSelection(tree_); }
-  void DeleteAllItems() { TreeView_DeleteAllItems(tree_); }
+  // Deletes every item. The tree view deletes an item's children by recursion, as deep as
+  // they go; so the deepest items go first, a bounded number of levels at a time.
+  void DeleteAllItems();
   void Expand(HTREEITEM item) { TreeView_Expand(tree_, item, TVE_EXPAND); }
 
   // The item whose state image lies under the screen point, or nullptr.
   HTREEITEM StateIconAt(POINT screen) const;
 
  private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+  void Detach();
+
   int bitmapId_;
   HWND tree_ = nullptr;
   win::ImageList stateImages_;
+  // Every item inserted, in order (so each after its parent), with its level (0: top level).
+  struct Inserted {
+    HTREEITEM item;
+    std::size_t level;
+  };
+  std::vector<Inserted> inserted_;
+  std::unordered_map<HTREEITEM, std::size_t> levels_;
 };

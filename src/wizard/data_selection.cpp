@@ -1,5 +1,7 @@
 #include "wizard/data_selection.h"
 
+#include <utility>
+
 #include "core/text.h"
 #include "operations/manage_state.h"
 
@@ -21,10 +23,42 @@ CheckState StateOf(bool checked) { return checked ? CheckState::Checked : CheckS
 std::uint32_t KindOf(std::uint32_t value) { return value & 0xFFFF; }
 std::uint32_t QualifierOf(std::uint32_t value) { return value >> 16; }
 
-std::vector<std::string> TopLevelGroups(const TavoraDataManage& data, std::uint16_t app) {
-  std::vector<std::string> names;
-  data.GetChildGroups(app, std::nullopt, 0, names);
-  return names;
+// Groups that are handled whether the user chooses them or not are not offered.
+bool IsOffered(const GroupData& group) { return !group.Force; }
+
+// Adds the offered groups below `holder` (an application's root or a group) under `parent`,
+// each with the offered groups below it, in list order. Each group shows its own Selected;
+// the caller then settles the items above the leaves. False when `holder` offers none.
+bool InsertGroups(CheckTree& tree, TreeItem parent, GroupData& holder, std::uint32_t value, GroupItems& groups) {
+  bool any = false;
+  std::vector<std::pair<GroupData*, TreeItem>> pending;  // a group and the item it goes under
+  auto pushOffered = [&](GroupData& group, TreeItem item) {
+    for (auto it = group.children.rbegin(); it != group.children.rend(); ++it)
+      if (IsOffered(**it)) pending.emplace_back(it->get(), item);
+  };
+  pushOffered(holder, parent);
+  while (!pending.empty()) {
+    const auto [group, under] = pending.back();
+    pending.pop_back();
+    any = true;
+    const TreeItem item = tree.InsertItem(under, group->name, value, StateOf(group->Selected));
+    if (item == kNoTreeItem) continue;
+    groups.emplace(item, group);
+    pushOffered(*group, item);
+  }
+  return any;
+}
+
+// Writes the ticks of a group item and the group items below it into their groups.
+void CollectGroups(const CheckTree& tree, const GroupItems& groups, TreeItem item, bool forced) {
+  std::vector<std::pair<TreeItem, bool>> pending{{item, forced}};  // an item, and whether one above is checked
+  while (!pending.empty()) {
+    const auto [at, above] = pending.back();
+    pending.pop_back();
+    const bool selected = above || tree.IsChecked(at);
+    if (const auto group = groups.find(at); group != groups.end()) group->second->Selected = selected;
+    for (TreeItem child : tree.Children(at)) pending.emplace_back(child, selected);
+  }
 }
 
 // Frame kind bits of a checked child of the screen information item.
@@ -48,34 +82,24 @@ std::string EquipmentItemText(int number) {
   return IsEquipmentNumber(number) ? text::Format("<%s>", kEquipmentNames[number - 1]) : std::string();
 }
 
-void InsertGroups(const TavoraDataManage& data, CheckTree& tree, std::uint16_t app, TreeItem parent,
-                  const std::vector<std::string>& names, std::uint32_t marker) {
-  for (const std::string& name : names) {
-    const TreeItem item =
-        tree.InsertItem(parent, name, marker ? kBaseGroupMarker : kItemGroup, StateOf(data.IsGroupSelected(app, name)));
-    if (item == kNoTreeItem) continue;
-    std::vector<std::string> children;
-    data.GetChildGroups(app, name, 0, children);
-    InsertGroups(data, tree, app, item, children, marker);
-  }
-}
-
 TreeItem BuildTree(TavoraDataManage& data, CheckTree& tree, const std::function<int(int)>& isInstalled,
-                   bool commandLine) {
+                   bool commandLine, GroupItems& groups) {
+  groups.clear();
   const std::uint16_t jointBase = data.GetJointBaseApp();
+  for (std::uint16_t eq : data.GetAppNumbers())
+    if (isInstalled(eq) != 1) data.RemoveApp(eq);
+  // Equipment 1's groups are shown only under its joint-base equipment: without that, nothing
+  // of equipment 1 can be ticked, so nothing of it may be set either.
+  if (jointBase != 0 && !data.FindApp(jointBase)) data.RemoveApp(kBaseEquipment);
+
   for (std::uint16_t eq : data.GetAppNumbers()) {
-    if (isInstalled(eq) != 1) {
-      data.RemoveApp(eq);
-      continue;
-    }
-    // Equipment 1's groups are shown under the joint-base equipment.
     if (eq == kBaseEquipment && jointBase != 0) continue;
 
     const TreeItem equipment = tree.InsertItem(kNoTreeItem, EquipmentItemText(eq), eq, CheckState::Unchecked);
     if (equipment == kNoTreeItem) continue;
     if (!data.GetFrameDataHide(eq)) {
-      const TreeItem screen =
-          tree.InsertItem(equipment, "画面情報", kItemScreen, StateOf(data.GetFrameFlag(eq, kFrameKindScreen)));
+      // The screen information stands for its three kinds: it shows what they show.
+      const TreeItem screen = tree.InsertItem(equipment, "画面情報", kItemScreen, CheckState::Unchecked);
       tree.InsertItem(screen, "右ｸﾘｯｸﾒﾆｭｰ", kItemRightClick, StateOf(data.GetFrameFlag(eq, kFrameKindRightClick)));
       tree.InsertItem(screen, "ﾂｰﾙﾊﾞｰ・ﾂｰﾙﾎﾞｯｸｽ", kItemToolBars, StateOf(data.GetFrameFlag(eq, kFrameKindToolBar)));
       tree.InsertItem(screen, "ｼｮｰﾄｶｯﾄｷｰ", kItemShortCut, StateOf(data.GetFrameFlag(eq, kFrameKindShortCut)));
@@ -84,14 +108,9 @@ TreeItem BuildTree(TavoraDataManage& data, CheckTree& tree, const std::function<
       tree.InsertItem(equipment, "ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ", kItemPassword, StateOf(data.GetPassword()));
 
     bool baseWithoutGroups = false;
-    if (eq == jointBase) {
-      const std::vector<std::string> baseGroups = TopLevelGroups(data, kBaseEquipment);
-      if (baseGroups.empty()) baseWithoutGroups = true;
-      else InsertGroups(data, tree, kBaseEquipment, equipment, baseGroups, kBaseGroupMarker);
-    }
-    const std::vector<std::string> ownGroups = TopLevelGroups(data, eq);
-    const bool ownWithoutGroups = ownGroups.empty();
-    InsertGroups(data, tree, eq, equipment, ownGroups, 0);
+    if (eq == jointBase)
+      baseWithoutGroups = !InsertGroups(tree, equipment, data.FindApp(kBaseEquipment)->root, kBaseGroupMarker, groups);
+    const bool ownWithoutGroups = !InsertGroups(tree, equipment, data.FindApp(eq)->root, kItemGroup, groups);
 
     if (baseWithoutGroups || ownWithoutGroups) {
       const std::uint32_t value = !baseWithoutGroups ? kSystemOfEquipment
@@ -99,19 +118,14 @@ TreeItem BuildTree(TavoraDataManage& data, CheckTree& tree, const std::function<
                                                       : kSystemOfBoth;
       tree.InsertItem(equipment, "システム情報", value, CheckState::Checked);
     }
-    StateFromChildren(tree, equipment);
+    StatesFromLeaves(tree, equipment);
   }
   const std::vector<TreeItem> roots = tree.Children(kNoTreeItem);
   return roots.empty() ? kNoTreeItem : roots.front();
 }
 
-void CollectGroup(const CheckTree& tree, TavoraDataManage& data, std::uint16_t app, TreeItem item, bool forced) {
-  const bool selected = forced || tree.IsChecked(item);
-  for (TreeItem child : tree.Children(item)) CollectGroup(tree, data, app, child, selected);
-  data.SetGroupSelected(app, tree.Text(item), selected);
-}
-
-void CollectSelection(const CheckTree& tree, TavoraDataManage& data, SelectionTarget& target, ChosenKinds& chosen) {
+void CollectSelection(const CheckTree& tree, const GroupItems& groups, TavoraDataManage& data,
+                      SelectionTarget& target, ChosenKinds& chosen) {
   const std::uint16_t jointBase = data.GetJointBaseApp();
   for (TreeItem equipment : tree.Children(kNoTreeItem)) {
     const std::uint16_t eq = static_cast<std::uint16_t>(tree.Value(equipment));
@@ -148,11 +162,11 @@ void CollectSelection(const CheckTree& tree, TavoraDataManage& data, SelectionTa
           chosen.registry = true;
           break;
         }
-        default: {
-          const std::uint16_t app = eq == jointBase && QualifierOf(value) == 1 ? kBaseEquipment : eq;
-          CollectGroup(tree, data, app, child, full);
+        default:
+          // A group item: of equipment 1 when it is shown under the joint-base equipment, of eq
+          // otherwise; the item knows its group either way.
+          CollectGroups(tree, groups, child, full);
           break;
-        }
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "definition/definition_data.h"
@@ -32,14 +33,19 @@ constexpr std::uint32_t kSystemOfBoth = 0x20000 | kItemSystem;        // both
 // "<name>" of an equipment number 1 to 15; "" for any other number.
 std::string EquipmentItemText(int number);
 
-// Fills the empty tree from the definition data. An equipment whose program is not installed
-// (`isInstalled` other than 1) is removed from the data and gets no item. The password file is
-// offered only in a run with command-line parameters. Gives the first top-level item.
+// The groups of the definition data that the tree's group items stand for. A group's tick is
+// written back into the group itself, whatever text its item shows.
+using GroupItems = std::unordered_map<TreeItem, GroupData*>;
+
+// Fills the empty tree from the definition data and `groups` with its group items. An
+// equipment whose program is not installed (`isInstalled` other than 1) is removed from the
+// data and gets no item, and so is equipment 1 when its groups have no item to go under (its
+// joint-base equipment is not installed).
+// The password file is offered only in a run with command-line parameters. Every item shows
+// what is set for it: a group or frame kind its own default, an item above them the state its
+// children give. Gives the first top-level item.
 TreeItem BuildTree(TavoraDataManage& data, CheckTree& tree, const std::function<int(int)>& isInstalled,
-                   bool commandLine);
-// Adds the named groups of application `app` below `parent`, each with its sub-groups.
-void InsertGroups(const TavoraDataManage& data, CheckTree& tree, std::uint16_t app, TreeItem parent,
-                  const std::vector<std::string>& names, std::uint32_t marker);
+                   bool commandLine, GroupItems& groups);
 
 // Where the collected selection goes (the manager, in the program).
 class SelectionTarget {
@@ -63,11 +69,10 @@ struct ChosenKinds {
 };
 
 // Turns the ticks into the selection of a set: equipments, frame kinds, registry scopes and
-// items, file items. The groups' ticks are written into the data first. ORs what was chosen
-// into `chosen`.
-void CollectSelection(const CheckTree& tree, TavoraDataManage& data, SelectionTarget& target, ChosenKinds& chosen);
-// Writes the ticks of a group item and its sub-groups into the data: a group is selected when
-// it or a group above it is checked, so a partial group is not, while its checked sub-groups are.
-void CollectGroup(const CheckTree& tree, TavoraDataManage& data, std::uint16_t app, TreeItem item, bool forced);
+// items, file items. The groups' ticks are written into the data first: a group is selected
+// when it or a group above it is checked, so a partial group is not, while its checked
+// sub-groups are. ORs what was chosen into `chosen`. `groups` is what BuildTree gave for `tree`.
+void CollectSelection(const CheckTree& tree, const GroupItems& groups, TavoraDataManage& data,
+                      SelectionTarget& target, ChosenKinds& chosen);
 
 }  // namespace wizard

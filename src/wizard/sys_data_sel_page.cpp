@@ -12,46 +12,6 @@
 
 namespace {
 
-// The tree control seen through the tri-state rules: an item is its HTREEITEM.
-class TreeControlItems : public wizard::CheckTree {
- public:
-  explicit TreeControlItems(CTreeCtrl3State& tree) : tree_(tree) {}
-
-  wizard::TreeItem InsertItem(wizard::TreeItem parent, const std::string& text, std::uint32_t value,
-                              wizard::CheckState state) override {
-    return Id(tree_.InsertItem(parent == wizard::kNoTreeItem ? TVI_ROOT : Handle(parent), text, value,
-                               static_cast<int>(state)));
-  }
-  wizard::TreeItem Parent(wizard::TreeItem item) const override { return Id(tree_.GetParentItem(Handle(item))); }
-  std::vector<wizard::TreeItem> Children(wizard::TreeItem item) const override {
-    std::vector<wizard::TreeItem> children;
-    for (HTREEITEM child = item == wizard::kNoTreeItem ? tree_.GetRootItem() : tree_.GetChildItem(Handle(item)); child;
-         child = tree_.GetNextSiblingItem(child))
-      children.push_back(Id(child));
-    return children;
-  }
-  wizard::CheckState State(wizard::TreeItem item) const override {
-    switch (tree_.GetStateImage(Handle(item))) {
-      case CTreeCtrl3State::kChecked: return wizard::CheckState::Checked;
-      case CTreeCtrl3State::kPartial: return wizard::CheckState::Partial;
-      default: return wizard::CheckState::Unchecked;
-    }
-  }
-  void SetState(wizard::TreeItem item, wizard::CheckState state) override {
-    tree_.SetStateImage(Handle(item), static_cast<int>(state));
-  }
-  std::string Text(wizard::TreeItem item) const override { return tree_.GetItemText(Handle(item)); }
-  std::uint32_t Value(wizard::TreeItem item) const override {
-    return static_cast<std::uint32_t>(tree_.GetItemData(Handle(item)));
-  }
-
-  static HTREEITEM Handle(wizard::TreeItem item) { return reinterpret_cast<HTREEITEM>(item); }
-  static wizard::TreeItem Id(HTREEITEM item) { return reinterpret_cast<wizard::TreeItem>(item); }
-
- private:
-  CTreeCtrl3State& tree_;
-};
-
 // The collected selection goes into the manager.
 class ManagerSelection : public wizard::SelectionTarget {
  public:
@@ -89,20 +49,20 @@ bool CSysDataSelPage::OnSetActive() {
 }
 
 bool CSysDataSelPage::LoadTree() {
+  items_.Clear();
+  groups_.clear();
   data_.ClearModel();
   const std::string path = TavoraDataManage::LocateDefinitionFile("Tavora.exe", false);
   if (path.empty() || !data_.ReadDefinitionFile(path)) {
-    tree_.DeleteAllItems();
     g_manage.ShowMessage("設定用定義ファイルの読み込みに失敗しました。\n終了します。", MB_ICONSTOP);
     g_manage.RecordExit(ExitCode::kDefinitionUnreadable);
     return false;
   }
   tree_.SetupStateImages();
-  tree_.DeleteAllItems();
-  TreeControlItems items(tree_);
   const wizard::TreeItem first = wizard::BuildTree(
-      data_, items, [](int number) { return g_manage.IsEquipmentInstalled(number); }, g_manage.commandLine);
-  if (first != wizard::kNoTreeItem) tree_.Expand(TreeControlItems::Handle(first));
+      data_, items_, [](int number) { return g_manage.IsEquipmentInstalled(number); }, g_manage.commandLine, groups_);
+  items_.Show();
+  if (first != wizard::kNoTreeItem) tree_.Expand(items_.Handle(first));
   return true;
 }
 
@@ -132,14 +92,12 @@ bool CSysDataSelPage::OnControlNotify(NMHDR* header, LRESULT& result) {
 }
 
 void CSysDataSelPage::Toggle(HTREEITEM item) {
-  TreeControlItems items(tree_);
-  wizard::ToggleCheck(items, TreeControlItems::Id(item));
+  if (const wizard::TreeItem at = items_.ItemOf(item); at != wizard::kNoTreeItem) wizard::ToggleCheck(items_, at);
 }
 
 void CSysDataSelPage::CollectSelection() {
-  TreeControlItems items(tree_);
   ManagerSelection target;
-  wizard::CollectSelection(items, data_, target, chosen_);
+  wizard::CollectSelection(items_, groups_, data_, target, chosen_);
 }
 
 bool CSysDataSelPage::ValidateSelection() {

@@ -6,6 +6,7 @@
 #include "definition/definition_data.h"
 #include "win/property_page.h"
 #include "win/tree_ctrl_3state.h"
+#include "wizard/check_tree_view.h"
 #include "wizard/data_selection.h"
 
 class CSysDataSelPage : public win::PropertyPage {
@@ -34,7 +35,9 @@ class CSysDataSelPage : public win::PropertyPage {
 
   std::string description_;
   CTreeCtrl3State tree_;
+  CheckTreeView items_{tree_};
   TavoraDataManage data_;
+  wizard::GroupItems groups_;  // into data_
   // Only ever set while the sheet exists.
   wizard::ChosenKinds chosen_;
 };

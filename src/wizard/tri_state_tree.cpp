@@ -27,9 +27,30 @@ void StateFromChildren(CheckTree& tree, TreeItem item) {
   tree.SetState(item, children.empty() ? CheckState::Checked : StateOfChildren(tree, children));
 }
 
+void StatesFromLeaves(CheckTree& tree, TreeItem item) {
+  // Every item is listed before the items below it, so read backwards it comes after them.
+  std::vector<TreeItem> order, pending{item};
+  while (!pending.empty()) {
+    const TreeItem at = pending.back();
+    pending.pop_back();
+    order.push_back(at);
+    for (TreeItem child : tree.Children(at)) pending.push_back(child);
+  }
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const std::vector<TreeItem> children = tree.Children(*it);
+    if (!children.empty()) tree.SetState(*it, StateOfChildren(tree, children));
+  }
+}
+
 void SetSubtreeState(CheckTree& tree, TreeItem item, bool checked) {
-  for (TreeItem child : tree.Children(item)) SetSubtreeState(tree, child, checked);
-  tree.SetState(item, checked ? CheckState::Checked : CheckState::Unchecked);
+  const CheckState state = checked ? CheckState::Checked : CheckState::Unchecked;
+  std::vector<TreeItem> pending{item};
+  while (!pending.empty()) {
+    const TreeItem at = pending.back();
+    pending.pop_back();
+    tree.SetState(at, state);
+    for (TreeItem child : tree.Children(at)) pending.push_back(child);
+  }
 }
 
 void PropagateUp(CheckTree& tree, TreeItem item, [[maybe_unused]] bool checked) {

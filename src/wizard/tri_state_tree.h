@@ -1,6 +1,6 @@
 // Check boxes with three states in a tree: the rules that keep an item and the items above it in
-// step when the user ticks one. They work on any tree through CheckTree, so the data selection
-// page drives a tree control with them and the tests drive a tree in memory.
+// step when the user ticks one. They work on any tree through CheckTree. None of them recurses:
+// a tree from a definition file may be as deep as the file has records.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,9 @@ class CheckTree {
 
 // The item's state from its children, for a freshly built item: checked without children.
 void StateFromChildren(CheckTree& tree, TreeItem item);
+// For a freshly built subtree whose leaves carry their own states: every item in it that has
+// children, `item` included, takes its state from them, the deepest first.
+void StatesFromLeaves(CheckTree& tree, TreeItem item);
 // The item and everything below it checked or unchecked.
 void SetSubtreeState(CheckTree& tree, TreeItem item, bool checked);
 // The items above `item` after it changed to `checked`: each takes its children's state when

@@ -61,7 +61,8 @@ class DataSelection : public ::testing::Test {
 
   // Starts the wizard and goes to the data selection page: set, the file, Next. `beforeNext`
   // runs while the set-from-file page is shown.
-  void OpenDataSelection(const std::string& arguments = "", const std::function<void()>& beforeNext = {}) {
+  void OpenDataSelection(const std::string& arguments = "", const std::function<void()>& beforeNext = {},
+                         e2e::Duration pageTimeout = e2e::kDefaultTimeout) {
     tavora_.emplace(e2e::Process::Start(installation_.ProgramPath(), arguments));
     HWND handle = e2e::WaitForWindow(*tavora_, {"#32770", kCaption + " - 作業項目の選択"});
     ASSERT_TRUE(handle);
@@ -80,7 +81,7 @@ class DataSelection : public ::testing::Test {
       return;
     }
     ASSERT_TRUE(sheet_.Next());
-    page_ = sheet_.WaitForPageOtherThan(fromFile);
+    page_ = sheet_.WaitForPageOtherThan(fromFile, pageTimeout);
     ASSERT_TRUE(page_);
     ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().finish; }));
     tree_.emplace(e2e::FindControl(page_, kTree));
@@ -152,6 +153,61 @@ TEST_F(DataSelection, UntickedGroupAndFrameKindStayAsTheyAre) {
   EXPECT_EQ(Installation::ReadFile(installation_.UserDocumentFolder() + "Data\\a.dat"), "changed");
   EXPECT_EQ(Installation::ReadFile(installation_.CommonDocumentFolder() + "plan.tpl"), "saved template");
   EXPECT_EQ(Value("System", "Name"), "saved system");
+  EXPECT_EQ(Value("General", "Colour"), "saved general");
+}
+
+TEST_F(DataSelection, FinishWithoutAClickSetsWhatIsShownTicked) {
+  // A group unticked by default under a group ticked by default.
+  installation_.WriteDefinition(
+      "app 1\n"
+      "group Settings default\n"
+      "  group System default\n"
+      "    reg \\System\n"
+      "  group General\n"
+      "    reg \\General\n"
+      "group Files default\n"
+      "  file UserDocument \"Data\\*.dat\"\n"
+      "group Templates default\n"
+      "  file CommonDocument \"*.tpl\"\n");
+  SaveAndChange();
+  OpenDataSelection();
+  EXPECT_EQ(State({kBase, "Settings", "General"}), CheckState::unchecked);
+  EXPECT_EQ(State({kBase, "Settings", "System"}), CheckState::checked);
+  EXPECT_EQ(State({kBase, "Settings"}), CheckState::partial);
+  EXPECT_EQ(State({kBase}), CheckState::partial);
+
+  FinishSet();
+  EXPECT_EQ(Value("System", "Name"), "saved system");
+  EXPECT_EQ(Value("General", "Colour"), "changed");
+  EXPECT_EQ(Installation::ReadFile(installation_.UserDocumentFolder() + "Data\\a.dat"), "saved data");
+}
+
+TEST_F(DataSelection, DeepDefinitionOpensAndSetsWhatIsTicked) {
+  // The general values sit in the deepest of 65,535 nested groups. The tree view deletes an
+  // item's children by recursion, so the page must empty it a few levels at a time: here when
+  // the page is shown again (when the wizard closes too, where a crash would go unseen).
+  std::string definition = "app 1\ngroup System default\n  reg \\System\n";
+  constexpr int kDepth = 65535;
+  for (int level = 0; level < kDepth; ++level)
+    definition += "group g" + std::to_string(level) + " default indent=" + std::to_string(level) + "\n";
+  definition += "reg \\General\n";
+  installation_.WriteDefinition(definition);
+  SaveAndChange();
+  // Under Wine a tree view takes time in proportion to its size for each item it is given.
+  const e2e::Duration slow(120000);
+  OpenDataSelection("", {}, slow);
+  HWND fromFile = nullptr;
+  ASSERT_TRUE(sheet_.Back());
+  ASSERT_TRUE(fromFile = sheet_.WaitForPageOtherThan(page_, slow));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().next; }));
+  ASSERT_TRUE(sheet_.Next());
+  ASSERT_EQ(sheet_.WaitForPageOtherThan(fromFile, slow), page_);
+  ASSERT_EQ(tree_->Children().size(), 1u);
+  EXPECT_EQ(State({kBase, "g0"}), CheckState::checked);
+  ASSERT_TRUE(tree_->ClickCheckBox(Item({kBase, "System"})));
+
+  FinishSet();
+  EXPECT_EQ(Value("System", "Name"), "changed");
   EXPECT_EQ(Value("General", "Colour"), "saved general");
 }
 

@@ -3,13 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "definition/definition_writer.h"
-#include "memory_check_tree.h"
+#include "wizard/memory_check_tree.h"
 
 namespace {
 
@@ -41,20 +44,21 @@ struct Recorder : wizard::SelectionTarget {
 
 struct Page {
   TavoraDataManage data;
-  MemoryCheckTree tree;
+  wizard::MemoryCheckTree tree;
+  wizard::GroupItems groups;
   Recorder target;
   wizard::ChosenKinds chosen;
 
   Page(const std::string& definition, std::set<int> installed, bool commandLine = false) {
     EXPECT_TRUE(data.ReadDefinitionBytes(BuildDefinitionFile(definition)));
-    wizard::BuildTree(data, tree, [&](int number) { return installed.count(number) ? 1 : 0; }, commandLine);
+    wizard::BuildTree(data, tree, [&](int number) { return installed.count(number) ? 1 : 0; }, commandLine, groups);
   }
   void Click(const std::vector<std::string>& path) {
     const auto item = tree.Find(path);
     ASSERT_NE(item, wizard::kNoTreeItem) << path.back();
     wizard::ToggleCheck(tree, item);
   }
-  void Collect() { wizard::CollectSelection(tree, data, target, chosen); }
+  void Collect() { wizard::CollectSelection(tree, groups, data, target, chosen); }
   std::vector<std::string> Texts(const std::vector<std::string>& path) const {
     std::vector<std::string> texts;
     for (auto child : tree.Children(path.empty() ? wizard::kNoTreeItem : tree.Find(path))) texts.push_back(tree.Text(child));
@@ -82,12 +86,78 @@ TEST(DataSelection, TreeOfAnEquipmentWithGroupsAndTheFrameKinds) {
   const auto& t = page.tree;
   EXPECT_EQ(t.Value(t.Find({"<基本>"})), 1u);
   EXPECT_EQ(t.Value(t.Find({"<基本>", kScreen, "ｼｮｰﾄｶｯﾄｷｰ"})), 0x300001u);
-  EXPECT_EQ(t.State(t.Find({"<基本>", kScreen, "ｼｮｰﾄｶｯﾄｷｰ"})), CheckState::Unchecked);
-  EXPECT_EQ(t.State(t.Find({"<基本>", kScreen, "右ｸﾘｯｸﾒﾆｭｰ"})), CheckState::Checked);
-  // Each group shows its own default; the equipment item follows its children.
-  EXPECT_EQ(t.State(t.Find({"<基本>", "Paths"})), CheckState::Checked);
-  EXPECT_EQ(t.State(t.Find({"<基本>", "Paths", "Inner"})), CheckState::Unchecked);
-  EXPECT_EQ(t.State(t.Find({"<基本>"})), CheckState::Checked);
+  EXPECT_EQ(t.Value(t.Find({"<基本>", "Paths", "Inner"})), 0u);
+}
+
+// Without a click, the tree shows the definition's defaults at its leaves, every item above
+// follows its children, and Finish sets exactly what is shown ticked.
+TEST(DataSelection, StatesAfterBuildAndWhatFinishSetsUntouched) {
+  constexpr CheckState U = CheckState::Unchecked, C = CheckState::Checked, P = CheckState::Partial;
+  struct Case {
+    const char* what;
+    std::string definition;
+    std::vector<std::pair<std::vector<std::string>, CheckState>> states;
+    std::map<int, int> frames;
+    std::vector<std::string> registry;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"a group unticked by default under a group ticked by default",
+       "app 1\n"
+       "group Outer default\n  group Inner\n    reg \\Inner\n  group Kept default\n    reg \\Kept\n"
+       "group Alone default\n  group Deeper\n    group Deepest\n      file UserDocument deepest.dat\n",
+       {{{"<基本>", "Outer", "Inner"}, U},
+        {{"<基本>", "Outer", "Kept"}, C},
+        {{"<基本>", "Outer"}, P},
+        {{"<基本>", "Alone", "Deeper", "Deepest"}, U},
+        {{"<基本>", "Alone", "Deeper"}, U},
+        {{"<基本>", "Alone"}, U},
+        {{"<基本>"}, P}},
+       {{1, 0xF}},
+       {"1 1 [\\Kept] plain"},
+       {}},
+      {"a group ticked by default under a group unticked by default",
+       "app 1\ngroup Outer\n  group Inner default\n    reg \\Inner\n",
+       {{{"<基本>", "Outer", "Inner"}, C}, {{"<基本>", "Outer"}, C}, {{"<基本>"}, C}},
+       {{1, 0xF}},
+       {"1 1 [\\Inner] plain"},
+       {}},
+      {"everything ticked",
+       "app 1\ngroup A default\n  group A1 default\n    reg \\A1\n    file UserDocument a1.dat\n",
+       {{{"<基本>", kScreen}, C}, {{"<基本>", "A"}, C}, {{"<基本>"}, C}},
+       {{1, 0xF}},
+       {"1 1 [\\A1] plain"},
+       {"5:a1.dat"}},
+      {"nothing ticked",
+       "app 1 -FrameRightClick -FrameToolBar -FrameShortCut\ngroup A\n  group A1\n    reg \\A1\n",
+       {{{"<基本>", kScreen}, U}, {{"<基本>", "A"}, U}, {{"<基本>"}, U}},
+       {},
+       {},
+       {}},
+      {"the screen information follows its kinds, whatever its own switch says",
+       "app 1 -FrameShortCut\napp 2 -FrameGroup\n",
+       {{{"<基本>", kScreen, "ｼｮｰﾄｶｯﾄｷｰ"}, U},
+        {{"<基本>", kScreen}, P},
+        {{"<基本>", kSystem}, C},
+        {{"<基本>"}, P},
+        {{"<建築>", kScreen}, C},
+        {{"<建築>"}, C}},
+       {{1, 1 | 0xA}, {2, 0xF}},
+       {"1 2 [] plain", "2 2 [] plain"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page page(c.definition, {1, 2});
+    for (const auto& [path, state] : c.states) {
+      const auto item = page.tree.Find(path);
+      ASSERT_NE(item, wizard::kNoTreeItem) << path.back();
+      EXPECT_EQ(page.tree.State(item), state) << path.back();
+    }
+    page.Collect();
+    EXPECT_EQ(page.target.frames, c.frames);
+    EXPECT_THAT(page.target.registry, ElementsAreArray(c.registry));
+    EXPECT_THAT(page.target.files, ElementsAreArray(c.files));
+  }
 }
 
 TEST(DataSelection, PasswordFileOnlyInARunWithParameters) {
@@ -149,6 +219,17 @@ TEST(DataSelection, CollectionFromTheTicks) {
        {"1 2 [] plain", "2 1 [\\Own] plain"},
        {},
        1 | 4},
+      {"joint base not installed: an empty tree, and nothing of equipment 1 is set",
+       "app 1\ngroup Base default\n  reg \\Base\n  file UserDocument base.dat\ngroup F force\n  reg \\F\n"
+       "app 2 JointBase\ngroup Own default\n  reg \\Own\n",
+       {1},
+       {},
+       {},
+       {},
+       {},
+       {},
+       {},
+       0},
       {"an equipment whose program does not load: no item, nothing of it collected",
        "app 1\ngroup Base default\n  reg \\Base\napp 3\ngroup Other default\n  reg \\Other\n"
        "  file UserDocument other.dat\n",
@@ -251,10 +332,79 @@ TEST(DataSelection, GroupTicksAreWrittenIntoTheDefinitionData) {
   EXPECT_TRUE(page.data.IsGroupSelected(1, "A1"));
   EXPECT_FALSE(page.data.IsGroupSelected(1, "A2"));
   EXPECT_FALSE(page.data.IsGroupSelected(1, "B"));
-  // A checked group selects the groups below it, whatever they show.
-  Page checked("app 1\ngroup A default\n  group A1\n    reg \\A1\n", {1});
-  checked.Collect();
-  EXPECT_TRUE(checked.data.IsGroupSelected(1, "A1"));
+}
+
+TEST(DataSelection, GroupTicksGoBackThroughTheItemWhateverItsTextGivesBack) {
+  // A tree control gives back an item's text converted and cut to its buffer; such a text
+  // names no group, or another one.
+  struct LossyTree : wizard::MemoryCheckTree {
+    std::string Text(wizard::TreeItem item) const override { return MemoryCheckTree::Text(item).substr(0, 4); }
+  };
+  TavoraDataManage data;
+  ASSERT_TRUE(data.ReadDefinitionBytes(BuildDefinitionFile(
+      "app 1\ngroup \"Long name one\" default\n  reg \\One\ngroup \"Long name two\"\n  reg \\Two\n"
+      "group Long\n  reg \\Short\n")));
+  LossyTree tree;
+  wizard::GroupItems groups;
+  wizard::BuildTree(data, tree, [](int) { return 1; }, false, groups);
+  const std::vector<wizard::TreeItem> items = tree.Children(tree.Children(wizard::kNoTreeItem).front());
+  ASSERT_EQ(items.size(), 4u);  // the screen information and the three groups
+  wizard::ToggleCheck(tree, items[1]);
+  wizard::ToggleCheck(tree, items[2]);
+  Recorder target;
+  wizard::ChosenKinds chosen;
+  wizard::CollectSelection(tree, groups, data, target, chosen);
+  EXPECT_THAT(target.registry, ElementsAre("1 1 [\\Two] plain"));
+}
+
+// Runs `body` on a thread whose stack holds far fewer frames than the tree is deep, so that any
+// recursion over the tree's depth overflows it (and AddressSanitizer reports the overflow).
+void OnSmallStack(const std::function<void()>& body) {
+  constexpr std::size_t kStack = 512 * 1024;
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, kStack), 0);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST(DataSelection, DeepTreeIsBuiltTickedAndCollectedWithoutRecursion) {
+  // 65,535 nested groups, as deep as a definition file's indents go; all ticked by default but
+  // the deepest.
+  constexpr int kDepth = 65535;
+  std::string definition = "app 1 FrameDataHide\n";
+  for (int level = 0; level < kDepth; ++level)
+    definition += "group g" + std::to_string(level) + " indent=" + std::to_string(level) +
+                  (level + 1 < kDepth ? " default\n" : "\n");
+  definition += "reg \\Deepest\n";
+  OnSmallStack([&] {
+    Page page(definition, {1});
+    std::vector<wizard::TreeItem> chain;
+    for (auto item = page.tree.Children(wizard::kNoTreeItem).front(); !page.tree.Children(item).empty();)
+      chain.push_back(item = page.tree.Children(item).front());
+    ASSERT_EQ(chain.size(), static_cast<std::size_t>(kDepth));
+    // The unticked deepest group unticks every group above it.
+    EXPECT_EQ(page.tree.State(chain.front()), CheckState::Unchecked);
+    page.Collect();
+    EXPECT_TRUE(page.target.registry.empty());
+
+    wizard::ToggleCheck(page.tree, chain.back());
+    EXPECT_EQ(page.tree.State(chain.front()), CheckState::Checked);
+    page.Collect();
+    EXPECT_THAT(page.target.registry, ElementsAre("1 1 [\\Deepest] plain"));
+
+    wizard::ToggleCheck(page.tree, chain.front());
+    EXPECT_EQ(page.tree.State(chain.back()), CheckState::Unchecked);
+    page.target.registry.clear();
+    page.Collect();
+    EXPECT_TRUE(page.target.registry.empty());
+  });
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_check_tree.h"
+#include "wizard/memory_check_tree.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr CheckState U = CheckState::Unchecked, C = CheckState::Checked, P = Che
 //     B1
 //     B2
 struct Branch {
-  MemoryCheckTree tree;
+  wizard::MemoryCheckTree tree;
   std::map<std::string, wizard::TreeItem> items;
 
   explicit Branch(const std::map<std::string, CheckState>& states) {
@@ -100,7 +100,7 @@ TEST(TriStateTree, StateFromChildren) {
       {"a partial child among unchecked ones", {U, P}, P},
   };
   for (const Case& c : cases) {
-    MemoryCheckTree tree;
+    wizard::MemoryCheckTree tree;
     const auto parent = tree.InsertItem(wizard::kNoTreeItem, "parent", 0, U);
     for (CheckState state : c.children) tree.InsertItem(parent, "child", 0, state);
     wizard::StateFromChildren(tree, parent);
