@@ -35,6 +35,30 @@ int Fail(const char* what) {
   return kCannotDrive;
 }
 
+// The completion message of `process`: a dialog captioned with the program's caption (the wizard
+// and the progress window have captions of their own). Looked for without a message to the
+// program, which would take its time from the operation being timed.
+HWND WaitForCompletionMessage(const e2e::Process& process) {
+  const std::wstring caption = win::Wide(kCaption);
+  HWND found = nullptr;
+  e2e::WaitUntil(
+      [&] {
+        for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); window;
+             window = FindWindowExW(nullptr, window, L"#32770", nullptr)) {
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          wchar_t text[128] = {};
+          if (owner == process.Id() && IsWindowVisible(window) && GetWindowTextW(window, text, 128) > 0 && caption == text) {
+            found = window;
+            return true;
+          }
+        }
+        return false;
+      },
+      kOperationBound);
+  return found;
+}
+
 // The wizard up to the page after the function chosen by `choice`.
 HWND OpenFunction(const e2e::Process& tavora, e2e::PropertySheetWindow& sheet, int choice) {
   HWND handle = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
@@ -58,8 +82,9 @@ int RunWizard(const std::string& exe, bool save, const std::string& file) {
   if (!e2e::WaitUntil([&] { return sheet.Buttons().finish; })) return Fail("Finish cannot be pressed");
   const Clock::time_point start = Clock::now();
   if (!sheet.Finish()) return Fail("Finish cannot be pressed");
-  auto done = e2e::WaitForMessageBox(tavora, kCaption, kOperationBound);
-  if (!done) return Fail("no message after Finish");
+  HWND box = WaitForCompletionMessage(tavora);
+  if (!box) return Fail("no message after Finish");
+  std::optional<e2e::MessageBoxWindow> done(box);
   const std::string text = done->Text();
   done->Press(IDOK);
   const std::optional<DWORD> code = tavora.WaitForExit(kOperationBound);
