@@ -9,26 +9,32 @@
 # same files; Tavora.exe /func restore /restore i into the emptied folder next to Wine's own
 # xcopy /E /I (in the same prefix) and tar -xzf. Every Tavora run is timed with its peak resident
 # memory (Wine's own processes included), and every set is checked against the files saved.
+# Then, on the text set, the save and the set started from the wizard (bench/wizard_run.cpp drives
+# it: Finish until the program has ended) next to the same from the command line (start until
+# end, less the program's start-up, timed alone), alternating, WIZARD-ROUNDS times, with medians.
 # A benchmark, not a test: run it by hand (tools/setup.sh first), more than once on a busy machine.
 #
-# usage: bench/save_bench.sh [TEXT-MB [BINARY-MB [BIG-MB]]]     (defaults 100 100 1024;
-#        0 leaves a data set out, so "bench/save_bench.sh 20 20 64" runs in a few minutes)
+# usage: bench/save_bench.sh [TEXT-MB [BINARY-MB [BIG-MB [WIZARD-ROUNDS]]]]     (defaults 100 100
+#        1024 3; 0 leaves a data set or the wizard comparison out, so "bench/save_bench.sh 20 20 64"
+#        runs in a few minutes)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVORA_BUILD:-$root/build}
 bench="$build/save-bench"
-text_mb=${1:-100} binary_mb=${2:-100} big_mb=${3:-1024}
+text_mb=${1:-100} binary_mb=${2:-100} big_mb=${3:-1024} wizard_rounds=${4:-3}
 mkdir -p "$bench"
 
-cmake -S "$root" -B "$build/win64-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root" -B "$build/win64-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORA_BENCH=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$build/win64-release.configure.log" 2>&1 ||
   { cat "$build/win64-release.configure.log"; exit 1; }
-cmake --build "$build/win64-release" -j "$(nproc)" --target tavora sample_installation planox_base_program defgen >/dev/null
+cmake --build "$build/win64-release" -j "$(nproc)" --target tavora sample_installation planox_base_program defgen \
+  wizard_run >/dev/null
 release="$build/win64-release"
 tavora_exe=$(find "$release" -name Tavora.exe -path '*app*' | head -1)
 sample_exe=$(find "$release" -name sample_installation.exe | head -1)
 defgen_exe=$(find "$release" -name defgen.exe | head -1)
 planox_exe=$(find "$release" -name Planox.exe -path '*programs*' | head -1)
+wizard_exe=$(find "$release" -name wizard_run.exe | head -1)
 
 run() { "$root/tools/wine/run" "$bench" "$@"; }
 session() { "$root/tools/wine/session" "$1" "$bench" >/dev/null; }
@@ -167,3 +173,53 @@ awk '
              kb[s ".save.tavora"], kb[s ".set.tavora"]
     }
   }' "$results"
+
+# The wizard against the command line, on the text set: both save the same files and set the
+# same data (frame, registry and file data: what the wizard's data selection ticks by default).
+((wizard_rounds > 0)) && [[ " ${sets[*]} " == *" text "* ]] || exit 0
+echo
+echo "== wizard against command line: text set, $wizard_rounds rounds (seconds; load $(cut -d' ' -f1-3 /proc/loadavg))"
+write_definition text
+cp "$bench/text.tvv" "$program/Tavora.tvv"
+tavora='C:\Planox\Program\Tavora.exe'
+wizard_results="$bench/wizard.txt"
+: >"$wizard_results"
+record() {  # name, wizard_run arguments...: appends "<name> <seconds>"
+  local name=$1 seconds; shift
+  seconds=$(run "$wizard_exe" "$@") || { echo "save_bench: $name failed" >&2; exit 1; }
+  echo "$name ${seconds//$'\r'/}" >>"$wizard_results"
+}
+startup=$(run "$wizard_exe" startup "$tavora" || true)  # ends with "not installed" on purpose
+startup=${startup//$'\r'/}
+for ((round = 1; round <= wizard_rounds; round++)); do
+  fresh text
+  cp -r "$source_root/text" "$documents/Bench/text"
+  rm -f "$drive_c/bench.mnt"
+  record save.command command "$tavora" /func save /file 'C:\bench.mnt'
+  rm -f "$drive_c/bench.mnt"
+  record save.wizard save "$tavora" 'C:\bench.mnt'
+  fresh text
+  record set.command command "$tavora" /func restore /file 'C:\bench.mnt' /restore fri
+  same text "the command line's set"
+  fresh text
+  record set.wizard set "$tavora" 'C:\bench.mnt'
+  same text "the wizard's set"
+done
+fresh text
+awk -v startup="$startup" '
+  { t[$1] = t[$1] " " $2 }
+  function median(list,   n, v, i, j, x) {
+    n = split(list, v, " ")
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { x = v[j]; v[j] = v[j - 1]; v[j - 1] = x }
+    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+  }
+  END {
+    printf "start-up alone: %s\n", startup
+    printf "%-5s %28s %28s %14s\n", "", "command line (less start-up)", "wizard (Finish to end)", "wizard / cmd"
+    split("save set", ops, " ")
+    for (i = 1; i <= 2; i++) {
+      c = median(t[ops[i] ".command"]) - startup; w = median(t[ops[i] ".wizard"])
+      printf "%-5s %28.2f %28.2f %14s   runs: cmd%s | wizard%s\n", ops[i], c, w, (c > 0 ? sprintf("%.3f", w / c) : "-"),
+             t[ops[i] ".command"], t[ops[i] ".wizard"]
+    }
+  }' "$wizard_results"

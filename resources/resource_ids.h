@@ -33,3 +33,11 @@
 // --- Work-management password dialog ---
 #define IDD_PASSWORD_MISMATCH 146
 #define IDC_PASSWORD_EDIT 1015
+
+// --- Progress window of an operation started from the wizard ---
+#define IDD_PROGRESS 150
+#define IDC_PROGRESS_OPERATION 1041
+#define IDC_PROGRESS_STEP 1042
+#define IDC_PROGRESS_FILE 1043
+#define IDC_PROGRESS_BAR 1044
+#define IDC_PROGRESS_TIME 1045

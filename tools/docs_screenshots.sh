@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Copies the wizard's pages, as the end-to-end tests photographed them under Xvfb, into docs/
-# for the README. Run tools/test.sh (or the e2e_wizard_tests and e2e_data_selection_tests) first.
+# for the README. Run tools/test.sh (or the e2e_wizard_tests, e2e_data_selection_tests and
+# e2e_progress_tests) first.
 # usage: tools/docs_screenshots.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,4 +17,5 @@ copy "$flow.initialise_page" wizard_initialise
 copy "$flow.save_page" wizard_save
 copy "$flow.set_from_file_page" wizard_set_from_file
 copy DataSelection.EverythingTickedSetsRegistryAndFilesBack.data_selection_page wizard_data_selection
+copy ProgressTest.SaveAndSetOfAFewHundredMegabytesFromTheWizardKeepEveryWindowAnswering.progress_window wizard_progress
 echo "docs/: $(ls "$root/docs" | tr '\n' ' ')"

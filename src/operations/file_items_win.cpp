@@ -12,8 +12,10 @@ std::string TavoraManage::GetItemFullPath(const FileDataItem& item) {
   return GetFolderByType(static_cast<int>(item.folderType)) + item.path;
 }
 
-void TavoraManage::ExpandFileItems(const std::vector<FileDataItem>& patterns, std::vector<FileDataItem>& out) {
+void TavoraManage::ExpandFileItems(const std::vector<FileDataItem>& patterns, std::vector<FileDataItem>& out,
+                                   std::uint64_t* totalBytes) {
   out.clear();
+  if (totalBytes) *totalBytes = 0;
   for (const FileDataItem& item : patterns) {
     const std::string base = GetFolderByType(static_cast<int>(item.folderType));
     const std::string full = base + item.path;
@@ -25,12 +27,17 @@ void TavoraManage::ExpandFileItems(const std::vector<FileDataItem>& patterns, st
     if (text::Find(full, '*') != std::string::npos) {
       for (;;) {
         int result = lfileFindFileAll(find, full, kSearchFlags, found);
-        if (result == kFindFound) out.push_back(relative(found));
-        else if (result == kFindNoMore || result == kFindStop) break;
+        if (result == kFindFound) {
+          out.push_back(relative(found));
+          if (totalBytes) *totalBytes += find.FoundSize();
+        } else if (result == kFindNoMore || result == kFindStop) break;
       }
       lfileFindFileAllEnd(find);
     } else {
-      if (lfileFindFile(find, full, kSearchFlags, found) == kFindFound) out.push_back(relative(found));
+      if (lfileFindFile(find, full, kSearchFlags, found) == kFindFound) {
+        out.push_back(relative(found));
+        if (totalBytes) *totalBytes += find.FoundSize();
+      }
       lfileFindFileEnd(find);
     }
   }

@@ -50,6 +50,7 @@ bool TavoraManage::InitializeEnvironment() {
   // Nothing changes unless what the initialise may change has been saved to take it back.
   if (!TakeInitSnapshot()) return false;
   operationStarted = true;
+  Progress().BeginStep(ProgressStep::Registry, 0);
   // Each step goes on after a failed one, as the user has been told; the exit code keeps it.
   const bool frameDeleted = DeleteFrameFile();
   const bool registryReset = ResetProductRegistry();

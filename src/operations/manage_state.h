@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/progress.h"
 #include "operations/exit_code.h"
 #include "productlibs/force_operate.h"
 
@@ -20,6 +21,17 @@ enum DataKind : std::uint32_t {
   kDataRegistry = 4,
   kDataFiles = 8,
 };
+
+// The step of the progress that sets or saves a data kind.
+constexpr ProgressStep ProgressStepOfKind(std::uint32_t kind) {
+  switch (kind) {
+    case kDataFrame: return ProgressStep::Frame;
+    case kDataPassword: return ProgressStep::Password;
+    case kDataRegistry: return ProgressStep::Registry;
+    case kDataFiles: return ProgressStep::FileData;
+    default: return ProgressStep::None;
+  }
+}
 
 // What to set of an equipment's registry data.
 enum RegistrySelection : std::uint32_t {

@@ -70,6 +70,7 @@ bool TavoraManage::RestoreEnvironmentSteps() {
   };
   for (const Step& step : steps) {
     if (!(restoreKinds & step.bit)) continue;
+    Progress().BeginStep(ProgressStepOfKind(step.bit), 0);
     bool ok = false;
     try {
       switch (step.bit) {
@@ -189,6 +190,7 @@ bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, Tav
   const SectionOpen opened = OpenEnvironmentSection(file, SectionKind::FileData, fileData);
   if (opened == SectionOpen::Absent) return true;
   if (opened != SectionOpen::Opened) return false;
+  Progress().BeginStep(ProgressStep::FileData, fileData.size);
 
   std::vector<PLANOX_EquipmentConvFilePath> converters;
   LoadNameConverters(converters);

@@ -54,10 +54,15 @@ bool WriteAll(HANDLE file, const char* data, std::size_t n) {
 
 // Writes decoded bytes into the temporary file in large pieces. Up to kKeptInMemory bytes the
 // whole content also stays in memory, and the copy beside the target is written from there.
+// The progress learns how far into the section the bytes come from.
 class TemporarySink : public ByteSink {
  public:
-  explicit TemporarySink(HANDLE file) : file_(file) { buffer_.reserve(kKeptInMemory); }
+  TemporarySink(HANDLE file, ProgressSink& progress, const FileDataSectionReader& reader)
+      : file_(file), progress_(progress), reader_(reader) {
+    buffer_.reserve(kKeptInMemory);
+  }
   void Write(const void* data, std::size_t n) override {
+    progress_.SetDone(reader_.Offset());
     if (buffer_.size() + n > kKeptInMemory) {
       Spill();
       spilled_ = true;
@@ -85,6 +90,8 @@ class TemporarySink : public ByteSink {
   [[noreturn]] static void Throw() { throw StandardError(static_cast<int>(GetLastError()), "temporary file"); }
 
   HANDLE file_;
+  ProgressSink& progress_;
+  const FileDataSectionReader& reader_;
   std::string buffer_;
   bool spilled_ = false;
 };
@@ -181,10 +188,11 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
   }
   const std::string& target = *resolved;
 
+  Progress().NoteFile(target);
   const HANDLE temp = step.Temporary();
   if (!temp) return false;
   const std::string tempPath = step.TemporaryPath();
-  TemporarySink sink(temp);
+  TemporarySink sink(temp, Progress(), reader);
   {
     bool decoded = false;
     std::optional<DWORD> writeError;  // the temporary file could not take the bytes (disk full, ...)

@@ -75,6 +75,7 @@ bool TavoraManage::RestoreZentorEnvironment(const std::string& file, TavoraLogFi
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     const Step& step = steps[i];
     if (!(restoreKinds & step.bit)) continue;
+    Progress().BeginStep(ProgressStepOfKind(step.bit), 0);
     bool ok = false;
     try {
       switch (i) {
@@ -172,6 +173,7 @@ bool TavoraManage::RestoreZentorFileData(const std::string& file, BFL_CTavoraRes
   BinaryFile in;
   if (!in.Open(file, BinaryFile::Mode::Read) || !in.Seek(static_cast<std::uint64_t>(headSize) + entry.offset)) return false;
   FileSource section(in, entry.size);
+  Progress().BeginStep(ProgressStep::FileData, entry.size);
   BlockCodec codec;
   // Entries of the older line up to 2.12 carry no folder type (all of them, as newer files of
   // that line are refused before the set begins).

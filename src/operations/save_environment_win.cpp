@@ -2,7 +2,8 @@
 //
 // The file is written under a staging name beside the target and put in place only when the
 // whole save has succeeded: a save that fails never destroys the file that was at the target
-// path, and leaves no staging file behind.
+// path, and leaves no staging file behind. So does a save the user cancels: it stops before its
+// next step or file.
 #include <windows.h>
 
 #include <algorithm>
@@ -41,7 +42,8 @@ void DeleteQuietly(const std::string& path) { DeleteFileW(win::Wide(path).c_str(
 bool TavoraManage::SaveEnvironment() {
   operationStarted = true;
   const bool saved = SaveEnvironmentInPlace();
-  if (!saved) RecordExit(ExitCode::kStepFailed);
+  // A save the user stopped did nothing, and failed at nothing.
+  if (!saved) RecordExit(Progress().CancelRequested() ? ExitCode::kNothingDone : ExitCode::kStepFailed);
   return saved;
 }
 
@@ -81,7 +83,9 @@ void TavoraManage::ReportRegistryLeftOut() const {
 }
 
 bool TavoraManage::SaveEnvironmentSteps() {
+  ProgressSink& progress = Progress();
   {
+    progress.BeginStep(ProgressStep::Registry, 0);
     BinaryFile file;
     if (!file.Open(environmentFile, BinaryFile::Mode::Create)) return false;
     if (!file.Seek(kFirstHeaderSize)) return false;
@@ -100,19 +104,25 @@ bool TavoraManage::SaveEnvironmentSteps() {
       return false;
     }
   }
+  if (progress.CancelRequested()) return false;
+  progress.BeginStep(ProgressStep::Frame, 0);
   if (!SaveFrameData()) {
     ShowMessage("環境情報（フレームデータ）のファイルへの保存に失敗しました", MB_ICONERROR);
     return false;
   }
+  if (progress.CancelRequested()) return false;
+  progress.BeginStep(ProgressStep::Password, 0);
   if (!SavePasswordFile()) {
     ShowMessage("環境情報（パスワード）のファイルへの保存に失敗しました", MB_ICONERROR);
     return false;
   }
+  if (progress.CancelRequested()) return false;
   if (!(skipSaveKinds & kDataFiles)) {
     TavoraFileDelayCopy allUserCopies;
     BackupAllUserFile(allUserCopies);
     const bool filesSaved = SaveFileData();
     allUserCopies.RunDelayCopies();
+    if (!filesSaved && progress.CancelRequested()) return false;  // stopped, not failed: no message
     if (!filesSaved) {
       ShowMessage("環境情報（ファイルデータ）のファイルへの保存に失敗しました", MB_ICONERROR);
       return false;
@@ -240,7 +250,8 @@ bool TavoraManage::SaveFileData() {
 bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>& patterns) {
   const bool oldVersion = IsOldVersion(version.code);
   std::vector<FileDataItem> files;
-  ExpandFileItems(patterns, files);
+  std::uint64_t totalBytes = 0;
+  ExpandFileItems(patterns, files, &totalBytes);
 
   ArchiveWriter archive(sink, 4096);
   BlockCodec codec;
@@ -250,7 +261,10 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
   // save, and the section stays empty while the rest of the save stands.
   const std::string workFolder = oldVersion ? GetEquipmentWorkFolder(false) : std::string();
   if (oldVersion && workFolder.empty()) files.clear();
+  ProgressSink& progress = Progress();
+  progress.BeginStep(ProgressStep::FileData, files.empty() ? 0 : totalBytes);
   for (const FileDataItem& item : files) {
+    if (progress.CancelRequested()) return false;  // the section is dropped with the whole save
     std::string full;
     if (oldVersion) {
       full = workFolder + item.path;
@@ -259,7 +273,9 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
     }
     std::uint64_t size = 0;
     std::string error;
-    switch (WriteFileEntryFromDisk(writer, full, item.path, static_cast<std::uint8_t>(item.folderType), size, error)) {
+    progress.NoteFile(full);
+    switch (WriteFileEntryFromDisk(writer, full, item.path, static_cast<std::uint8_t>(item.folderType), size, error,
+                                   &progress)) {
       case DiskEntryResult::Written:
       case DiskEntryResult::Skipped:  // a file that cannot be opened is left out
         break;

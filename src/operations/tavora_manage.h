@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/progress.h"
 #include "definition/definition_data.h"
 #include "operations/file_delay_copy.h"
 #include "operations/equipment_library_cache_win.h"
@@ -56,6 +57,11 @@ class TavoraManage : public ManageState {
   bool GetProductName(const std::string& code, std::string& name) const { return ProductNameOf(*this, code, name); }
   int ShowMessage(const std::string& text, UINT flags) const;
 
+  // Where the running operation reports how far it has come, and learns whether the user asked
+  // it to stop; reports go nowhere unless a window watches.
+  ProgressSink& Progress() { return progress_ ? *progress_ : noProgress_; }
+  void WatchProgress(ProgressSink* sink) { progress_ = sink; }
+
   std::string GetFolderByType(int folderType);
   // The folder of `folderType` when the work folder (folder type 0) is `workFolder`, which
   // ends with a backslash or is empty; nothing is read or made.
@@ -87,9 +93,11 @@ class TavoraManage : public ManageState {
   int GetEquipmentProgramPath(int equipment, std::string& path) const;
   int IsEquipmentInstalled(int equipment) const;
 
-  // File items: the full path of an item, and the existing files that a list of patterns names.
+  // File items: the full path of an item, and the existing files that a list of patterns names
+  // (with the sum of their sizes, when asked).
   std::string GetItemFullPath(const FileDataItem& item);
-  void ExpandFileItems(const std::vector<FileDataItem>& patterns, std::vector<FileDataItem>& out);
+  void ExpandFileItems(const std::vector<FileDataItem>& patterns, std::vector<FileDataItem>& out,
+                       std::uint64_t* totalBytes = nullptr);
 
   // The three operations and their preparation (each shows its own failure message).
   std::string ChooseInitFile(bool mayAsk);
@@ -234,6 +242,8 @@ class TavoraManage : public ManageState {
   void ReportRegistryLeftOut() const;
   bool CollectSavedFileItems(std::vector<FileDataItem>& items);
   bool comInitialized_ = false;
+  ProgressSink* progress_ = nullptr;
+  ProgressSink noProgress_;
   // Puts the queued files in place and adds a line to the run's log for each that could not be;
   // true when all were put in place.
   bool RunDelayedCopiesAndLogFailures();

@@ -133,6 +133,7 @@ void TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLa
 }
 
 bool TavoraManage::TakeSetSnapshot(const std::string& file, TavoraLogFile* log) {
+  Progress().BeginStep(ProgressStep::Snapshot, 0);
   std::vector<UndoTarget> targets;
   try {
     // A set writes the frame file and the password file under names made from the user's name.
@@ -154,6 +155,7 @@ bool TavoraManage::TakeSetSnapshot(const std::string& file, TavoraLogFile* log) 
 }
 
 bool TavoraManage::TakeInitSnapshot() {
+  Progress().BeginStep(ProgressStep::Snapshot, 0);
   std::vector<UndoTarget> targets;
   std::string initVersion;
   if (!initFile.empty() && CheckEnvironmentFile(initFile, "", initVersion) != kEnvironmentUnusable)
@@ -306,6 +308,7 @@ bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& fra
     BlockCodec codec;
     FileDataSectionWriter writer(archive, layout, codec);
     for (const UndoTarget& target : files) {
+      Progress().NoteFile(target.path);
       std::uint64_t size = 0;
       std::string error;
       // A file the snapshot cannot hold could not be taken back: the snapshot fails.

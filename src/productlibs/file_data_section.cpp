@@ -130,16 +130,39 @@ bool FileDataSectionWriter::WriteEntry(std::string_view path, std::uint8_t folde
   return true;
 }
 
+namespace {
+
+// A source that tells the progress of every byte read through it.
+class CountedSource : public ByteSource {
+ public:
+  CountedSource(ByteSource& in, ProgressSink& progress) : in_(in), progress_(progress) {}
+  std::size_t Read(void* out, std::size_t n) override {
+    const std::size_t got = in_.Read(out, n);
+    progress_.AddDone(got);
+    return got;
+  }
+  std::uint64_t Remaining() const override { return in_.Remaining(); }
+
+ private:
+  ByteSource& in_;
+  ProgressSink& progress_;
+};
+
+}  // namespace
+
 DiskEntryResult WriteFileEntryFromDisk(FileDataSectionWriter& writer, const std::string& fullPath,
                                        std::string_view relativePath, std::uint8_t folderType, std::uint64_t& size,
-                                       std::string& error) {
+                                       std::string& error, ProgressSink* progress) {
   size = 0;
   BinaryFile file;
   std::int64_t length = -1;
   std::int64_t modified = 0;
   if (!file.Open(fullPath, BinaryFile::Mode::Read) || (length = file.Size()) < 0 || !file.GetModifiedTime(modified))
     return DiskEntryResult::Skipped;
-  FileSource content(file, static_cast<std::uint64_t>(length));
+  FileSource fileContent(file, static_cast<std::uint64_t>(length));
+  std::optional<CountedSource> counted;
+  if (progress) counted.emplace(fileContent, *progress);
+  ByteSource& content = counted ? static_cast<ByteSource&>(*counted) : fileContent;
   if (!writer.WriteEntry(relativePath, folderType, modified, static_cast<std::uint64_t>(length), content, error)) {
     error = fullPath + ": " + error;
     return DiskEntryResult::Failed;

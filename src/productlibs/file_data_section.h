@@ -22,6 +22,7 @@
 #include "core/archive.h"
 #include "core/block_codec.h"
 #include "core/ordered_work_pool.h"
+#include "core/progress.h"
 
 constexpr std::uint32_t kFileBlockSize = 1024;
 
@@ -84,10 +85,11 @@ enum class DiskEntryResult {
 };
 
 // Writes the file at `fullPath` as an entry named `relativePath`, with its modification time and
-// its whole size; `size` receives the bytes written.
+// its whole size; `size` receives the bytes written. `progress`, when given, is told of the
+// bytes as they are read.
 DiskEntryResult WriteFileEntryFromDisk(FileDataSectionWriter& writer, const std::string& fullPath,
                                        std::string_view relativePath, std::uint8_t folderType, std::uint64_t& size,
-                                       std::string& error);
+                                       std::string& error, ProgressSink* progress = nullptr);
 
 // Streams the entries of a section. Every length is checked against what remains of the
 // section before it is used; a failing entry is reported, never delivered as good.

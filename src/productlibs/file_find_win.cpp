@@ -31,6 +31,7 @@ int lfileFindFileAll(LFileFind& find, const std::string& pattern, unsigned flags
     if (!FindNextFileW(find.handle_.Get(), &data)) return GetLastError() == ERROR_NO_MORE_FILES ? kFindNoMore : kFindStop;
   }
   found = find.folder_ + win::Narrow(data.cFileName);
+  find.foundSize_ = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   return kFindFound;
 }
 

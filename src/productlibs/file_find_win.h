@@ -5,6 +5,7 @@
 // kFindFilesOnly set, folders are passed over.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "win/handle.h"
@@ -19,6 +20,9 @@ class LFileFind {
   LFileFind(const LFileFind&) = delete;
   LFileFind& operator=(const LFileFind&) = delete;
 
+  // The size of the last match, as the search found it.
+  std::uint64_t FoundSize() const { return foundSize_; }
+
  private:
   friend int lfileFindFileAll(LFileFind&, const std::string&, unsigned, std::string&);
   friend int lfileFindFile(LFileFind&, const std::string&, unsigned, std::string&);
@@ -27,6 +31,7 @@ class LFileFind {
   win::FindHandle handle_;
   std::string folder_;
   bool started_ = false;
+  std::uint64_t foundSize_ = 0;
 };
 
 // Each call gives the next match's full path (kFindFound), or kFindNoMore at the end, or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "win/ui_thread.h"
 #include "win/wide.h"
 
 namespace win {
@@ -52,7 +53,7 @@ bool FileDialog::DoModal() {
   ofn.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
   ofn.Flags = options_ | OFN_EXPLORER;
 
-  const BOOL chosen = open_ ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+  const BOOL chosen = static_cast<BOOL>(OnUiThread([&] { return open_ ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn); }));
   if (!chosen) return false;
   path_ = Narrow(buffer.c_str());
   return true;

@@ -17,7 +17,7 @@ class FileDialog {
 
   void SetTitle(std::string title) { title_ = std::move(title); }
   void SetInitialFolder(std::string folder) { initialFolder_ = std::move(folder); }
-  // True when the user chose a file (OK).
+  // True when the user chose a file (OK). Shown by the user-interface thread.
   bool DoModal();
   // The full path chosen.
   const std::string& PathName() const { return path_; }

@@ -1,5 +1,6 @@
 #include "win/main_window.h"
 
+#include "win/ui_thread.h"
 #include "win/wide.h"
 
 namespace win {
@@ -12,7 +13,8 @@ HWND MainWindow() { return g_mainWindow && IsWindow(g_mainWindow) ? g_mainWindow
 void SetMainWindow(HWND window) { g_mainWindow = window; }
 
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
-  return MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), flags);
+  const std::wstring wideText = Wide(text), wideCaption = Wide(caption);
+  return static_cast<int>(OnUiThread([&] { return MessageBoxW(owner, wideText.c_str(), wideCaption.c_str(), flags); }));
 }
 
 }  // namespace win

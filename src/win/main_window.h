@@ -11,7 +11,8 @@ namespace win {
 HWND MainWindow();
 void SetMainWindow(HWND window);
 
-// A message box with CP932 text and caption; returns the button pressed.
+// A message box with CP932 text and caption, shown by the user-interface thread; returns the
+// button pressed.
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags);
 
 }  // namespace win

@@ -1,12 +1,15 @@
 #include "win/modal_dialog.h"
 
 #include "win/help.h"
+#include "win/ui_thread.h"
 
 namespace win {
 
 INT_PTR ModalDialog::DoModal() {
-  return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), parent_, DialogProc,
-                         reinterpret_cast<LPARAM>(this));
+  return OnUiThread([this] {
+    return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), parent_, DialogProc,
+                           reinterpret_cast<LPARAM>(this));
+  });
 }
 
 void ModalDialog::EndDialog(INT_PTR result) {
@@ -53,8 +56,10 @@ INT_PTR ModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return OnCommand(id, HIWORD(wParam)) ? TRUE : FALSE;
     }
-    default:
-      return FALSE;
+    default: {
+      INT_PTR result = FALSE;
+      return OnMessage(message, wParam, lParam, result) ? result : FALSE;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "operations/tavora_manage.h"
 #include "resource_ids.h"
+#include "wizard/operation_progress.h"
 #include "wizard/sys_property_sheet.h"
 #include "wizard/tri_state_tree.h"
 #include "wizard/wizard_rules.h"
@@ -115,7 +116,8 @@ bool CSysDataSelPage::OnWizardFinish() {
   if (g_manage.checkRunning && !ConfirmProductNotRunning("設定")) return false;
   if (!ValidateSelection()) return false;
   // A failed set has told the user itself; the wizard ends either way.
-  if (g_manage.RestoreEnvironment() && !g_manage.commandLine)
+  if (wizard::RunPageOperation(GetParent(Window()), kModeRestore, [] { return g_manage.RestoreEnvironment(); }) &&
+      !g_manage.commandLine)
     g_manage.ShowMessage(text::Format("%s の環境情報を設定しました\n\n%s", wizard::CurrentProductName(g_manage).c_str(),
                                       wizard::kUndoHint),
                          MB_OK);

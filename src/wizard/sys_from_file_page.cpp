@@ -8,6 +8,7 @@
 #include "win/file_dialog.h"
 #include "win/handle.h"
 #include "win/wide.h"
+#include "wizard/operation_progress.h"
 #include "wizard/sys_property_sheet.h"
 #include "wizard/sys_to_file_page.h"
 #include "wizard/wizard_rules.h"
@@ -74,6 +75,6 @@ bool CSysFromFilePage::OnWizardFinish() {
   if (g_manage.checkRunning && !ConfirmProductNotRunning("設定")) return false;
   if (!CheckFile()) return false;
   // The set reports its own failures; the wizard ends either way.
-  g_manage.RestoreEnvironment();
+  wizard::RunPageOperation(GetParent(Window()), kModeRestore, [] { return g_manage.RestoreEnvironment(); });
   return true;
 }

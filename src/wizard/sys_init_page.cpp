@@ -4,7 +4,7 @@
 #include "core/text.h"
 #include "operations/tavora_manage.h"
 #include "resource_ids.h"
-#include "win/wait_cursor.h"
+#include "wizard/operation_progress.h"
 #include "wizard/sys_property_sheet.h"
 #include "wizard/wizard_rules.h"
 
@@ -29,10 +29,10 @@ bool CSysInitPage::OnWizardFinish() {
   if (g_manage.ShowMessage(text::Format("%s の環境情報を初期化します。\nよろしいですか？", product.c_str()),
                            MB_YESNO | MB_ICONQUESTION) == IDNO)
     return false;
-  win::WaitCursor wait;
   // A failed initialise has told the user itself and is not announced as done; the wizard
   // ends all the same.
-  if (g_manage.InitializeEnvironment() && !g_manage.commandLine)
+  if (wizard::RunPageOperation(GetParent(Window()), kModeInitialize, [] { return g_manage.InitializeEnvironment(); }) &&
+      !g_manage.commandLine)
     g_manage.ShowMessage(text::Format("%s の環境情報を初期化しました\n\n%s", product.c_str(), wizard::kUndoHint), MB_OK);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "resource_ids.h"
 #include "win/file_dialog.h"
 #include "win/wide.h"
+#include "wizard/operation_progress.h"
 #include "wizard/sys_property_sheet.h"
 #include "wizard/wizard_rules.h"
 
@@ -68,8 +69,9 @@ bool CSysToFilePage::OnWizardFinish() {
                            MB_YESNO | MB_ICONEXCLAMATION) == IDNO)
     return false;
   g_manage.environmentFile = path;
-  // A failed save has shown its own message; the user may correct the path and try again.
-  if (!g_manage.SaveEnvironment()) return false;
+  // A failed save has shown its own message, and a cancelled one needs none; the user may correct
+  // the path and try again.
+  if (!wizard::RunPageOperation(GetParent(Window()), kModeSave, [] { return g_manage.SaveEnvironment(); })) return false;
   if (!g_manage.commandLine)
     g_manage.ShowMessage(text::Format("%s の環境情報を保存しました", wizard::CurrentProductName(g_manage).c_str()), MB_OK);
   return true;

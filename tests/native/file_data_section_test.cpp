@@ -238,8 +238,10 @@ TEST(FileDataSection, FilesOnDiskAreWrittenWithTheirTimeAndMissingOnesSkipped) {
   EXPECT_EQ(WriteFileEntryFromDisk(writer, dir.File("missing.dat"), "missing.dat", 3, size, error),
             DiskEntryResult::Skipped);
   EXPECT_EQ(size, 0u);
-  EXPECT_EQ(WriteFileEntryFromDisk(writer, present, "sub\\a.dat", 3, size, error), DiskEntryResult::Written);
+  ProgressState progress;
+  EXPECT_EQ(WriteFileEntryFromDisk(writer, present, "sub\\a.dat", 3, size, error, &progress), DiskEntryResult::Written);
   EXPECT_EQ(size, content.size());
+  EXPECT_EQ(progress.Read().done, content.size());  // told of every byte as it was read
   writer.Finish();
   archive.Flush();
 

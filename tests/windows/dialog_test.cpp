@@ -1,9 +1,14 @@
-// The modal dialog class and the file dialogs' filter text.
+// The modal dialog class, dialogs of a worker thread shown by the user-interface thread, and the
+// file dialogs' filter text.
 #include "win/modal_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <thread>
+
 #include "win/file_dialog.h"
+#include "win/ui_thread.h"
 
 namespace {
 
@@ -67,6 +72,55 @@ TEST(ModalDialog, MissingTemplateFails) {
     Missing() : win::ModalDialog(4999) {}
   } dialog;
   EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+// What a worker thread saw of the dialog it asked for while the user-interface thread pumped.
+struct WorkerRun {
+  std::thread thread;
+  DWORD shownOn = 0;
+  INT_PTR answer = 0;
+  bool rethrown = false;
+};
+WorkerRun* g_run = nullptr;
+
+TEST(UiThreadCalls, AWorkersDialogIsShownByTheUserInterfaceThreadAndAnswersTheWorker) {
+  const DWORD uiThread = GetCurrentThreadId();
+  WorkerRun run;
+  g_run = &run;
+  {
+    win::UiThreadCalls calls;
+    // The outer dialog's loop stands for the progress window's: it pumps while the worker runs,
+    // and the worker ends it when done.
+    ExchangeDialog outer([](ExchangeDialog& d) {
+      g_run->thread = std::thread([window = d.Window()] {
+        ExchangeDialog inner([](ExchangeDialog& i) {
+          g_run->shownOn = GetWindowThreadProcessId(i.Window(), nullptr);
+          PostMessageW(i.Window(), WM_COMMAND, IDOK, 0);
+        });
+        g_run->answer = inner.DoModal();
+        try {
+          win::OnUiThread([]() -> INT_PTR { throw std::runtime_error("from the user-interface thread"); });
+        } catch (const std::runtime_error&) {
+          g_run->rethrown = true;
+        }
+        PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+      });
+    });
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    run.thread.join();
+  }
+  EXPECT_EQ(run.shownOn, uiThread);
+  EXPECT_EQ(run.answer, IDOK);
+  EXPECT_TRUE(run.rethrown);
+
+  // Without a user-interface thread standing by, a call runs where it is made.
+  DWORD ranOn = 0, caller = 0;
+  std::thread([&] {
+    caller = GetCurrentThreadId();
+    ranOn = static_cast<DWORD>(win::OnUiThread([] { return static_cast<INT_PTR>(GetCurrentThreadId()); }));
+  }).join();
+  EXPECT_EQ(ranOn, caller);
+  g_run = nullptr;
 }
 
 // A wide literal with its embedded zeros, without the terminating one.

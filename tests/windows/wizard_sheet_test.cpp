@@ -30,7 +30,7 @@ const std::string kCaption = "PLANOX 2014 環境保守";
 constexpr int kBackButton = 0x3023, kNextButton = 0x3024, kFinishButton = 0x3025;
 
 // A visible top-level dialog of this thread other than `sheet` and `other`: a message box (or
-// a file dialog).
+// a file dialog), not the progress window of an operation that runs.
 HWND FindMessageBox(HWND sheet, HWND other = nullptr) {
   struct Search {
     HWND sheet, other, found = nullptr;
@@ -41,7 +41,8 @@ HWND FindMessageBox(HWND sheet, HWND other = nullptr) {
         auto* s = reinterpret_cast<Search*>(data);
         wchar_t cls[16] = {};
         GetClassNameW(window, cls, 16);
-        if (window != s->sheet && window != s->other && IsWindowVisible(window) && std::wstring(cls) == L"#32770") {
+        if (window != s->sheet && window != s->other && IsWindowVisible(window) && std::wstring(cls) == L"#32770" &&
+            !GetDlgItem(window, IDC_PROGRESS_BAR)) {
           s->found = window;
           return FALSE;
         }

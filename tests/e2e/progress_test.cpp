@@ -1,0 +1,333 @@
+// Operations started from the wizard run while every window keeps answering: a progress window
+// shows how far they have come, their messages and questions come up as before, and a save can
+// be cancelled without loss.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "driver/driver.h"
+#include "fixtures/host_path.h"
+#include "fixtures/installation.h"
+#include "resource_ids.h"
+#include "win/handle.h"
+#include "win/wide.h"
+
+namespace {
+
+using e2e::PropertySheetWindow;
+using fixtures::Installation;
+
+const std::string kCaption = "PLANOX 2014 環境保守";
+const std::string kVersionKey = Installation::VersionKey("6.00");
+constexpr std::uint64_t kMegabyte = 1 << 20;
+
+// What a test saw of the program's windows while an operation ran.
+struct Watch {
+  int probes = 0;
+  int unanswered = 0;
+  DWORD slowestMs = 0;
+  bool progressWindowSeen = false;
+  std::vector<int> positions;  // of the progress bar, as they changed
+  std::vector<std::string> steps;  // the step line, as it changed
+  std::string screenshot;
+
+  // The positions rose: one strictly inside the bar, and a later one further on.
+  bool SawPositionRise() const {
+    for (std::size_t i = 0; i < positions.size(); ++i)
+      for (std::size_t j = i + 1; j < positions.size(); ++j)
+        if (positions[i] > 0 && positions[i] < 1000 && positions[j] > positions[i]) return true;
+    return false;
+  }
+};
+
+// Copies files of this machine (its shared libraries: real data, not made-up bytes) into
+// `folder` until `bytes` are there, in name order; the number of files copied.
+int CopyMachineFiles(const std::string& folder, std::uint64_t bytes) {
+  const std::string source = fixtures::WindowsPathFromHost("/usr/lib/x86_64-linux-gnu") + "\\";
+  std::vector<std::pair<std::string, std::uint64_t>> found;
+  WIN32_FIND_DATAW data;
+  win::FindHandle find(FindFirstFileW(win::Wide(source + "*.so*").c_str(), &data));
+  if (find) {
+    do {
+      const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && size >= 64 * 1024 && size <= 24 * kMegabyte)
+        found.emplace_back(win::Narrow(data.cFileName), size);
+    } while (FindNextFileW(find.Get(), &data));
+  }
+  std::sort(found.begin(), found.end());
+  Installation::WriteFile(folder, ".keep", "");
+  DeleteFileW(win::Wide(folder + ".keep").c_str());
+  std::uint64_t copied = 0;
+  int count = 0;
+  for (const auto& [name, size] : found) {
+    if (copied >= bytes) break;
+    if (!CopyFileW(win::Wide(source + name).c_str(), win::Wide(folder + name).c_str(), TRUE)) continue;
+    copied += size;
+    ++count;
+  }
+  if (copied < bytes) ADD_FAILURE() << "only " << copied << " bytes of files found to copy from " << source;
+  return count;
+}
+
+// Whether two files hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::ifstream x(std::filesystem::path(win::Wide(a)), std::ios::binary), y(std::filesystem::path(win::Wide(b)), std::ios::binary);
+  if (!x || !y) return false;
+  std::vector<char> p(1 << 20), q(1 << 20);
+  for (;;) {
+    x.read(p.data(), static_cast<std::streamsize>(p.size()));
+    y.read(q.data(), static_cast<std::streamsize>(q.size()));
+    if (x.gcount() != y.gcount() || !std::equal(p.begin(), p.begin() + x.gcount(), q.begin())) return false;
+    if (x.gcount() == 0) return true;
+  }
+}
+
+std::vector<std::string> FileNames(const std::string& folder, const std::string& pattern = "*") {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW data;
+  win::FindHandle find(FindFirstFileW(win::Wide(folder + pattern).c_str(), &data));
+  if (!find) return names;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(win::Narrow(data.cFileName));
+  } while (FindNextFileW(find.Get(), &data));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ProgressTest : public ::testing::Test {
+ protected:
+  ProgressTest() : installation_(e2e::CurrentTestName()) {
+    installation_.AddVersion("6.00");
+    installation_.WriteDefinition(
+        "app 1\n"
+        "group System default\n"
+        "  reg \\System\n"
+        "group Data default\n"
+        "  file UserDocument \"Data\\*\"\n");
+    installation_.InstallBasicPart(Installation::ReadFile(installation_.ProgramPath()));
+    data_ = installation_.UserDocumentFolder() + "Data\\";
+  }
+
+  // The wizard, up to the page of the function chosen by the radio button `choice`.
+  HWND OpenFunction(int choice) {
+    tavora_.emplace(e2e::Process::Start(installation_.ProgramPath()));
+    HWND handle = e2e::WaitForWindow(*tavora_, {"#32770", kCaption + " - 作業項目の選択"});
+    if (!handle) return nullptr;
+    sheet_ = PropertySheetWindow(handle);
+    if (!e2e::WaitUntil([&] { return sheet_.Buttons().next; })) return nullptr;
+    HWND first = sheet_.CurrentPage();
+    if (!e2e::ChooseRadio(handle, choice) || !sheet_.Next()) return nullptr;
+    return sheet_.WaitForPageOtherThan(first);
+  }
+
+  // The save page with `target` typed in.
+  bool OpenSavePage(const std::string& target) {
+    HWND page = OpenFunction(IDC_FUNC_SAVE);
+    return page && e2e::WaitUntil([&] { return sheet_.Buttons().finish; }) &&
+           e2e::SetEditText(page, IDC_FILE_NAME, target);
+  }
+
+  // The data selection page for a set from `file`, everything ticked as the definition says.
+  bool OpenDataSelection(const std::string& file) {
+    HWND fromFile = OpenFunction(IDC_FUNC_RESTORE);
+    if (!fromFile || !e2e::SetEditText(fromFile, IDC_FILE_NAME, file) ||
+        !e2e::WaitUntil([&] { return sheet_.Buttons().next; }) || !sheet_.Next())
+      return false;
+    return sheet_.WaitForPageOtherThan(fromFile) && e2e::WaitUntil([&] { return sheet_.Buttons().finish; });
+  }
+
+  HWND ProgressWindow(const std::string& function) const {
+    const std::vector<HWND> found = e2e::FindWindows(*tavora_, {"#32770", kCaption + " - " + function + "中"});
+    return found.empty() ? nullptr : found.front();
+  }
+
+  // One look at the program: every window probed with WM_NULL (one second to answer), the
+  // progress window's bar and step read.
+  void Look(Watch& watch, const std::string& function, const std::string& screenshotName = {}) {
+    for (HWND window : e2e::FindWindows(*tavora_)) {
+      const DWORD start = GetTickCount();
+      DWORD_PTR result = 0;
+      const bool sent = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0;
+      const DWORD took = GetTickCount() - start;
+      // A window that closed meanwhile (a message box answered) was no window not answering.
+      if (!sent && !IsWindow(window)) continue;
+      const bool answered = sent;
+      ++watch.probes;
+      if (!answered) ++watch.unanswered;
+      watch.slowestMs = std::max(watch.slowestMs, took);
+    }
+    HWND progress = ProgressWindow(function);
+    if (!progress) return;
+    watch.progressWindowSeen = true;
+    const int position = static_cast<int>(e2e::SendBounded(e2e::FindControl(progress, IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0));
+    if (watch.positions.empty() || watch.positions.back() != position) watch.positions.push_back(position);
+    const std::string step = e2e::ControlText(progress, IDC_PROGRESS_STEP);
+    if (watch.steps.empty() || watch.steps.back() != step) watch.steps.push_back(step);
+    // A picture for the README: the file data under way, the time left shown.
+    if (!screenshotName.empty() && watch.screenshot.empty() && position >= 150 && position <= 850 &&
+        !e2e::ControlText(progress, IDC_PROGRESS_TIME).empty()) {
+      const std::string path = e2e::ScreenshotFolder() + "\\" + e2e::CurrentTestName() + "." + screenshotName + ".png";
+      if (e2e::SavePng(e2e::CaptureWindow(progress), path)) watch.screenshot = path;
+    }
+  }
+
+  // Watches the program until a message box with the program's caption comes up (the
+  // completion message), looking at it all the while.
+  std::optional<e2e::MessageBoxWindow> WatchUntilMessage(Watch& watch, const std::string& function,
+                                                         const std::string& screenshotName = {}) {
+    std::optional<e2e::MessageBoxWindow> box;
+    e2e::WaitUntil(
+        [&] {
+          Look(watch, function, screenshotName);
+          box = e2e::WaitForMessageBox(*tavora_, kCaption, e2e::Duration(0));
+          return box.has_value();
+        },
+        e2e::Duration(300000));
+    return box;
+  }
+
+  static void ExpectAnswering(const Watch& watch) {
+    EXPECT_TRUE(watch.progressWindowSeen);
+    EXPECT_GT(watch.probes, 10);
+    EXPECT_EQ(watch.unanswered, 0) << "of " << watch.probes << " probes";
+    EXPECT_LT(watch.slowestMs, 1000u);
+    EXPECT_TRUE(watch.SawPositionRise()) << ::testing::PrintToString(watch.positions);
+  }
+
+  Installation installation_;
+  std::string data_;
+  std::optional<e2e::Process> tavora_;
+  PropertySheetWindow sheet_{nullptr};
+};
+
+TEST_F(ProgressTest, SaveAndSetOfAFewHundredMegabytesFromTheWizardKeepEveryWindowAnswering) {
+  const int files = CopyMachineFiles(data_, 200 * kMegabyte);
+  const std::string wizardFile = installation_.TestFolder() + "wizard.mnt";
+  const std::string commandLineFile = installation_.TestFolder() + "command-line.mnt";
+
+  ASSERT_TRUE(OpenSavePage(wizardFile));
+  ASSERT_TRUE(sheet_.Finish());
+  Watch save;
+  auto saved = WatchUntilMessage(save, "保存", "progress_window");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Text(), "PLANOX 2014 の環境情報を保存しました");
+  EXPECT_EQ(saved->Icon(), e2e::MessageIcon::none);
+  saved->Press(IDOK);
+  EXPECT_EQ(tavora_->WaitForExit(), 0u);
+  ExpectAnswering(save);
+  EXPECT_NE(std::find(save.steps.begin(), save.steps.end(), "処理中：ファイルデータ"), save.steps.end())
+      << ::testing::PrintToString(save.steps);
+  EXPECT_FALSE(save.screenshot.empty());
+
+  // The same save from the command line writes the same file.
+  e2e::Process commandLine =
+      e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + commandLineFile + "\"");
+  ASSERT_EQ(commandLine.WaitForExit(e2e::Duration(300000)), 0u);
+  EXPECT_TRUE(SameBytes(wizardFile, commandLineFile));
+
+  // The files go aside, and the set from the wizard brings them back.
+  const std::string aside = installation_.UserDocumentFolder() + "Data.saved\\";
+  ASSERT_TRUE(MoveFileW(win::Wide(data_).c_str(), win::Wide(aside).c_str()));
+  ASSERT_TRUE(OpenDataSelection(wizardFile));
+  ASSERT_TRUE(sheet_.Finish());
+  Watch set;
+  auto done = WatchUntilMessage(set, "設定");
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を設定しました\n\n元に戻すには Tavora.exe /func undo を実行してください。");
+  EXPECT_EQ(done->Icon(), e2e::MessageIcon::none);
+  done->Press(IDOK);
+  EXPECT_EQ(tavora_->WaitForExit(e2e::Duration(300000)), 0u);
+  ExpectAnswering(set);
+
+  const std::vector<std::string> names = FileNames(aside);
+  EXPECT_EQ(static_cast<int>(names.size()), files);
+  EXPECT_EQ(FileNames(data_), names);
+  for (const std::string& name : names) EXPECT_TRUE(SameBytes(data_ + name, aside + name)) << name;
+}
+
+TEST_F(ProgressTest, CancelStopsASaveAndKeepsTheFileThatWasThere) {
+  CopyMachineFiles(data_, 160 * kMegabyte);
+  const std::string folder = installation_.TestFolder() + "保存先\\";
+  const std::string target = Installation::WriteFile(folder, "env.mnt", "the environment saved the week before");
+
+  ASSERT_TRUE(OpenSavePage(target));
+  ASSERT_TRUE(sheet_.Finish());
+  auto overwrite = e2e::WaitForMessageBox(*tavora_, kCaption);
+  ASSERT_TRUE(overwrite);
+  overwrite->Press(IDYES);
+
+  // Cancel once the file data is under way.
+  HWND progress = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] {
+        progress = ProgressWindow("保存");
+        return progress && e2e::SendBounded(e2e::FindControl(progress, IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0) > 0;
+      },
+      e2e::Duration(120000)));
+  EXPECT_TRUE(e2e::IsEnabled(progress, IDCANCEL));
+  ASSERT_TRUE(e2e::PressButton(progress, IDCANCEL));
+  ASSERT_TRUE(e2e::WaitForNoWindow(*tavora_, {"#32770", kCaption + " - 保存中"}, e2e::Duration(60000)));
+
+  // No failure message: the page stays for another try, or for Cancel.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().cancel; }));
+  EXPECT_FALSE(e2e::WaitForMessageBox(*tavora_, kCaption, e2e::Duration(0)));
+  EXPECT_EQ(Installation::ReadFile(target), "the environment saved the week before");
+  EXPECT_EQ(FileNames(folder), std::vector<std::string>{"env.mnt"});  // no staging file left
+  ASSERT_TRUE(sheet_.Cancel());
+  EXPECT_EQ(tavora_->WaitForExit(), 1u);
+}
+
+TEST_F(ProgressTest, PasswordQuestionOfAWizardSetComesUpAsBeforeAndItsAnswerIsObeyed) {
+  Installation::WriteFile(data_, "a.dat", "data");
+  installation_.SetString(kVersionKey + "\\System", "Admin String", "file-pw");
+  const std::string file = installation_.TestFolder() + "env.mnt";
+  ASSERT_EQ(e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + file + "\"").WaitForExit(), 0u);
+  installation_.SetString(kVersionKey + "\\System", "Admin String", "current-pw");
+
+  ASSERT_TRUE(OpenDataSelection(file));
+  ASSERT_TRUE(sheet_.Finish());
+  auto dialog = [&] { return e2e::WaitForWindow(*tavora_, {"#32770", "作業管理パスワード不一致"}); };
+  HWND question = dialog();
+  ASSERT_TRUE(question);
+  // Asked by the wizard, whose operation waits behind its progress window; the wizard answers.
+  EXPECT_EQ(GetWindow(question, GW_OWNER), sheet_.Handle());
+  EXPECT_TRUE(ProgressWindow("設定"));
+  DWORD_PTR result = 0;
+  EXPECT_NE(SendMessageTimeoutW(sheet_.Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result), 0);
+  EXPECT_EQ(e2e::StaticTexts(question),
+            std::vector<std::string>{"環境情報ファイルの作業管理情報が現在の設定と異なっています。新しい作業管理パスワードを"
+                                     "入力してください。\n\nキャンセルすると現在の設定が保たれます。"});
+
+  ASSERT_TRUE(e2e::SetEditText(question, IDC_PASSWORD_EDIT, "wrong"));
+  ASSERT_TRUE(e2e::PressButton(question, IDOK));
+  auto wrong = e2e::WaitForMessageBox(*tavora_, "Tavora");
+  ASSERT_TRUE(wrong);
+  EXPECT_EQ(wrong->Text(), "ﾊﾟｽﾜｰﾄﾞが違います。");
+  EXPECT_EQ(wrong->Icon(), e2e::MessageIcon::exclamation);
+  EXPECT_EQ(GetWindow(wrong->Handle(), GW_OWNER), sheet_.Handle());
+  wrong->Press(IDOK);
+
+  question = dialog();
+  ASSERT_TRUE(question);
+  ASSERT_TRUE(e2e::SetEditText(question, IDC_PASSWORD_EDIT, "file-pw"));
+  ASSERT_TRUE(e2e::PressButton(question, IDOK));
+  auto done = e2e::WaitForMessageBox(*tavora_, kCaption);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を設定しました\n\n元に戻すには Tavora.exe /func undo を実行してください。");
+  done->Press(IDOK);
+  EXPECT_EQ(tavora_->WaitForExit(), 0u);
+  std::string value;
+  EXPECT_TRUE(Installation::GetString(kVersionKey + "\\System", "Admin String", value));
+  EXPECT_EQ(value, "file-pw");
+}
+
+}  // namespace
