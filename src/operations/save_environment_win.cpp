@@ -266,6 +266,7 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
       case DiskEntryResult::Failed:
         // A file that changed while it was read would leave a broken entry: the section is
         // refused as a whole rather than stored half-written.
+        writer.Abandon();
         return false;
     }
   }

@@ -257,6 +257,7 @@ bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& fra
       if (WriteFileEntryFromDisk(writer, target.path, target.relative, target.folderType, size, error) !=
           DiskEntryResult::Written) {
         failedAt = target.path;
+        writer.Abandon();
         return false;
       }
     }
