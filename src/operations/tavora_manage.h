@@ -197,8 +197,9 @@ class TavoraManage : public ManageState {
   // Writes the report beside the log; false when it cannot be written.
   bool WritePreviewReport(const PreviewReport& report);
   bool FinishPreview(const PreviewReport& report, bool ok);
-  // Tells the user which registry data the save could not hold and left out.
-  void ReportRegistryLeftOut() const;
+  // Tells which registry data the save could not hold and left out: a box in the wizard, the log
+  // in a run with parameters; either way the run ends with exit code 7.
+  void ReportRegistryLeftOut();
   bool CollectSavedFileItems(std::vector<FileDataItem>& items);
   bool comInitialized_ = false;
   // Puts the queued files in place and adds a line to the run's log for each that could not be.
