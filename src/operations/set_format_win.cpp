@@ -17,7 +17,7 @@ namespace {
 // A file of the current format (or of the 2008 format, converted on the way by its version).
 class CurrentFormat : public SetFormat {
  public:
-  CurrentFormat(TavoraManage& manage) : SetFormat(IsOldVersion(manage.fileVersionText)), manage_(manage) {}
+  explicit CurrentFormat(TavoraManage& manage) : SetFormat(IsOldVersion(manage.fileVersionText)), manage_(manage) {}
 
   bool Prepare(TavoraLogFile*, std::string&) override { return true; }
   void ConvertRegistryRecords(std::vector<RestoreKeyRecord>&) override {}
