@@ -104,6 +104,26 @@ DWORD RunAnswering(const SetFixture& fixture, const std::string& arguments, std:
   return code.value_or(~DWORD{0});
 }
 
+// In the wizard of a run without parameters: set, from `file`, Next, and Finish on the data
+// selection page with what it ticks by itself.
+void FinishTheWizardsSet(const e2e::Process& tavora, const std::string& file) {
+  HWND handle = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
+  ASSERT_TRUE(handle);
+  e2e::PropertySheetWindow sheet(handle);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
+  HWND first = sheet.CurrentPage();
+  ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_RESTORE));
+  ASSERT_TRUE(sheet.Next());
+  HWND fromFile = sheet.WaitForPageOtherThan(first);
+  ASSERT_TRUE(fromFile);
+  ASSERT_TRUE(e2e::SetEditText(fromFile, IDC_FILE_NAME, file));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
+  ASSERT_TRUE(sheet.Next());
+  ASSERT_TRUE(sheet.WaitForPageOtherThan(fromFile));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
+  ASSERT_TRUE(sheet.Finish());
+}
+
 const std::string kWholeDefinition =
     "app 1\n"
     "group System default\n"
@@ -243,21 +263,7 @@ TEST(BothFormats, ProtectedValuesWhateverTheirSpelling) {
     // The wizard asks for the file's password; Cancel keeps the current one.
     current();
     e2e::Process tavora = e2e::Process::Start(f.installation.ProgramPath());
-    HWND handle = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
-    ASSERT_TRUE(handle);
-    e2e::PropertySheetWindow sheet(handle);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
-    HWND first = sheet.CurrentPage();
-    ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_RESTORE));
-    ASSERT_TRUE(sheet.Next());
-    HWND fromFile = sheet.WaitForPageOtherThan(first);
-    ASSERT_TRUE(fromFile);
-    ASSERT_TRUE(e2e::SetEditText(fromFile, IDC_FILE_NAME, f.file));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
-    ASSERT_TRUE(sheet.Next());
-    ASSERT_TRUE(sheet.WaitForPageOtherThan(fromFile));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
-    ASSERT_TRUE(sheet.Finish());
+    ASSERT_NO_FATAL_FAILURE(FinishTheWizardsSet(tavora, f.file));
     HWND question = e2e::WaitForWindow(tavora, {"#32770", "作業管理パスワード不一致"});
     ASSERT_TRUE(question) << "the password was not asked for";
     ASSERT_TRUE(e2e::PressButton(question, IDCANCEL));
@@ -283,21 +289,7 @@ TEST(BothFormats, TheWizardRefusesADamagedFileBeforeAnythingChanges) {
   }
   f.installation.SetString(kVersionKey + "\\System", "Name", "current");
   e2e::Process tavora = e2e::Process::Start(f.installation.ProgramPath());
-  HWND handle = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
-  ASSERT_TRUE(handle);
-  e2e::PropertySheetWindow sheet(handle);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
-  HWND first = sheet.CurrentPage();
-  ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_RESTORE));
-  ASSERT_TRUE(sheet.Next());
-  HWND fromFile = sheet.WaitForPageOtherThan(first);
-  ASSERT_TRUE(fromFile);
-  ASSERT_TRUE(e2e::SetEditText(fromFile, IDC_FILE_NAME, f.file));
-  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
-  ASSERT_TRUE(sheet.Next());
-  ASSERT_TRUE(sheet.WaitForPageOtherThan(fromFile));
-  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
-  ASSERT_TRUE(sheet.Finish());
+  ASSERT_NO_FATAL_FAILURE(FinishTheWizardsSet(tavora, f.file));
   auto box = e2e::WaitForMessageBox(tavora, kCaption);
   ASSERT_TRUE(box);
   EXPECT_EQ(box->Text(), "指定されたファイルから環境情報を取得することができません。\n対象外のバージョンのファイルです。");
