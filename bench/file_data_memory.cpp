@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!writer.WriteEntry("data.bin", 3, 0, size, content, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
+      writer.Abandon();
       return 1;
     }
     writer.Finish();

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/text.h"
+#include "productlibs/force_operate.h"
 #include "productlibs/text_reader.h"
 
 std::array<std::string, kEquipmentCount> EquipmentLibraryNames;
@@ -41,7 +42,7 @@ bool LoadEquipmentLibraryNames(const std::string& nameListFolder) {
 bool FilterItemsUnder(const std::string& prefix, const std::vector<std::string>& items, std::vector<std::string>& out) {
   bool hit = false;
   for (const std::string& item : items) {
-    if (text::EqualNoCase(item, prefix)) {
+    if (NamesWholeGroup(item, prefix)) {  // the whole key, with or without its closing backslash
       out.clear();
       return true;
     }

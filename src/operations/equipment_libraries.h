@@ -22,6 +22,7 @@ constexpr const char* kCommonLibraryName = "VexaCommn";
 bool LoadEquipmentLibraryNames(const std::string& nameListFolder);
 
 // The items that lie below `prefix` ("\EQUIPMENT\"), compared without regard to case, appended to
-// `out` as written. An item equal to the prefix means the whole key: `out` is emptied and the
-// result is true. Otherwise true when at least one item was found.
+// `out` as written. An item naming the key itself, with or without its closing backslash, means
+// the whole key: `out` is emptied and the result is true. Otherwise true when at least one item
+// was found.
 bool FilterItemsUnder(const std::string& prefix, const std::vector<std::string>& items, std::vector<std::string>& out);

@@ -8,14 +8,18 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "core/binary_file.h"
 #include "core/text.h"
+#include "operations/environment_file_kind.h"
 #include "operations/file_entry_target_win.h"
 #include "operations/frame_restore.h"
 #include "operations/safe_relative_path.h"
+#include "operations/set_format_win.h"
 #include "operations/tavora_manage.h"
+#include "operations/undo_record.h"
 #include "productlibs/conversion.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"
@@ -110,31 +114,44 @@ bool TavoraManage::PreviewRestore() {
 bool TavoraManage::PreviewRestoreSteps(PreviewReport& report) {
   const std::string file = environmentFile;
   const int kind = CheckEnvironmentFile(file, "", fileVersionText);
-  if (kind == -1) {
+  if (kind == kEnvironmentUnusable) {
     RecordExit(ExitCode::kEnvironmentFileUnusable);
     report.Add("not previewed " + file + ": not an environment file of this version", false);
     return false;
   }
+  zentorRestore = kind == kEnvironmentStandard;
+  const std::unique_ptr<SetFormat> format = MakeSetFormat(*this, file, zentorRestore);
+  SetRun run{file, *format, nullptr, {}};
+  // A file the set refuses before it changes anything is refused here as well, with nothing of
+  // it reported.
+  std::vector<UndoTarget> targets;
+  std::string problem;
+  if (!CheckSetFile(run, targets, problem)) {
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    report.Add("not previewed " + file + ": the file is damaged: " + problem, false);
+    return false;
+  }
   // Files of the older line and of version 1.0 or older go through conversions on their way in.
-  if (kind == 1 || IsOldVersion(fileVersionText)) {
+  if (zentorRestore || IsOldVersion(fileVersionText)) {
     report.Add("not previewed " + file + ": a file of an older format, set through conversions", false);
     return false;
   }
-  zentorRestore = false;
   bool ok = true;
-  if (restoreKinds & kDataRegistry) PreviewRegistryData(file, report, ok);
+  if (restoreKinds & kDataRegistry) PreviewRegistryData(run, report, ok);
   if (ok && (restoreKinds & kDataFrame)) PreviewFrameData(file, report, ok);
   if (ok && (restoreKinds & kDataFiles)) PreviewFileData(file, false, report, ok);
   return ok;
 }
 
-void TavoraManage::PreviewRegistryData(const std::string& file, PreviewReport& report, bool& ok) {
-  std::vector<RestoreKeyRecord> records;
-  if (ReadSourceVersion(file).empty() || !ReadRegistryRestoreRecords(file, records)) {
+void TavoraManage::PreviewRegistryData(SetRun& run, PreviewReport& report, bool& ok) {
+  if (ReadSourceVersion(run.file).empty()) {
     report.Add("not previewed registry data: the section cannot be read", false);
     ok = false;
     return;
   }
+  // The records the set would write, read whole by the file's check.
+  std::vector<RestoreKeyRecord> records = std::move(run.registry);
+  run.format.ConvertRegistryRecords(records);
   std::vector<std::string> groups = {"System"};
   groups.insert(groups.end(), std::begin(kRegistryGroupsAfterSystem), std::end(kRegistryGroupsAfterSystem));
   for (const std::string& group : groups) {
@@ -226,6 +243,7 @@ void TavoraManage::PreviewFileData(const std::string& file, bool initialise, Pre
         return;
       }
       report.Add("file refused " + head.path, false);
+      RecordExit(ExitCode::kStepFailed);  // the set refuses it and ends with 7
       continue;
     }
     const std::string& target = *resolved;
@@ -245,10 +263,16 @@ void TavoraManage::PreviewFileData(const std::string& file, bool initialise, Pre
       report.Add("file left out " + target, false);
       continue;
     }
-    if (compare.IsFolder()) report.Add("file refused " + target, false);
-    else if (!compare.Exists()) report.Add("file created " + target, true);
-    else if (compare.Identical(head.modified)) report.Add("file identical " + target, false);
-    else report.Add("file replaced " + target, true);
+    if (compare.IsFolder()) {
+      report.Add("file refused " + target, false);
+      RecordExit(ExitCode::kStepFailed);  // the set cannot put it in place and ends with 7
+    } else if (!compare.Exists()) {
+      report.Add("file created " + target, true);
+    } else if (compare.Identical(head.modified)) {
+      report.Add("file identical " + target, false);
+    } else {
+      report.Add("file replaced " + target, true);
+    }
   }
 }
 

@@ -1,16 +1,22 @@
-// Setting the environment back from an environment information file: registry data, frame
-// data, the password file and file data, in that order, each when it was chosen. The first step that
-// fails shows its message and ends the operation; what was set before stays set.
+// Setting the environment back from an environment information file, of the current format or of
+// the older standard line: one runner for both, which is handed what differs (SetFormat). Before
+// anything changes the file is checked and may be refused (its kind, a damaged section, the older
+// line's conversion table); then the undo snapshot is taken and registry data, frame data, the
+// password file and file data are set, in that order, each when it was chosen. The first step
+// that fails shows its message and ends the operation; what was set before stays set.
 #include <windows.h>
 
 #include <exception>
+#include <memory>
 
 #include "core/archive.h"
 #include "core/binary_file.h"
 #include "core/text.h"
-#include "operations/equipment_libraries.h"
+#include "operations/environment_file_kind.h"
 #include "operations/file_data_step_win.h"
+#include "operations/set_format_win.h"
 #include "operations/tavora_manage.h"
+#include "operations/undo_record.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/file_helpers.h"
@@ -19,15 +25,15 @@
 #include "productlibs/registry_helpers_win.h"
 #include "productlibs/registry_restore.h"
 #include "productlibs/system_object.h"
+#include "productlibs/tavora_util.h"
 #include "productlibs/user_file_name.h"
-#include "productlibs/version.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
 
 bool TavoraManage::RestoreEnvironment() {
   operationStarted = true;
   const bool restored = RestoreEnvironmentSteps();
-  if (!restored) RecordExit(ExitCode::kStepFailed);  // an unusable file has recorded its own code first
+  if (!restored) RecordExit(ExitCode::kStepFailed);  // a refused file has recorded its own code first
   return restored;
 }
 
@@ -35,55 +41,85 @@ bool TavoraManage::RestoreEnvironmentSteps() {
   win::WaitCursor wait;
   const std::string file = environmentFile;
   const int kind = CheckEnvironmentFile(file, "", fileVersionText);
-  // A file this build cannot read: told unless the run has parameters.
-  auto refuseVersion = [&] {
+  if (kind == kEnvironmentUnusable) {
+    // A file this build cannot read: told unless the run has parameters.
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
     if (!commandLine) {
       std::string message = "未対応のバージョンのため\n";
       if (!file.empty()) message += file + "\nから";
       ShowMessage(message + "環境情報を取得することができません", MB_ICONERROR);
     }
     return false;
-  };
-  if (kind == -1) {
-    RecordExit(ExitCode::kEnvironmentFileUnusable);
-    return refuseVersion();
   }
   TavoraLogFile logFile;
   TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
-  zentorRestore = kind == 1;
-  // Nothing changes unless what the set may change has been saved to take it back.
-  if (!TakeSetSnapshot(file, log)) return false;
-  if (kind == 1) {
-    // The older standard line: its registry data and attributes go through the conversion table.
-    return RestoreZentorEnvironment(file, log);
-  }
+  zentorRestore = kind == kEnvironmentStandard;
+  const std::unique_ptr<SetFormat> format = MakeSetFormat(*this, file, zentorRestore);
+  SetRun run{file, *format, log, {}};
 
+  // Nothing changes before every check that can refuse the run has passed: a refused run leaves
+  // no snapshot, and the undo still takes back the last run that changed something.
+  std::vector<UndoTarget> targets;
+  std::string problem;
+  if (!CheckSetFile(run, targets, problem)) {
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    BFL_CTavoraUtil::LogOutput(log, "環境情報ﾌｧｲﾙ読込みｴﾗｰ " + file + " " + problem);
+    if (!commandLine) ShowMessage(kUnusableEnvironmentFileMessage, MB_ICONWARNING);
+    return false;
+  }
+  std::string refusal;
+  if (!format->Prepare(log, refusal)) {
+    ShowMessage(refusal, MB_ICONERROR);
+    return false;
+  }
+  if (restoreKinds == 0) return true;  // nothing chosen: nothing to take back
+  if (!TakeSetSnapshot(targets, log)) return false;
+  return RunSetSteps(run);
+}
+
+bool TavoraManage::CheckSetFile(SetRun& run, std::vector<UndoTarget>& fileTargets, std::string& problem) {
+  EnvironmentHeader header;
+  std::uint64_t size = 0;
+  if (!ReadEnvironmentHeader(run.file, header, size, problem)) return false;
+  if ((restoreKinds & kDataRegistry) && !ReadRegistryRestoreRecords(run.file, run.registry)) {
+    problem = "the registry data cannot be read whole";
+    return false;
+  }
+  // The pass that lists the file entries' targets for the undo snapshot decodes every entry.
+  return !(restoreKinds & kDataFiles) ||
+         CollectFileEntryTargets(run.file, run.format.OldEntries(), false, fileTargets, &problem);
+}
+
+bool TavoraManage::RunSetSteps(SetRun& run) {
   struct Step {
-    std::uint32_t bit;
-    const char* message;
+    std::uint32_t kind;
+    const char* failure;
+    bool (*run)(TavoraManage& manage, SetRun& run);
   };
   const Step steps[] = {
-      {kDataRegistry, "環境情報（レジストリ）の設定中にエラーが発生しました。\n処理を中止します。"},
-      {kDataFrame, "環境情報（フレームデータ）の設定中にエラーが発生しました。\n処理を中止します。"},
-      {kDataPassword, "環境情報（パスワード）の設定中にエラーが発生しました。\n処理を中止します。"},
-      {kDataFiles, "環境情報（ファイルデータ）の設定中にエラーが発生しました。\n処理を中止します。"},
+      {kDataRegistry, "環境情報（レジストリ）の設定中にエラーが発生しました。\n処理を中止します。",
+       [](TavoraManage& m, SetRun& r) { return m.RestoreRegistryData(r); }},
+      // The older line saves its conversion table after the registry data.
+      {kDataRegistry, "変換テーブルの作成中にエラーが発生しました。\n処理を中止します。",
+       [](TavoraManage&, SetRun& r) { return r.format.AfterRegistry(); }},
+      {kDataFrame, "環境情報（フレームデータ）の設定中にエラーが発生しました。\n処理を中止します。",
+       [](TavoraManage& m, SetRun& r) { return m.RestoreFrameData(r.file); }},
+      {kDataPassword, "環境情報（パスワード）の設定中にエラーが発生しました。\n処理を中止します。",
+       [](TavoraManage& m, SetRun& r) { return m.RestorePasswordFile(r.file, r.format.ConvertsPassword()); }},
+      {kDataFiles, "環境情報（ファイルデータ）の設定中にエラーが発生しました。\n処理を中止します。",
+       [](TavoraManage& m, SetRun& r) { return m.RestoreFileData(r.file, r.format, false, r.log); }},
   };
   for (const Step& step : steps) {
-    if (!(restoreKinds & step.bit)) continue;
-    Progress().BeginStep(ProgressStepOfKind(step.bit), 0);
+    if (!(restoreKinds & step.kind)) continue;
+    Progress().BeginStep(ProgressStepOfKind(step.kind), 0);
     bool ok = false;
     try {
-      switch (step.bit) {
-        case kDataRegistry: ok = RestoreRegistryData(file, log); break;
-        case kDataFrame: ok = RestoreFrameData(file); break;
-        case kDataPassword: ok = RestorePasswordFile(file, false); break;
-        case kDataFiles: ok = RestoreFileData(file, false, log); break;
-      }
+      ok = step.run(*this, run);
     } catch (const std::exception&) {
       ok = false;  // the library's standard error or the archive's end of data: the step failed
     }
     if (!ok) {
-      ShowMessage(step.message, MB_ICONERROR);
+      ShowMessage(step.failure, MB_ICONERROR);
       return false;
     }
   }
@@ -104,27 +140,38 @@ std::string TavoraManage::ReadSourceVersion(const std::string& file) {
   }
 }
 
-bool TavoraManage::RestoreRegistryData(const std::string& file, TavoraLogFile* log) {
-  const std::string sourceVersion = ReadSourceVersion(file);
+bool TavoraManage::RestoreRegistryData(SetRun& run) {
+  const std::string sourceVersion = ReadSourceVersion(run.file);
   if (sourceVersion.empty()) return false;
   if (selectedEquipments[0]) {
-    if (!RestoreSystemGroup(file, log)) return false;
+    std::vector<RestoreKeyRecord> records = std::move(run.registry);
+    run.format.ConvertRegistryRecords(records);
+    if (!RestoreSystemGroup(records, run.log)) return false;
     for (const char* group : kRegistryGroupsAfterSystem)
-      if (!RestoreRegistryGroup(group, file, log)) return false;
+      if (!RestoreRegistryGroup(group, records, run.log)) return false;
   }
-  return UpdateEquipments(sourceVersion, file, false, nullptr, log);
+  return UpdateEquipments(sourceVersion, run.file, run.format.Converting(), run.format.ConversionContext(), run.log);
 }
 
-bool TavoraManage::RestoreSystemGroup(const std::string& file, TavoraLogFile* log) {
+bool TavoraManage::RestoreSystemGroup(const std::vector<RestoreKeyRecord>& records, TavoraLogFile* log) {
+  std::vector<BFL_TAVORA_ForceOperate> list;
+  int filter = 0;
+  if (!RegistryGroupChosen("System", list, filter)) return true;  // nothing written, nothing to put back
   const std::string key = text::Format("%s\\%s", version.appKeyPath.c_str(), "System");
   std::string directories;
   // A value that is there but cannot be read must not be taken for an absent one: it would be
   // deleted below.
-  if (RegReadString(key, "Default Directories", directories) == win::RegistryRead::Failed) return false;
-  if (!RestoreRegistryGroup("System", file, log)) return false;
+  if (RegReadString(key, "Default Directories", directories) == win::RegistryRead::Failed) {
+    BFL_CTavoraUtil::LogOutput(log, "ﾚｼﾞｽﾄﾘ設定ｴﾗｰ " + key + "\\Default Directories");
+    return false;
+  }
+  if (!RestoreRegistryRecords(key, records, list, registrySelections[0], filter, log)) return false;
   // "Default Directories" never takes the file's value.
   if (directories.empty()) RegRemoveValue(key, "Default Directories");
-  else RegSetString(directories, key, "Default Directories");
+  else if (!RegSetString(directories, key, "Default Directories")) {
+    BFL_CTavoraUtil::LogOutput(log, "ﾚｼﾞｽﾄﾘ設定ｴﾗｰ " + key + "\\Default Directories");
+    return false;
+  }
   return true;
 }
 
@@ -141,12 +188,13 @@ bool TavoraManage::RegistryGroupChosen(const std::string& group, std::vector<BFL
   return true;
 }
 
-bool TavoraManage::RestoreRegistryGroup(const std::string& group, const std::string& file, TavoraLogFile* log) {
+bool TavoraManage::RestoreRegistryGroup(const std::string& group, const std::vector<RestoreKeyRecord>& records,
+                                        TavoraLogFile* log) {
   const std::string key = text::Format("%s\\%s", version.appKeyPath.c_str(), group.c_str());
   std::vector<BFL_TAVORA_ForceOperate> list;
   int filter = 0;
   if (!RegistryGroupChosen(group, list, filter)) return true;
-  return bfltavoraRestoreReg(key, file, list, registrySelections[0], filter, log) != 0;
+  return RestoreRegistryRecords(key, records, list, registrySelections[0], filter, log) != 0;
 }
 
 int TavoraManage::FilterForceItems(const std::string& prefix, std::vector<BFL_TAVORA_ForceOperate>& out) const {
@@ -186,32 +234,35 @@ bool TavoraManage::RestorePasswordFile(const std::string& file, bool converting)
 }
 
 bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, TavoraLogFile* log) {
+  const std::unique_ptr<SetFormat> format = MakeSetFormat(*this, file, false);
+  return RestoreFileData(file, *format, initialise, log);
+}
+
+bool TavoraManage::RestoreFileData(const std::string& file, SetFormat& format, bool initialise, TavoraLogFile* log) {
+  // The libraries the entries need are freed on every way out of this step.
+  struct FreeLibraries {
+    EquipmentLibraryCache& cache;
+    ~FreeLibraries() { cache.FreeAll(); }
+  } freeLibraries{equipmentLibraryCache};
+  std::vector<PLANOX_EquipmentConvFilePath> converters;
+  format.PrepareFileData(converters);
+
   EnvironmentSection fileData;
   const SectionOpen opened = OpenEnvironmentSection(file, SectionKind::FileData, fileData);
   if (opened == SectionOpen::Absent) return true;
   if (opened != SectionOpen::Opened) return false;
   Progress().BeginStep(ProgressStep::FileData, fileData.size);
 
-  std::vector<PLANOX_EquipmentConvFilePath> converters;
-  LoadNameConverters(converters);
-  // The cache's libraries are freed on every way out of this step.
-  struct FreeLibraries {
-    EquipmentLibraryCache& cache;
-    ~FreeLibraries() { cache.FreeAll(); }
-  } freeLibraries{equipmentLibraryCache};
-
   FileSource section(fileData.file, fileData.size);
   BlockCodec codec;
-  FileDataSectionReader reader(
-      section, IsOldVersion(fileVersionText, zentorRestore) ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
-      codec);
+  FileDataSectionReader reader(section, format.Layout(), codec);
   // A step that fails puts nothing in place: the copies it queued are dropped with their staged
-  // files, so that no destination is left with part of a damaged section.
+  // files, so that no destination is left with part of a failed section.
   const std::set<std::string> queuedBefore = delayedCopies.Origins();
   FileDataStep step(log);
   try {
     while (!reader.AtEnd()) {
-      if (!RestoreFileEntry(reader, step, nullptr, initialise, log, converters.empty() ? nullptr : &converters)) {
+      if (!RestoreFileEntry(reader, step, format.EntryContext(), initialise, log, converters.empty() ? nullptr : &converters)) {
         delayedCopies.DiscardExcept(queuedBefore);
         return false;
       }

@@ -16,8 +16,10 @@
 #include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/file_helpers.h"
+#include "productlibs/log_file.h"
 #include "productlibs/registry_section.h"
 #include "productlibs/system_object.h"
+#include "productlibs/tavora_util.h"
 #include "productlibs/version.h"
 #include "win/registry.h"
 #include "win/file_time.h"
@@ -73,8 +75,18 @@ bool TavoraManage::SaveEnvironmentInPlace() {
   return saved;
 }
 
-void TavoraManage::ReportRegistryLeftOut() const {
+void TavoraManage::ReportRegistryLeftOut() {
   if (registryLeftOut_.empty()) return;
+  // The file is sound, but it does not hold everything.
+  RecordExit(ExitCode::kStepFailed);
+  if (commandLine) {
+    // A run with parameters never waits on a box after a success: the names go to the log.
+    TavoraLogFile log;
+    if (!OpenLogFile(log)) return;
+    for (const std::string& name : registryLeftOut_)
+      BFL_CTavoraUtil::LogOutput(&log, "ﾚｼﾞｽﾄﾘ未保存 " + version.appKeyPath + name);
+    return;
+  }
   constexpr std::size_t kShown = 20;
   std::string list;
   for (std::size_t i = 0; i < registryLeftOut_.size() && i < kShown; ++i) list += "\n" + registryLeftOut_[i];
@@ -282,6 +294,7 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
       case DiskEntryResult::Failed:
         // A file that changed while it was read would leave a broken entry: the section is
         // refused as a whole rather than stored half-written.
+        writer.Abandon();
         return false;
     }
   }

@@ -26,6 +26,8 @@ class ByteSink;
 class FileDataSectionReader;
 class FileDataStep;
 class RegistrySectionWriter;
+class SetFormat;
+struct SetRun;
 class TavoraLogFile;
 struct RegistryKeyRecord;
 struct UndoFolderEntry;
@@ -35,6 +37,11 @@ struct UndoTarget;
 
 // The registry groups a set writes after "System", in this order.
 inline constexpr const char* kRegistryGroupsAfterSystem[] = {"TEXT", "General", "Equip Common Data"};
+
+// What the set-from-file page says of a file it cannot set from; a set that finds its file
+// damaged before it changes anything ends with the same words.
+inline constexpr const char* kUnusableEnvironmentFileMessage =
+    "指定されたファイルから環境情報を取得することができません。\n対象外のバージョンのファイルです。";
 
 class TavoraManage : public ManageState {
  public:
@@ -142,11 +149,14 @@ class TavoraManage : public ManageState {
   // false when it cannot, and the operation goes on without a log.
   bool OpenLogFile(TavoraLogFile& log);
 
-  // Steps of the set.
+  // Steps of the set, for files of both formats (what differs comes with the run's SetFormat).
   std::string ReadSourceVersion(const std::string& file);
-  bool RestoreRegistryData(const std::string& file, TavoraLogFile* log);
-  bool RestoreSystemGroup(const std::string& file, TavoraLogFile* log);
-  bool RestoreRegistryGroup(const std::string& group, const std::string& file, TavoraLogFile* log);
+  bool RestoreRegistryData(SetRun& run);
+  // The registry records (read whole, converted for the older line) set into one group;
+  // "System" keeps its current "Default Directories".
+  bool RestoreSystemGroup(const std::vector<RegistryKeyRecord>& records, TavoraLogFile* log);
+  bool RestoreRegistryGroup(const std::string& group, const std::vector<RegistryKeyRecord>& records,
+                            TavoraLogFile* log);
   int FilterForceItems(const std::string& prefix, std::vector<BFL_TAVORA_ForceOperate>& out) const;
   // Whether the set writes into the registry group `group` ("TEXT"), and the force items and
   // filter result it writes it with.
@@ -159,19 +169,16 @@ class TavoraManage : public ManageState {
   bool RestoreEquipmentFrame(int application, const std::string& currentPath, const std::string& newPath,
                              std::span<const std::uint8_t> image);
   bool RestorePasswordFile(const std::string& file, bool converting);
+  // The file data of a file of the current format (an initialise's too), or of `format`.
   bool RestoreFileData(const std::string& file, bool initialise, TavoraLogFile* log);
+  bool RestoreFileData(const std::string& file, SetFormat& format, bool initialise, TavoraLogFile* log);
   bool SetRegistrySelection(int number, std::uint32_t value, const std::vector<std::string>& items, bool force);
   void SetSelectionsFromDefinition(TavoraDataManage& data);
   void SetFileSelection(const std::vector<FileDataItem>& items);
-  // Steps of the set from an older standard-line file ("PLXSTD"): its registry data goes through
-  // the conversion table "BaseTable.mtt", which is then saved as a ".CPT" copy.
-  bool RestoreZentorEnvironment(const std::string& file, TavoraLogFile* log);
+  // The conversion table of a set from an older standard-line file ("PLXSTD"): "BaseTable.mtt",
+  // saved after the registry data as a ".CPT" copy.
   bool LoadConversionTable(BCN_CCnvZentorTavora& table, std::string& tablePath);
   bool SaveConversionTable(BCN_CCnvZentorTavora& table, const std::string& file);
-  bool RestoreZentorRegistry(const std::string& sourceVersion, const std::string& file,
-                             BFL_CTavoraRestoreZentor& restore, TavoraLogFile* log);
-  bool RestoreZentorFileData(const std::string& file, BFL_CTavoraRestoreZentor& restore, bool initialise,
-                             TavoraLogFile* log);
   // One entry of the file data section (`context`: the older line's conversion, or none);
   // `step` holds what the entries of one section share.
   bool RestoreFileEntry(FileDataSectionReader& reader, FileDataStep& step, BFL_CTavoraRestoreZentor* context,
@@ -194,7 +201,9 @@ class TavoraManage : public ManageState {
   std::string UndoFolder() const;
   // The files and folders of the undo folder, this program's own files told apart.
   std::vector<UndoFolderEntry> ListUndoFolder() const;
-  bool TakeSetSnapshot(const std::string& file, TavoraLogFile* log);
+  // The snapshot before a set: the files of `fileTargets` (see CollectFileEntryTargets), and the
+  // frame and password files the set writes when it sets those.
+  bool TakeSetSnapshot(const std::vector<UndoTarget>& fileTargets, TavoraLogFile* log);
   bool TakeInitSnapshot();
   // With `pending` (an undo's own), the snapshot's record stays aside until FinishPendingSnapshot
   // puts it in place; DropPendingSnapshot removes the snapshot instead.
@@ -204,8 +213,11 @@ class TavoraManage : public ManageState {
   void DropPendingSnapshot();
   // Removes the snapshots the folder no longer keeps.
   void RemoveOldSnapshots();
-  // The file data entries of `file` that a set (or, with `initialise`, an initialise) would put in place.
-  void CollectFileEntryTargets(const std::string& file, bool olderLayout, bool initialise, std::vector<UndoTarget>& out);
+  // The file data entries of `file` that a set (or, with `initialise`, an initialise) would put in
+  // place. Every entry is decoded on the way: false, with `damage` saying where, when the section
+  // cannot be read whole (what was listed before the damage stays in `out`).
+  bool CollectFileEntryTargets(const std::string& file, bool olderLayout, bool initialise, std::vector<UndoTarget>& out,
+                               std::string* damage = nullptr);
   // Sets back the snapshot UndoSnapshotToSetBack names; false when nothing was set back, or not all.
   bool UndoLatest();
   // The snapshot's environment file at `path`; `failedAt` names what could not be saved.
@@ -230,16 +242,22 @@ class TavoraManage : public ManageState {
   bool SaveEnvironmentSteps();
   bool SaveEnvironmentInPlace();
   bool RestoreEnvironmentSteps();
+  // The checks of a set's file before anything changes: its header sound, the registry data read
+  // whole into `run` when it is chosen, every file entry decoded (and its target listed) when file
+  // data is chosen. False, with `problem`, for a file the set refuses.
+  bool CheckSetFile(SetRun& run, std::vector<UndoTarget>& fileTargets, std::string& problem);
+  bool RunSetSteps(SetRun& run);
   bool PreviewRestoreSteps(PreviewReport& report);
-  void PreviewRegistryData(const std::string& file, PreviewReport& report, bool& ok);
+  void PreviewRegistryData(SetRun& run, PreviewReport& report, bool& ok);
   void PreviewFrameData(const std::string& file, PreviewReport& report, bool& ok);
   void PreviewFileData(const std::string& file, bool initialise, PreviewReport& report, bool& ok);
   void PreviewInitializeRegistry(PreviewReport& report, bool& ok);
   // Writes the report beside the log; false when it cannot be written.
   bool WritePreviewReport(const PreviewReport& report);
   bool FinishPreview(const PreviewReport& report, bool ok);
-  // Tells the user which registry data the save could not hold and left out.
-  void ReportRegistryLeftOut() const;
+  // Tells which registry data the save could not hold and left out: a box in the wizard, the log
+  // in a run with parameters; either way the run ends with exit code 7.
+  void ReportRegistryLeftOut();
   bool CollectSavedFileItems(std::vector<FileDataItem>& items);
   bool comInitialized_ = false;
   ProgressSink* progress_ = nullptr;

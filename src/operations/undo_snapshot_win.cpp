@@ -107,10 +107,19 @@ std::vector<UndoFolderEntry> TavoraManage::ListUndoFolder() const {
   return entries;
 }
 
-void TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLayout, bool initialise,
-                                           std::vector<UndoTarget>& out) {
+bool TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLayout, bool initialise,
+                                           std::vector<UndoTarget>& out, std::string* damage) {
+  auto damaged = [&](const std::string& what) {
+    if (damage) *damage = what;
+    return false;
+  };
   EnvironmentSection section;
-  if (OpenEnvironmentSection(file, SectionKind::FileData, section) != SectionOpen::Opened) return;
+  std::string error;
+  switch (OpenEnvironmentSection(file, SectionKind::FileData, section, &error)) {
+    case SectionOpen::Opened: break;
+    case SectionOpen::Absent: return true;
+    case SectionOpen::Unreadable: return damaged(error);
+  }
   FileSource source(section.file, section.size);
   BlockCodec codec;
   FileDataSectionReader reader(source, olderLayout ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
@@ -120,19 +129,21 @@ void TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLa
     FileEntryHead head;
     DiscardSink discard;
     while (reader.NextEntry(head)) {
-      if (!reader.ReadContent(discard)) return;
+      if (!reader.ReadContent(discard)) return damaged(reader.Error());
       const std::optional<std::string> target = ResolveFileEntryTarget(*this, head, olderLayout);
       if (!target) continue;  // never followed
       if (!initialise && !IsSelectedFile(*target)) continue;
       // Entries of the older layout land in the common documents folder: that is their folder type here.
       out.push_back({*target, olderLayout ? std::uint8_t{4} : head.folderType.value_or(0), head.path});
     }
-  } catch (const std::exception&) {
-    // what was listed before the damage stands
+    if (!reader.AtEnd()) return damaged(reader.Error());
+  } catch (const std::exception& e) {
+    return damaged(e.what());  // what was listed before stands
   }
+  return true;
 }
 
-bool TavoraManage::TakeSetSnapshot(const std::string& file, TavoraLogFile* log) {
+bool TavoraManage::TakeSetSnapshot(const std::vector<UndoTarget>& fileTargets, TavoraLogFile* log) {
   Progress().BeginStep(ProgressStep::Snapshot, 0);
   std::vector<UndoTarget> targets;
   try {
@@ -150,7 +161,7 @@ bool TavoraManage::TakeSetSnapshot(const std::string& file, TavoraLogFile* log) 
   } catch (const std::exception&) {
     // no name could be made: the set makes none either
   }
-  if (restoreKinds & kDataFiles) CollectFileEntryTargets(file, IsOldVersion(fileVersionText, zentorRestore), false, targets);
+  targets.insert(targets.end(), fileTargets.begin(), fileTargets.end());
   return TakeUndoSnapshot("restore", targets, log);
 }
 
@@ -315,6 +326,7 @@ bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& fra
       if (WriteFileEntryFromDisk(writer, target.path, target.relative, target.folderType, size, error) !=
           DiskEntryResult::Written) {
         failedAt = target.path;
+        writer.Abandon();
         return false;
       }
     }

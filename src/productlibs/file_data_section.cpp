@@ -1,5 +1,8 @@
 #include "productlibs/file_data_section.h"
 
+#include <cassert>
+#include <exception>
+
 #include "core/binary_file.h"
 #include "core/text.h"
 #include "productlibs/version.h"
@@ -50,7 +53,7 @@ struct FileDataSectionWriter::Batch {
 
 FileDataSectionWriter::FileDataSectionWriter(ArchiveWriter& out, FileEntryLayout layout, BlockCodec& codec,
                                              unsigned threads)
-    : out_(out), layout_(layout), codec_(codec) {
+    : out_(out), layout_(layout), codec_(codec), uncaughtAtStart_(std::uncaught_exceptions()) {
   threads = ThreadsOr(threads);
   pool_ = std::make_unique<OrderedWorkPool>(threads, threads > 1 ? kSlotsPerThread * threads : 1,
                                             [this](std::size_t slot, unsigned worker) {
@@ -61,7 +64,12 @@ FileDataSectionWriter::FileDataSectionWriter(ArchiveWriter& out, FileEntryLayout
     for (unsigned i = 0; i <= pool_->Workers(); ++i) codecs_.push_back(std::make_unique<BlockCodec>(codec.Level()));
 }
 
-FileDataSectionWriter::~FileDataSectionWriter() = default;
+FileDataSectionWriter::~FileDataSectionWriter() {
+  // Entries taken and then neither written nor given up would vanish without a word: the caller
+  // forgot Finish() (or Abandon() on its failure path). An exception unwinding the writer gives
+  // the section up by itself.
+  assert(!inFlight_ || std::uncaught_exceptions() > uncaughtAtStart_);
+}
 
 FileDataSectionWriter::Batch& FileDataSectionWriter::Filling() {
   if (pool_->Full()) WriteOldest();
@@ -90,6 +98,13 @@ void FileDataSectionWriter::WriteOldest() {
 void FileDataSectionWriter::Finish() {
   if (!Filling().Empty()) Dispatch();
   while (!pool_->Empty()) WriteOldest();
+  inFlight_ = false;
+}
+
+void FileDataSectionWriter::Abandon() {
+  pool_->Abandon();
+  for (Batch& b : batches_) b.Clear();
+  inFlight_ = false;
 }
 
 bool FileDataSectionWriter::WriteEntry(std::string_view path, std::uint8_t folderType, std::int64_t modified,
@@ -99,6 +114,7 @@ bool FileDataSectionWriter::WriteEntry(std::string_view path, std::uint8_t folde
     error = text::Format("%llu bytes need more blocks than an entry can count", static_cast<unsigned long long>(size));
     return false;
   }
+  inFlight_ = true;
   head_.clear();
   {
     VectorSink headSink(head_);

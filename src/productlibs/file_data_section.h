@@ -47,12 +47,14 @@ constexpr std::size_t kBlocksPerBatch = 64;
 
 // Writes the entries of a section. The blocks are compressed on `threads` threads (0: as many as
 // BlockThreadCount() says) and written in their order, so the bytes do not depend on the count.
-// Entries pass through a few batches in flight: Finish() writes what is still pending.
+// Entries pass through a few batches in flight: Finish() writes what is still pending, Abandon()
+// drops it. Once it has taken an entry the writer must hear one of the two before it goes; one
+// destroyed with entries in flight and neither called (no exception unwinding it) is a
+// programming error, which stops a debug build.
 class FileDataSectionWriter {
  public:
   // `codec` compresses when one thread does the work; with more, each has a codec of its own.
   FileDataSectionWriter(ArchiveWriter& out, FileEntryLayout layout, BlockCodec& codec, unsigned threads = 0);
-  // Drops what Finish() has not written (a section abandoned after a failure).
   ~FileDataSectionWriter();
 
   // Writes one entry whose content, `size` bytes, comes from `content`. False, with `error`, when
@@ -62,6 +64,11 @@ class FileDataSectionWriter {
                   ByteSource& content, std::string& error);
   // Writes every entry still in flight to the archive; call it before the archive is flushed.
   void Finish();
+  // Drops every entry still in flight without writing it: the section is given up after a
+  // failure, and the caller discards what the archive already holds of it.
+  void Abandon();
+  // Whether entries have been taken since the last Finish() or Abandon().
+  bool InFlight() const { return inFlight_; }
 
  private:
   struct Batch;
@@ -75,6 +82,8 @@ class FileDataSectionWriter {
   std::vector<Batch> batches_;
   std::vector<std::unique_ptr<BlockCodec>> codecs_;  // one per worker; [0] unused when codec_ serves
   std::vector<std::uint8_t> head_;
+  bool inFlight_ = false;
+  int uncaughtAtStart_;  // exceptions unwinding when the writer was made
   std::unique_ptr<OrderedWorkPool> pool_;  // last: its threads stop before the batches go
 };
 

@@ -11,27 +11,33 @@ std::map<std::string, BFL_TAVORA_ForceHandler>& Table() {
 }
 }  // namespace
 
-void RegisterForceHandler(const std::string& itemText, BFL_TAVORA_ForceHandler handler) { Table()[itemText] = handler; }
+// Keyed by the lower-cased item text.
+void RegisterForceHandler(const std::string& itemText, BFL_TAVORA_ForceHandler handler) {
+  Table()[text::ToLower(itemText)] = handler;
+}
 
 BFL_TAVORA_ForceHandler FindForceHandler(const std::string& itemText) {
-  auto it = Table().find(itemText);
+  auto it = Table().find(text::ToLower(itemText));
   return it == Table().end() ? nullptr : it->second;
 }
 
 void ClearForceHandlers() { Table().clear(); }
 
+bool NamesWholeGroup(const std::string& item, const std::string& prefix) {
+  if (text::EqualNoCase(item, prefix)) return true;
+  return text::EndsWithBackslash(prefix) && text::EqualNoCase(item, std::string_view(prefix).substr(0, prefix.size() - 1));
+}
+
 int FilterForceItemsByPrefix(const std::vector<BFL_TAVORA_ForceOperate>& list, const std::string& prefix,
                              std::vector<BFL_TAVORA_ForceOperate>& out) {
-  const std::string lowered = text::ToLower(prefix);
   bool forced = false, plain = false;
   for (const BFL_TAVORA_ForceOperate& record : list) {
     if (record.force) forced = true;
-    const std::string path = text::ToLower(record.path);
-    if (path == lowered) {
+    if (NamesWholeGroup(record.path, prefix)) {
       out.clear();
       return 1;  // the whole group is meant
     }
-    if (path.compare(0, lowered.size(), lowered) == 0) {
+    if (text::StartsWithNoCase(record.path, prefix)) {
       out.push_back(record);
       (record.force ? forced : plain) = true;
     }
@@ -41,11 +47,7 @@ int FilterForceItemsByPrefix(const std::vector<BFL_TAVORA_ForceOperate>& list, c
 }
 
 bool ListReachesGroup(const std::vector<BFL_TAVORA_ForceOperate>& list, const std::string& prefix) {
-  const std::string lowered = text::ToLower(prefix);
-  const std::string group = lowered.empty() ? lowered : lowered.substr(0, lowered.size() - 1);
-  for (const BFL_TAVORA_ForceOperate& record : list) {
-    const std::string path = text::ToLower(record.path);
-    if (path == group || path.compare(0, lowered.size(), lowered) == 0) return true;
-  }
+  for (const BFL_TAVORA_ForceOperate& record : list)
+    if (NamesWholeGroup(record.path, prefix) || text::StartsWithNoCase(record.path, prefix)) return true;
   return false;
 }

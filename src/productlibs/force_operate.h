@@ -20,14 +20,20 @@ struct BFL_TAVORA_ForceOperate {
 };
 
 // The table of protected items: item text ("\System\Admin String") to handler. Texts are
-// compared exactly, letter case included.
+// compared without regard to letter case, as the registry compares key paths and value names:
+// "\SYSTEM\RANDAM ID" is the same value and finds the same handler.
 void RegisterForceHandler(const std::string& itemText, BFL_TAVORA_ForceHandler handler);
 BFL_TAVORA_ForceHandler FindForceHandler(const std::string& itemText);
 void ClearForceHandlers();
 
+// Whether `item` names the group `prefix` ("\System\") itself: "\System\" or "\System",
+// compared without regard to case.
+bool NamesWholeGroup(const std::string& item, const std::string& prefix);
+
 // The records of `list` that lie under the group `prefix` ("\System\"), compared without regard
-// to case, into `out`; 1 when the whole group is meant (a record names the prefix itself, or a
-// plain record lies under it, or no record is forced), 2 when only the forced records are.
+// to case, into `out`; 1 when the whole group is meant (a record names the group itself, with or
+// without the closing backslash, or a plain record lies under it, or no record is forced), 2 when
+// only the forced records are.
 int FilterForceItemsByPrefix(const std::vector<BFL_TAVORA_ForceOperate>& list, const std::string& prefix,
                              std::vector<BFL_TAVORA_ForceOperate>& out);
 

@@ -1,11 +1,5 @@
 #include "productlibs/restore_zentor.h"
 
-#include <exception>
-
-#include "core/text.h"
-#include "productlibs/registry_restore.h"
-#include "productlibs/tavora_util.h"
-
 namespace {
 
 BOOL WINAPI ConvertAttribute(const PLANOX_CONVERSION_CONTEXT* context, DWORD oldCode, DWORD* newCode) {
@@ -27,18 +21,9 @@ std::string RecordableVersion(const std::string& version) {
 
 }  // namespace
 
-BFL_CTavoraRestoreZentor::BFL_CTavoraRestoreZentor(const std::string& appKeyPath, const std::string& sourceVersion,
-                                                   const std::string& envFile,
-                                                   const std::vector<BFL_TAVORA_ForceOperate>& forceOperations,
-                                                   std::uint32_t selection, BCN_CCnvZentorTavora& table, int attrDisp,
-                                                   TavoraLogFile* log)
-    : appKeyPath_(appKeyPath),
-      sourceVersion_(sourceVersion),
-      envFile_(envFile),
-      forceOperations_(forceOperations),
-      selection_(selection),
-      table_(table),
-      log_(log) {
+BFL_CTavoraRestoreZentor::BFL_CTavoraRestoreZentor(const std::string& sourceVersion, BCN_CCnvZentorTavora& table,
+                                                   int attrDisp)
+    : sourceVersion_(sourceVersion), table_(table) {
   table_.Table().sourceVersion = RecordableVersion(sourceVersion_);
   table_.Table().attributeDisplayMode = attrDisp;
   context_.size = sizeof context_;
@@ -48,29 +33,6 @@ BFL_CTavoraRestoreZentor::BFL_CTavoraRestoreZentor(const std::string& appKeyPath
   context_.programData = &table_.Table();
 }
 
-bool BFL_CTavoraRestoreZentor::LoadRecords() {
-  if (loaded_) return true;
-  std::vector<RegistryKeyRecord> raw;
-  if (!ReadRegistryRestoreRecords(envFile_, raw)) {
-    BFL_CTavoraUtil::LogOutput(log_, "ﾚｼﾞｽﾄﾘﾃﾞｰﾀ読込みｴﾗｰ " + envFile_);
-    return false;
-  }
-  records_ = ConvertRegistryRecords(table_.Table(), raw);
-  loaded_ = true;
-  return true;
-}
-
-bool BFL_CTavoraRestoreZentor::Restore(const std::string& group) {
-  const std::string key = text::Format("%s\\%s", appKeyPath_.c_str(), group.c_str());
-  const std::string prefix = text::Format("\\%s\\", group.c_str());
-  std::vector<BFL_TAVORA_ForceOperate> list;
-  int filter = 0;
-  if (!forceOperations_.empty()) filter = FilterForceItemsByPrefix(forceOperations_, prefix, list);
-  else if (selection_ == 0) return true;  // nothing chosen for the group
-  try {
-    if (!LoadRecords()) return false;
-    return RestoreRegistryRecords(key, records_, list, selection_, filter, log_) != 0;
-  } catch (const std::exception&) {
-    return false;  // out of memory half way: the caller reports the failed step
-  }
+std::vector<RegistryKeyRecord> BFL_CTavoraRestoreZentor::ConvertRecords(const std::vector<RegistryKeyRecord>& records) {
+  return ConvertRegistryRecords(table_.Table(), records);
 }

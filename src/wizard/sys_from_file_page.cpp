@@ -58,8 +58,7 @@ bool CSysFromFilePage::CheckFile() {
   if (!wizard::IsMissingFileName(filePath_) && AnythingMatches(filePath_)) {
     std::string fileVersion;
     if (g_manage.CheckEnvironmentFile(filePath_, "", fileVersion) == -1) {
-      g_manage.ShowMessage("指定されたファイルから環境情報を取得することができません。\n対象外のバージョンのファイルです。",
-                           MB_ICONWARNING);
+      g_manage.ShowMessage(kUnusableEnvironmentFileMessage, MB_ICONWARNING);
       return false;
     }
     g_manage.environmentFile = filePath_;

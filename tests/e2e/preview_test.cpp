@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "definition/definition_writer.h"
 #include "driver/driver.h"
+#include "fixtures/environment_fixture.h"
 #include "fixtures/installation.h"
 #include "operations/exit_code.h"
 #include "win/registry.h"
@@ -21,49 +24,11 @@ using fixtures::Installation;
 const std::string kVersionKey = Installation::VersionKey("6.00");
 constexpr auto ReadAll = Installation::ReadFile;
 
-// Every value below Software\VEVUDAZ: "key\name" to type and bytes.
-void DumpKey(const std::string& path, std::map<std::string, std::string>& out) {
-  win::RegistryKey key = win::RegistryKey::Open(HKEY_CURRENT_USER, path);
-  if (!key) return;
-  const auto info = key.Info();
-  ASSERT_TRUE(info);
-  out[path + "\\"] = "(key)";
-  for (DWORD i = 0; i < info->values; ++i)
-    if (const auto value = key.ValueAt(i))
-      out[path + "\\" + value->name] = std::to_string(value->type) + ":" + std::string(value->data.begin(), value->data.end());
-  for (DWORD i = 0; i < info->subKeys; ++i)
-    if (const auto name = key.SubKeyName(i)) DumpKey(path + "\\" + *name, out);
-}
+std::map<std::string, std::string> RegistryDump() { return Installation::RegistryState(); }
 
-std::map<std::string, std::string> RegistryDump() {
-  std::map<std::string, std::string> out;
-  DumpKey(Installation::kVendorKey, out);
-  return out;
-}
-
-// Every file and folder below the installation's folders, with its time and content; the
-// preview's report left out.
+// The installation's files, the preview's report left out.
 std::map<std::wstring, std::string> FilesDump(const Installation& installation) {
-  std::map<std::wstring, std::string> out;
-  for (const std::string& folder :
-       {installation.TestFolder(), installation.UserDocumentFolder(), installation.CommonDocumentFolder(),
-        installation.UserAppDataFolder(), installation.CommonAppDataFolder(), installation.TempFolder()}) {
-    const std::filesystem::path root(win::Wide(folder));
-    if (!std::filesystem::exists(root)) {
-      out[root.wstring()] = "absent";
-      continue;
-    }
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.path().filename() == L"Tavora_preview.csv") continue;
-    std::string state = "folder";
-    if (entry.is_regular_file()) {
-      state = std::to_string(entry.last_write_time().time_since_epoch().count()) + ":" +
-              ReadAll(win::Narrow(entry.path().wstring()));
-    }
-    out[entry.path().wstring()] = state;
-    }
-  }
-  return out;
+  return installation.FilesState({L"Tavora_preview.csv"});
 }
 
 class PreviewTest : public ::testing::Test {
@@ -150,6 +115,35 @@ TEST_F(PreviewTest, SetPreviewNamesEachChangeAndChangesNothing) {
   EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore ri /preview"), 0u) << Report();
   ExpectEvent(Report(), "file identical " + data + "Data\\changed.dat");
   ExpectEvent(Report(), "registry unchanged " + system + "\\Name");
+}
+
+// The preview ends as the set would: a file the set refuses as damaged ends it with 6, nothing of
+// the file reported as a change; an entry the set refuses ends it with 7.
+TEST_F(PreviewTest, EndsAsTheSetWouldForADamagedFileAndARefusedEntry) {
+  installation_.SetString(kVersionKey + "\\System", "Name", "current");
+  EnvironmentFixture fixture;
+  fixture.registry = RegistrySection{kVersionKey, {{"", {}}, {"\\System", {{"Name", REG_SZ, {'n', 'e', 'w', 0}}}}}};
+  fixture.files = {{"..\\escaped.dat", 5, 1300000000, {'x'}}, {"Data\\a.dat", 5, 1300000000, RandomBytes(3000)}};
+  WriteEnvironmentFixture(file_, fixture);
+  const std::string arguments = "/func restore /file \"" + file_ + "\" /restore ri /preview";
+  EXPECT_EQ(Run(arguments), static_cast<DWORD>(ExitCode::kStepFailed));
+  ExpectEvent(Report(), "file refused ..\\escaped.dat");
+  ExpectEvent(Report(), "\"registry changed " + kVersionKey + "\\System\\Name = \"\"current\"\" -> \"\"new\"\"\"");
+
+  {
+    std::fstream f(std::filesystem::path(win::Wide(file_)), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(-100, std::ios::end);  // inside the stored bytes, which incompressible content keeps as they are
+    f.put('\0').put('\0');
+  }
+  const auto registryBefore = RegistryDump();
+  const auto filesBefore = FilesDump(installation_);
+  EXPECT_EQ(Run(arguments), static_cast<DWORD>(ExitCode::kEnvironmentFileUnusable));
+  const std::string report = Report();
+  // One event after the header: the file's refusal, saying where it is damaged.
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 2) << report;
+  EXPECT_NE(report.find(": the file is damaged: file entry 2 (Data\\a.dat)"), std::string::npos) << report;
+  EXPECT_EQ(RegistryDump(), registryBefore);
+  EXPECT_EQ(FilesDump(installation_), filesBefore);
 }
 
 TEST_F(PreviewTest, InitialisePreviewNamesWhatGoesAndKeepsEverything) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "driver/driver.h"
 #include "definition/definition_writer.h"
@@ -211,37 +212,6 @@ TEST_F(RestoreTest, FirstEntryOfATargetWinsAndUnselectedEntriesAreSkipped) {
   EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "Other\\skipped.txt"));
 }
 
-TEST_F(RestoreTest, DamagedFileDataFailsWithItsMessageAndQueuesNothingHalfDecoded) {
-  EnvironmentFixture fixture;
-  fixture.registry = SampleRegistry();
-  // Incompressible content is stored as it is, so the flipped byte lands in a block's data.
-  const std::vector<std::uint8_t> first = RandomBytes(3000, 1);
-  fixture.files = {{"Data\\first.dat", 5, 1300000000, first}, {"Data\\second.dat", 5, 1300000000, RandomBytes(3000, 2)}};
-  WriteEnvironmentFixture(file_, fixture);
-  // Flip a byte inside the last entry's stored blocks.
-  {
-    std::fstream f(std::filesystem::path(win::Wide(file_)), std::ios::in | std::ios::out | std::ios::binary);
-    f.seekg(-20, std::ios::end);
-    char c = 0;
-    f.read(&c, 1);
-    f.seekp(-20, std::ios::end);
-    c = static_cast<char>(c ^ 0x55);
-    f.write(&c, 1);
-  }
-  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + file_ + "\" /restore i");
-  auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->Text(), "環境情報（ファイルデータ）の設定中にエラーが発生しました。\n処理を中止します。");
-  box->Press(IDOK);
-  ASSERT_TRUE(tavora.WaitForExit());
-  // A failed file data step puts nothing in place, not even the entry before the damage, and
-  // leaves no staged copy behind.
-  EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "Data\\first.dat"));
-  EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "Data\\second.dat"));
-  EXPECT_FALSE(Exists(installation_.UserDocumentFolder() + "Data\\first.dat.( -_- \xD2 )"));
-  EXPECT_NE(Log().find("圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read"), std::string::npos) << Log();
-}
-
 // Where the fields of a file data section lie in a file, for damaging them one by one.
 struct FileDataLayout {
   std::size_t sectionSizeField = 0;  // the section table entry's size
@@ -290,19 +260,14 @@ FileDataLayout LayoutOf(const std::string& bytes) {
   return layout;
 }
 
-// Damaged environment files of every kind: whatever the damage, each destination is afterwards
-// wholly its old content or wholly the file's, no staged copy is left, and when the file data
-// step reports its failure nothing of it is in place.
+// Damaged environment files of every kind are refused before anything changes: exit code 6, no
+// message, each destination keeps its old content and no staged copy is left.
 TEST_F(RestoreTest, DamagedFileDataLeavesEveryDestinationWhollyOldOrWhollyNew) {
   EnvironmentFixture fixture;
   fixture.registry = SampleRegistry();
   const std::string data = installation_.UserDocumentFolder();
-  std::vector<std::string> fresh;
-  for (std::uint32_t i = 0; i < 3; ++i) {
-    const auto content = RandomBytes(2500, 10 + i);
-    fixture.files.push_back({"Data\\f" + std::to_string(i) + ".dat", 5, 1300000000, content});
-    fresh.emplace_back(content.begin(), content.end());
-  }
+  for (std::uint32_t i = 0; i < 3; ++i)
+    fixture.files.push_back({"Data\\f" + std::to_string(i) + ".dat", 5, 1300000000, RandomBytes(2500, 10 + i)});
   WriteEnvironmentFixture(file_, fixture);
   const std::string sound = ReadAll(file_);
   const FileDataLayout layout = LayoutOf(sound);
@@ -344,22 +309,17 @@ TEST_F(RestoreTest, DamagedFileDataLeavesEveryDestinationWhollyOldOrWhollyNew) {
     }
     e2e::Process tavora =
         e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + file_ + "\" /restore i");
-    bool failed = false;
-    for (int tries = 0; tries < 100 && !tavora.WaitForExit(e2e::Duration(200)); ++tries) {
+    std::optional<DWORD> code;
+    for (int tries = 0; tries < 100 && !(code = tavora.WaitForExit(e2e::Duration(200))); ++tries) {
       if (auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守", e2e::Duration(200))) {
-        failed = true;
+        ADD_FAILURE() << "a message: " << box->Text();
         box->Press(IDOK);
       }
     }
-    for (std::uint32_t i = 0; i < 3; ++i) {
-      const std::string now = ReadAll(data + "Data\\f" + std::to_string(i) + ".dat");
-      const bool old = now == "old " + std::to_string(i);
-      EXPECT_TRUE(old || now == fresh[i]) << "f" << i << " is neither old nor new (" << now.size() << " bytes)";
-      if (failed) {
-        EXPECT_TRUE(old) << "f" << i << " was put in place by a failed step";
-      }
-    }
-    ASSERT_TRUE(tavora.WaitForExit()) << "the set did not end";
+    ASSERT_TRUE(code) << "the set did not end";
+    EXPECT_EQ(*code, 6u);
+    for (std::uint32_t i = 0; i < 3; ++i)
+      EXPECT_EQ(ReadAll(data + "Data\\f" + std::to_string(i) + ".dat"), "old " + std::to_string(i)) << "f" << i;
     std::size_t staged = 0;
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(data + "Data"))))
       if (e.path().filename().wstring().find(L"-_-") != std::wstring::npos) ++staged;
@@ -381,7 +341,8 @@ std::vector<std::string> LogTexts(const std::string& log) {
 }
 
 // The log names every file queued, in the order of the file data, however many there are; when
-// an entry in the middle is damaged, the lines of the files before it and the failure are there.
+// an entry in the middle cannot be staged (a file stands where its folder should be), the lines
+// of the files before it and the failure are there.
 TEST_F(RestoreTest, TheLogHoldsEveryLineOfASetAndOfOneThatFailsHalfWay) {
   EnvironmentFixture fixture;
   fixture.registry = SampleRegistry();
@@ -399,23 +360,21 @@ TEST_F(RestoreTest, TheLogHoldsEveryLineOfASetAndOfOneThatFailsHalfWay) {
   EXPECT_EQ(LogTexts(Log()), expected);
   EXPECT_EQ(ReadAll(data + "Data\\file1199.dat"), "content of Data\\file1199.dat");
 
-  const std::string sound = ReadAll(file_);
-  const FileDataLayout layout = LayoutOf(sound);
-  ASSERT_EQ(layout.entries.size(), 1200u);
-  std::string damaged = sound;
-  damaged[layout.entries[600].blocks[0].storedEnd - 1] ^= 0x01;  // the block's Adler-32
-  {
-    std::ofstream out(std::filesystem::path(win::Wide(file_)), std::ios::binary | std::ios::trunc);
-    out.write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
-  }
+  fixture.files[600].path = "Std\\blocked.tpl";
+  fixture.files[600].folderType = 4;
+  WriteEnvironmentFixture(file_, fixture);
+  Installation::WriteFile(installation_.CommonDocumentFolder(), "Std", "a file where a folder should be");
   e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + file_ + "\" /restore i");
   auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
   ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), "環境情報（ファイルデータ）の設定中にエラーが発生しました。\n処理を中止します。");
   box->Press(IDOK);
   ASSERT_TRUE(tavora.WaitForExit());
+  const std::vector<std::string> texts = LogTexts(Log());
   expected.resize(1 + 600);
-  expected.push_back("圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read");
-  EXPECT_EQ(LogTexts(Log()), expected);
+  ASSERT_EQ(texts.size(), expected.size() + 1) << Log().substr(Log().size() - 300);
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.end() - 1), expected);
+  EXPECT_TRUE(texts.back().rfind("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ ", 0) == 0 || texts.back().rfind("ﾌｧｲﾙ複写ｴﾗｰ ", 0) == 0) << texts.back();
 }
 
 // Files that cannot be put in place when the run ends (the destination is a folder, or held

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <fstream>
 
 #include "core/binary_file.h"
@@ -15,6 +16,7 @@
 #include "mnt_reader.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/std_head.h"
+#include "resource_ids.h"
 #include "win/file_time.h"
 #include "win/handle.h"
 #include "win/wide.h"
@@ -144,8 +146,9 @@ TEST_F(SaveTest, EverySectionWithRegistryTreeAndFiles) {
 }
 
 // Registry names the file cannot hold: a value name beginning with a backslash (it would read
-// back as a key record) and a key name CP932 cannot represent. The save leaves them out, says
-// which, and writes a registry section that reads back whole.
+// back as a key record) and a key name CP932 cannot represent. The save leaves them out and writes
+// a registry section that reads back whole. A run with parameters waits on nothing: it names
+// them in the log and ends with exit code 7; the wizard names them in a warning.
 TEST_F(SaveTest, RegistryNamesTheFileCannotHoldAreLeftOutAndNamed) {
   WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
   installation_.SetString(kVersionKey + "\\System", "\\looks like a key", "x");
@@ -159,19 +162,22 @@ TEST_F(SaveTest, RegistryNamesTheFileCannotHoldAreLeftOutAndNamed) {
     RegSetValueExW(key, L"inside", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"v"), 4);
     RegCloseKey(key);
   }
+  // Names left out, as the log and the warning give them: the Korean key as CP932 shows it.
+  auto countLeftOut = [](const std::string& text, const std::string& before) {
+    std::size_t lines = 0;
+    for (std::size_t at = text.find(before + "\\System\\"); at != std::string::npos;
+         at = text.find(before + "\\System\\", at + 1))
+      ++lines;
+    return lines;
+  };
+
   e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + target_ + "\"");
-  auto box = e2e::WaitForMessageBox(tavora, kCaption);
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->Icon(), e2e::MessageIcon::exclamation);
-  const std::string text = box->Text();
-  EXPECT_NE(text.find("\\System\\\\looks like a key"), std::string::npos) << text;
-  // The Korean key's line, its name as CP932 shows it.
-  std::size_t lines = 0;
-  for (std::size_t at = text.find("\n\\System\\"); at != std::string::npos; at = text.find("\n\\System\\", at + 1)) ++lines;
-  EXPECT_EQ(lines, 2u) << text;
-  e2e::TakeScreenshot(box->Handle(), e2e::CurrentTestName());
-  box->Press(IDOK);
-  ASSERT_TRUE(tavora.WaitForExit());
+  const std::optional<DWORD> code = tavora.WaitForExit();
+  ASSERT_TRUE(code) << "the save waited";
+  EXPECT_EQ(*code, 7u);
+  const std::string log = Installation::ReadFile(installation_.UserDocumentFolder() + "Tavora_log.csv");
+  EXPECT_NE(log.find(",ﾚｼﾞｽﾄﾘ未保存 " + kVersionKey + "\\System\\\\looks like a key\r\n"), std::string::npos) << log;
+  EXPECT_EQ(countLeftOut(log, ",ﾚｼﾞｽﾄﾘ未保存 " + kVersionKey), 2u) << log;
 
   const MntFileReport report = ReadMntFile(target_);
   ASSERT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
@@ -182,6 +188,35 @@ TEST_F(SaveTest, RegistryNamesTheFileCannotHoldAreLeftOutAndNamed) {
   EXPECT_EQ(names["\\System"], (std::vector<std::string>{"good"}));
   EXPECT_EQ(names["\\System\\After"], (std::vector<std::string>{"later"}));
   for (const auto& key : report.registry->keys) EXPECT_EQ(key.path.find('?'), std::string::npos) << key.path;
+
+  // The wizard's save warns, then says it saved.
+  e2e::Process wizard = e2e::Process::Start(installation_.ProgramPath());
+  HWND handle = e2e::WaitForWindow(wizard, {"#32770", kCaption + " - 作業項目の選択"});
+  ASSERT_TRUE(handle);
+  e2e::PropertySheetWindow sheet(handle);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
+  HWND first = sheet.CurrentPage();
+  ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_SAVE));
+  ASSERT_TRUE(sheet.Next());
+  HWND savePage = sheet.WaitForPageOtherThan(first);
+  ASSERT_TRUE(savePage);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
+  ASSERT_TRUE(e2e::SetEditText(savePage, IDC_FILE_NAME, installation_.TestFolder() + "wizard.mnt"));
+  ASSERT_TRUE(sheet.Finish());
+  auto box = e2e::WaitForMessageBox(wizard, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::exclamation);
+  const std::string text = box->Text();
+  EXPECT_NE(text.find("\n\\System\\\\looks like a key"), std::string::npos) << text;
+  EXPECT_EQ(countLeftOut(text, "\n"), 2u) << text;
+  e2e::TakeScreenshot(box->Handle(), e2e::CurrentTestName());
+  box->Press(IDOK);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(box->Handle()); }));
+  auto done = e2e::WaitForMessageBox(wizard, kCaption);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を保存しました");
+  done->Press(IDOK);
+  ASSERT_TRUE(wizard.WaitForExit());
 }
 
 TEST_F(SaveTest, SectionsThatHaveNothingToSaveAreLeftOut) {

@@ -244,6 +244,29 @@ TEST_F(UndoTest, AnInterruptedUndoLeavesTheWayBack) {
   }
 }
 
+// A set refused before it changes anything (an older-line file without its conversion table)
+// leaves no snapshot: the undo still takes back the set before it.
+TEST_F(UndoTest, ARefusedSetLeavesTheUndoToTheSetBeforeIt) {
+  SaveThenChange();
+  Set();
+  const std::string setFrameName = Value(kVersionKey + "\\General", "Frame Name");
+  const std::vector<std::string> afterSet = SnapshotFiles();
+  ASSERT_EQ(afterSet.size(), 2u);
+
+  const std::string older = installation_.TestFolder() + "older.mnt";
+  WriteEnvironmentFixture(older, StandardLineFixture());
+  e2e::Process refused = e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + older + "\" /restore fri");
+  auto box = e2e::WaitForMessageBox(refused, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), "変換テーブルが見つかりません。\n終了します。");
+  box->Press(IDOK);
+  EXPECT_EQ(refused.WaitForExit(), DWORD{7});
+  EXPECT_EQ(SnapshotFiles(), afterSet);
+
+  EXPECT_EQ(Undo(), 0u);
+  ExpectAsBeforeTheSet(setFrameName);
+}
+
 TEST_F(UndoTest, InitialiseThenUndo) {
   installation_.SetString(kVersionKey + "\\System", "Other", "deleted by the initialise");
   installation_.SetDword(kVersionKey + "\\TEXT\\Deep", "Size", 12);

@@ -98,9 +98,10 @@ TEST(FilterItemsUnder, TakesTheItemsBelowThePrefix) {
       {{}, false, {}},
       {{"\\System\\a", "\\General"}, false, {}},
       {{"\\System\\a", "\\equipment\\Ab", "\\EQUIPMENT\\c\\d"}, true, {"\\equipment\\Ab", "\\EQUIPMENT\\c\\d"}},
-      // The key itself means all of it, whatever came before.
+      // The key itself means all of it, whatever came before, with or without its closing backslash.
       {{"\\EQUIPMENT\\a", "\\Equipment\\", "\\EQUIPMENT\\b"}, true, {}},
-      {{"\\EQUIPMENTX\\a", "\\EQUIPMENT"}, false, {}},
+      {{"\\EQUIPMENT\\a", "\\equipment"}, true, {}},
+      {{"\\EQUIPMENTX\\a", "\\EQUIPMENTX"}, false, {}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> out;

@@ -1,6 +1,7 @@
 #include "productlibs/file_data_section.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "core/binary_file.h"
 #include "core/file_bytes.h"
@@ -126,6 +127,55 @@ TEST(FileDataSection, FilesOf4GiBAndMoreCountTheirBlocksIn64Bits) {
   ASSERT_GE(out.size(), 18u);
   EXPECT_EQ(bytes::GetU32(out.data() + 14), (1u << 22) + 1);
   EXPECT_FALSE(writer.WriteEntry("too big", 1, 0, std::uint64_t{1} << 43, nothing, error));
+}
+
+// A section given up after a failure writes nothing of what was in flight, and the writer goes
+// on soundly; one left with entries in flight, neither finished nor given up, stops a debug
+// build, unless an exception is unwinding it.
+TEST(FileDataSection, EntriesInFlightAreWrittenOrGivenUpNeverDroppedSilently) {
+  std::vector<std::uint8_t> out;
+  VectorSink sink(out);
+  ArchiveWriter archive(sink);
+  BlockCodec codec;
+  std::string error;
+  {
+    FileDataSectionWriter writer(archive, FileEntryLayout::WithFolderType, codec, 1);
+    const std::vector<std::uint8_t> abandoned = TextLikeBytes(5000);
+    MemorySource given(abandoned);
+    ASSERT_TRUE(writer.WriteEntry("given up", 1, 0, abandoned.size(), given, error));
+    EXPECT_TRUE(writer.InFlight());
+    writer.Abandon();
+    EXPECT_FALSE(writer.InFlight());
+    archive.Flush();
+    EXPECT_TRUE(out.empty()) << "nothing of the abandoned entry reached the archive";
+    const std::vector<std::uint8_t> content = TextLikeBytes(3000, 2);
+    MemorySource kept(content);
+    ASSERT_TRUE(writer.WriteEntry("kept", 1, 0, content.size(), kept, error));
+    writer.Finish();
+    archive.Flush();
+    const std::vector<Decoded> back = Decode(out, FileEntryLayout::WithFolderType);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].head.path, "kept");
+    EXPECT_EQ(back[0].content, content);
+  }
+  const std::vector<std::uint8_t> small = TextLikeBytes(100);
+  EXPECT_THROW(
+      {
+        FileDataSectionWriter writer(archive, FileEntryLayout::WithFolderType, codec, 1);
+        MemorySource content(small);
+        writer.WriteEntry("unwound", 1, 0, small.size(), content, error);
+        throw std::runtime_error("a failure half way");
+      },
+      std::runtime_error);
+#ifndef NDEBUG
+  EXPECT_DEATH(
+      {
+        FileDataSectionWriter writer(archive, FileEntryLayout::WithFolderType, codec, 1);
+        MemorySource content(small);
+        writer.WriteEntry("forgotten", 1, 0, small.size(), content, error);
+      },
+      "inFlight_");
+#endif
 }
 
 TEST(FileDataSection, DamagedBlocksFailTheirEntryOnly) {

@@ -64,13 +64,19 @@ TEST(RegistryRestoreSelection, ItemsNameKeysWithTheirTreesOrSingleValues) {
   for (const auto& c : cases) EXPECT_EQ(Chosen(c.items, 1, 1), c.chosen) << c.items.front();
 }
 
-TEST(ForceHandlerTable, ExactTextsOnly) {
+// The registry finds a value whatever the case of its key path and name, and so does the table.
+TEST(ForceHandlerTable, ByNameWhateverTheCase) {
   ClearForceHandlers();
   BFL_TAVORA_ForceHandler handler = [](const BFL_TAVORA_ForceContext*) -> std::int32_t { return 7; };
   RegisterForceHandler("\\System\\Admin String", handler);
   EXPECT_EQ(FindForceHandler("\\System\\Admin String"), handler);
-  EXPECT_EQ(FindForceHandler("\\system\\admin string"), nullptr);
+  EXPECT_EQ(FindForceHandler("\\system\\admin string"), handler);
+  EXPECT_EQ(FindForceHandler("\\SYSTEM\\ADMIN STRING"), handler);
+  // Full-width letters fold as the registry folds them.
+  RegisterForceHandler("\\System\\Ａｄｍｉｎ", handler);
+  EXPECT_EQ(FindForceHandler("\\SYSTEM\\ａＤＭＩＮ"), handler);
   EXPECT_EQ(FindForceHandler("\\System\\Admin String\\"), nullptr);
+  EXPECT_EQ(FindForceHandler("\\System\\Admin Strin"), nullptr);
   EXPECT_EQ(FindForceHandler(""), nullptr);
   ClearForceHandlers();
   EXPECT_EQ(FindForceHandler("\\System\\Admin String"), nullptr);

@@ -125,12 +125,12 @@ TEST_F(ForceHandlerTest, ExistingIdentifierKeptMissingOneWritten) {
   EXPECT_EQ(KeepExistingValue(&context), 0);
 }
 
-TEST_F(ForceHandlerTest, TableHoldsBothValuesByExactText) {
+TEST_F(ForceHandlerTest, TableHoldsBothValuesWhateverTheCase) {
   ClearForceHandlers();
   RegisterForceHandlers();
   EXPECT_EQ(FindForceHandler("\\System\\Admin String"), &CheckWorkPassword);
   EXPECT_EQ(FindForceHandler("\\System\\Randam ID"), &KeepExistingValue);
-  EXPECT_EQ(FindForceHandler("\\System\\randam id"), nullptr);
+  EXPECT_EQ(FindForceHandler("\\SYSTEM\\randam id"), &KeepExistingValue);
 }
 
 }  // namespace

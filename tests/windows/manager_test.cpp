@@ -235,6 +235,12 @@ TEST(ForceItems, FilterByGroupPrefix) {
   // Nothing forced and nothing under the prefix: 1.
   manage.forceOperations = {{"\\System\\C", 0, nullptr}};
   EXPECT_EQ(manage.FilterForceItems("\\TEXT\\", out), 1);
+  // The group named without its closing backslash is the whole group too, forced items elsewhere
+  // or not.
+  manage.forceOperations = {{"\\System\\C", 1, nullptr}, {"\\text", 0, nullptr}, {"\\TEXT\\Font", 1, nullptr}};
+  out = {{"stale", 0, nullptr}};
+  EXPECT_EQ(manage.FilterForceItems("\\TEXT\\", out), 1);
+  EXPECT_TRUE(out.empty());
 }
 
 TEST(ForceItems, RegistrySelectionKeepsItsFirstValueAndEquipmentOneGetsHandlers) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "core/binary_file.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/force_context_win.h"
+#include "fixtures/registry_denial.h"
 #include "fixtures/temp_dir.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/log_file.h"
@@ -186,6 +188,34 @@ TEST_F(RegistryRestoreTest, AKeyThatCannotBeCreatedFailsAndTheRestGoesOn) {
   EXPECT_EQ(RestoreRegistryRecords(kSystemKey, section, {}, 2, 0, &log), 0);
   EXPECT_TRUE(Read(kSystemKey, "Good"));
   EXPECT_NE(LogText().find(",ﾚｼﾞｽﾄﾘ設定ｴﾗｰ " + kSystemKey + "\\" + tooLong + "\\v\r\n"), std::string::npos);
+}
+
+// "Default Directories" never takes the file's value: the set reads it before it writes the System
+// group and puts it back after. One that is there but cannot be read is not taken for an absent
+// one (which would be deleted): the group fails before anything of it is written.
+TEST_F(RegistryRestoreTest, DefaultDirectoriesThatCannotBeReadFailsTheSystemGroupFirst) {
+  ASSERT_TRUE(log.Create(logPath));
+  ASSERT_TRUE(win::RegistryKey::Create(HKEY_CURRENT_USER, kSystemKey).SetString("Default Directories", "C:\\current"));
+  TavoraManage manage;
+  manage.version = {"6.00", kVersionKey, 0};
+  manage.registrySelections[0] = kRegistryWhole;
+  const std::vector<RestoreKeyRecord> section = {
+      {"\\System", {{"Default Directories", REG_SZ, Sz("C:\\file")}, {"Name", REG_SZ, Sz("file")}}}};
+  {
+    fixtures::ValuesUnreadable unreadable(kSystemKey);
+    ASSERT_TRUE(unreadable.Denied());
+    EXPECT_FALSE(manage.RestoreSystemGroup(section, &log));
+  }
+  EXPECT_EQ(Read(kSystemKey, "Default Directories")->data, Sz("C:\\current"));
+  EXPECT_FALSE(Read(kSystemKey, "Name"));
+  const std::string text = LogText();
+  EXPECT_NE(text.find(",ﾚｼﾞｽﾄﾘ設定ｴﾗｰ " + kSystemKey + "\\Default Directories\r\n"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "nothing else was tried:\n" << text;
+
+  // Readable, it is put back over the file's value.
+  EXPECT_TRUE(manage.RestoreSystemGroup(section, &log));
+  EXPECT_EQ(Read(kSystemKey, "Default Directories")->data, Sz("C:\\current"));
+  EXPECT_EQ(Read(kSystemKey, "Name")->data, Sz("file"));
 }
 
 // Writes the version key tree into an environment file the way a save does.

@@ -60,6 +60,7 @@ class ZentorRestoreTest : public ::testing::Test {
     folder(SystemFolder::TempFolder, "Temp");
     folder(SystemFolder::CommonDocumentFolder, "Documents");
     folder(SystemFolder::UserDocumentFolder, "MyDocuments");
+    folder(SystemFolder::UserAppDataFolder, "AppData");  // the undo snapshots' folder
     {
       std::ofstream list(dir.path() / "Program" / "ZentorEqup.Nms", std::ios::binary);
       for (int line = 1; line <= 33; ++line) list << "\r\n";
@@ -77,8 +78,8 @@ class ZentorRestoreTest : public ::testing::Test {
     manage.version.appKeyPath = kVersionKey;
     manage.environmentFile = envFile;
     ASSERT_EQ(manage.CheckEnvironmentFile(envFile, "", manage.fileVersionText), 1);
-    manage.zentorRestore = true;
     manage.commandLine = true;
+    win::RegistryKey::Create(HKEY_CURRENT_USER, kVersionKey);
     manage.selectedEquipments[0] = true;
     manage.registrySelections[0] = kRegistryWhole;
   }
@@ -130,7 +131,7 @@ TEST_F(ZentorRestoreTest, WithoutRegistryDataTheTableIsLoadedButNotSavedAndEvery
   WriteTable();
   manage.selectedEquipments[0] = false;  // no equipment chosen: the outlines are prepared all the same
   manage.restoreKinds = kDataFiles;
-  ASSERT_TRUE(manage.RestoreZentorEnvironment(envFile, nullptr));
+  ASSERT_TRUE(manage.RestoreEnvironment());
   EXPECT_EQ(SavedTables(), std::vector<std::string>{});
   EXPECT_EQ(Value(kEquipmentKey, "Conversion Table"), "(absent)");
   EXPECT_EQ(Value(kVersionKey + "\\System", "Mode"), "(absent)");
@@ -156,7 +157,7 @@ TEST_F(ZentorRestoreTest, AttributeDisplayModeAndTheSavedTablesName) {
     manage.selectedFileItems.clear();
     if (c.attrDispSelected) manage.selectedFileItems.push_back({"AttrDisp.xml", FolderType::CommonAppData});
     manage.versionShift = c.versionShift;
-    ASSERT_TRUE(manage.RestoreZentorEnvironment(envFile, nullptr)) << c.name;
+    ASSERT_TRUE(manage.RestoreEnvironment()) << c.name;
     const std::string saved = ReadAll(root + "Common\\Table\\" + c.name);
     EXPECT_NE(saved.find(c.mode + "\r\n"), std::string::npos) << c.name << "\n" << saved;
     EXPECT_NE(saved.find("source\t2.10\r\n"), std::string::npos) << saved;
@@ -175,7 +176,7 @@ TEST_F(ZentorRestoreTest, AWholeSetConvertsTheRegistryAndSetsThePasswordFileAndF
   }
   {
     TavoraManage& m = manage;
-    ASSERT_TRUE(m.RestoreZentorEnvironment(envFile, nullptr));
+    ASSERT_TRUE(m.RestoreEnvironment());
     m.delayedCopies.RunDelayCopies();
   }
   // Registry items under their current names; a renamed and a dropped value; untouched groups.
@@ -213,7 +214,7 @@ TEST_F(ZentorRestoreTest, TheConversionContextAnswersFromTheTable) {
   BCN_CCnvZentorTavora table(false);
   std::string path;
   ASSERT_TRUE(manage.LoadConversionTable(table, path));
-  BFL_CTavoraRestoreZentor restore(kVersionKey, "2.10", envFile, {}, 2, table, 1, nullptr);
+  BFL_CTavoraRestoreZentor restore("2.10", table, 1);
   PLANOX_CONVERSION_CONTEXT* context = restore.ConversionContext();
   EXPECT_EQ(context->size, sizeof(PLANOX_CONVERSION_CONTEXT));
   EXPECT_EQ(context->attributeDisplayMode, 1u);
