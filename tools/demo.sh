@@ -32,7 +32,8 @@ appdata=$(run cmd /c 'echo %APPDATA%' | tr -d '\r')
 frames="$(run winepath -u "$appdata\\VEVUDAZ\\PLANOX" | tr -d '\r')"
 framedump() { run "$tree/tools/framedump.exe" "$appdata\\VEVUDAZ\\PLANOX\\$1" "${@:2}" | utf8; }
 applications() { framedump "$1" | sed -n 's/^application \([0-9]*\) .*/\1/p' | paste -sd ' '; }
-echo "== the user's frame file (SAMPLE.FRM): applications $(applications SAMPLE.FRM); the basic part holds customisations of every kind"
+echo "== the user's frame file (SAMPLE.FRM): applications $(applications SAMPLE.FRM)"
+echo "-- the basic part: customisations of every kind"
 framedump SAMPLE.FRM 1
 
 echo "== change the installation: a registry value, a data file, and the frame file's basic part back to plain"

@@ -62,6 +62,7 @@ class FrameFileImage {
 // Writes `entry` as entry `application` of the frame file at `path`, keeping the other entries
 // and rebuilding the directory; the file's head takes `version`. Only a file that does not exist
 // is started anew. False, with the file left as it was, when the entry is empty, the file exists
-// but cannot be read, or its old entries are not all there.
+// but cannot be read, or its old entries are not all there. The file is rewritten in place: for
+// tools and fixtures; a set builds a FrameFileImage and puts the file in place whole.
 bool WriteFrameEntry(const std::string& path, int application, std::span<const std::uint8_t> entry,
                      const BCM_CVersion& version);

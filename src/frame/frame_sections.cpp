@@ -78,8 +78,8 @@ bliCAEAR<FramePair> ReadPairs(ArchiveReader& in, FrameReadBudget* budget) {
 
 // What one toolbar costs as a record of its own: the object, its place in the toolbar lists and
 // in the lookup of ids while a section is read.
-constexpr std::size_t kToolBarCost =
-    FrameReadBudget::OnHeap<CSysToolBar>() + 2 * FrameReadBudget::InArray<ToolBarRef>() + FrameReadBudget::kHeapOverhead;
+constexpr std::size_t kToolBarCost = FrameReadBudget::OnHeap<CSysToolBar>() +
+                                     2 * FrameReadBudget::InArray<ToolBarRef>() + FrameReadBudget::kHeapOverhead;
 
 }  // namespace
 
@@ -366,8 +366,9 @@ bool BFR_CSysFrameManager::DecodeCommandSection(std::span<const std::uint8_t> se
     // The command, its place in the list and in the lookup by id, its sort key kept aside, and
     // its texts.
     Charge(2 * FrameReadBudget::InArray<FrameCommandEntry>() + FrameReadBudget::kHeapOverhead +
-           FrameReadBudget::InArray<std::pair<std::string, char>>() + read.firstText.size() + read.secondText.size() +
-           2 * read.sortText.size() + read.firstPresentation.valueText.size() + read.secondPresentation.valueText.size());
+           FrameReadBudget::InArray<std::pair<std::string, char>>() + read.firstText.size() +
+           read.secondText.size() + 2 * read.sortText.size() + read.firstPresentation.valueText.size() +
+           read.secondPresentation.valueText.size());
     read.pairs = ReadPairs(in, budget_);
     if (auto found = commandById.find(id); found != commandById.end()) {
       // A repeated record updates the first command with that id; it keeps its place.

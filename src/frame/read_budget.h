@@ -22,7 +22,8 @@ class FrameReadBudget {
   static constexpr std::size_t kAllowance = std::size_t{4} << 20;
 
   explicit FrameReadBudget(std::size_t storedSize)
-      : left_(storedSize > (kLimit - kAllowance) / kPerStoredByte ? kLimit : storedSize * kPerStoredByte + kAllowance) {}
+      : left_(storedSize > (kLimit - kAllowance) / kPerStoredByte ? kLimit
+                                                                  : storedSize * kPerStoredByte + kAllowance) {}
 
   void Charge(std::size_t bytes) {
     if (bytes > left_) throw FrameDataTooLarge();

@@ -37,8 +37,8 @@ bool ReplaceFileWhole(const std::string& target, std::span<const std::uint8_t> b
   if (!folder.empty() && lfileCheckPath(folder) == -1 && !lfileCreateSubDir(folder)) return false;
   const std::string staged = staging::NameBeside(target);
   staging::Note(staged);
-  if (WriteAndFlush(staged, bytes) &&
-      MoveFileExW(win::Wide(staged).c_str(), win::Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (WriteAndFlush(staged, bytes) && MoveFileExW(win::Wide(staged).c_str(), win::Wide(target).c_str(),
+                                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
   DeleteFileW(win::Wide(staged).c_str());
   return false;

@@ -176,7 +176,9 @@ class FrameSetTest : public ::testing::Test {
 
   static std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
   static bool Exists(const std::string& path) { return Installation::FileExists(path); }
-  std::string Report() const { return Installation::ReadFile(installation_.UserDocumentFolder() + "Tavora_preview.csv"); }
+  std::string Report() const {
+    return Installation::ReadFile(installation_.UserDocumentFolder() + "Tavora_preview.csv");
+  }
 
   Installation installation_;
   std::string file_, userFrame_, sample_;
@@ -268,7 +270,8 @@ TEST_F(FrameSetTest, AFrameFileThatCannotBeWrittenChangesNothing) {
     EXPECT_EQ(FrameName(), "SAMPLE.FRM");
     EXPECT_TRUE(Installation::ReadFile(sample_) == before);
     EXPECT_EQ(Installation::ReadFile(userFrame_), "in the way");
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(installation_.UserAppDataFolder()))))
+    const std::filesystem::path folder(win::Wide(installation_.UserAppDataFolder()));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
       EXPECT_EQ(entry.path().filename().wstring().find(L".saving"), std::wstring::npos) << entry.path().string();
   }
 }
@@ -298,9 +301,11 @@ TEST_F(FrameSetTest, PreviewNamesTheEntriesKeptAndARepeatedSetChangesNothing) {
   ChangeAfterTheSave(sample_);
   EXPECT_EQ(Run(SetArguments() + " /preview"), 9u);
   std::string report = Report();
-  for (const std::string& event : std::vector<std::string>{"frame merged 1 context menu", "frame merged 1 toolbar positions", "frame kept 3",
-                                   "frame kept 16", "frame file written " + userFrame_,
-                                   "registry changed " + kVersionKey + "\\General\\Frame Name = \"\"SAMPLE.FRM\"\" -> \"\"" + UserFrameName()})
+  const std::vector<std::string> planned = {
+      "frame merged 1 context menu", "frame merged 1 toolbar positions", "frame kept 3", "frame kept 16",
+      "frame file written " + userFrame_,
+      "registry changed " + kVersionKey + "\\General\\Frame Name = \"\"SAMPLE.FRM\"\" -> \"\"" + UserFrameName()};
+  for (const std::string& event : planned)
     EXPECT_NE(report.find(event), std::string::npos) << event << "\n" << report;
   EXPECT_FALSE(Exists(userFrame_));
 
@@ -308,8 +313,9 @@ TEST_F(FrameSetTest, PreviewNamesTheEntriesKeptAndARepeatedSetChangesNothing) {
   const std::string written = Installation::ReadFile(userFrame_);
   EXPECT_EQ(Run(SetArguments() + " /preview"), 0u);
   report = Report();
-  for (const std::string& event :
-       std::vector<std::string>{"frame file kept " + userFrame_, "registry unchanged " + kVersionKey + "\\General\\Frame Name"})
+  const std::vector<std::string> unchanged = {"frame file kept " + userFrame_,
+                                              "registry unchanged " + kVersionKey + "\\General\\Frame Name"};
+  for (const std::string& event : unchanged)
     EXPECT_NE(report.find(event), std::string::npos) << event << "\n" << report;
   EXPECT_EQ(Run(SetArguments()), 0u);
   EXPECT_TRUE(Installation::ReadFile(userFrame_) == written);

@@ -423,7 +423,8 @@ TEST_F(FrameVerUpTest, CommonPartOnlyAfterASharingApplicationWasWritten) {
 TEST_F(FrameVerUpTest, TheNewFrameFileCarriesTheOtherEntriesOver) {
   std::vector<std::unique_ptr<BFR_CSysFrameManager>> currentFrames;
   for (int application : {1, 2, 3, kEquipment, 16})
-    currentFrames.push_back(Saved(application, [](BFR_CSysFrameManager& f) { f.Shortcuts()->push_back({kCtrl, 'Q', 0x8101}); }));
+    currentFrames.push_back(
+        Saved(application, [](BFR_CSysFrameManager& f) { f.Shortcuts()->push_back({kCtrl, 'Q', 0x8101}); }));
   std::vector<const BFR_CSysFrameManager*> pointers;
   for (const auto& frame : currentFrames) pointers.push_back(frame.get());
   const FrameFileImage current = ImageOf(FrameImage(pointers));

@@ -20,8 +20,8 @@ sample_build() {  # tree, build type, more targets...
   cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$tree.configure.log" 2>&1 ||
     { cat "$tree.configure.log"; exit 1; }
-  cmake --build "$tree" -j "$(nproc)" --target tavora sample_installation planox_base_program "$@" >"$tree.build.log" 2>&1 ||
-    { tail -50 "$tree.build.log"; exit 1; }
+  cmake --build "$tree" -j "$(nproc)" --target tavora sample_installation planox_base_program "$@" \
+    >"$tree.build.log" 2>&1 || { tail -50 "$tree.build.log"; exit 1; }
 }
 
 sample_session() {  # prefix folder
