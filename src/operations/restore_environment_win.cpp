@@ -53,6 +53,7 @@ bool TavoraManage::RestoreEnvironmentSteps() {
   zentorRestore = kind == 1;
   // Nothing changes unless what the set may change has been saved to take it back.
   if (!TakeSetSnapshot(file, log)) return false;
+  NoteFrameFileBeforeSet();
   if (kind == 1) {
     // The older standard line: its registry data and attributes go through the conversion table.
     return RestoreZentorEnvironment(file, log);

@@ -46,7 +46,14 @@ bool TavoraManage::PlanFrameData(const std::string& file, FrameDataPlan& plan, s
     why = "the section cannot be read";
     return false;
   }
-  if (FindFrameFile(plan.currentPath) == win::RegistryRead::Failed) {
+  win::RegistryRead found = win::RegistryRead::Absent;
+  if (frameFileBeforeSet_) {
+    found = frameFileBeforeSet_->read;
+    plan.currentPath = frameFileBeforeSet_->path;
+  } else {
+    found = FindFrameFile(plan.currentPath);
+  }
+  if (found == win::RegistryRead::Failed) {
     why = "\"Frame Name\" cannot be read";
     return false;
   }
@@ -69,6 +76,12 @@ bool TavoraManage::PlanFrameData(const std::string& file, FrameDataPlan& plan, s
     return false;
   }
   return true;
+}
+
+void TavoraManage::NoteFrameFileBeforeSet() {
+  NotedFrameFile noted;
+  noted.read = FindFrameFile(noted.path);
+  frameFileBeforeSet_ = noted;
 }
 
 bool TavoraManage::RestoreFrameData(const std::string& file) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -132,6 +133,9 @@ class TavoraManage : public ManageState {
   // be carried out: the saved frame data cannot be read or is damaged, or the current frame file
   // cannot be read or its entries are not all there.
   bool PlanFrameData(const std::string& file, FrameDataPlan& plan, std::string& why);
+  // Notes the frame file that "Frame Name" names as a set begins, before its registry data may
+  // name another: the set's frame data step starts from it, as its preview does.
+  void NoteFrameFileBeforeSet();
   bool RestorePasswordFile(const std::string& file, bool converting);
   bool RestoreFileData(const std::string& file, bool initialise, TavoraLogFile* log);
   bool SetRegistrySelection(int number, std::uint32_t value, const std::vector<std::string>& items, bool force);
@@ -215,6 +219,12 @@ class TavoraManage : public ManageState {
   // format or CP932 cannot hold.
   std::vector<std::string> registryLeftOut_;
   std::string snapshotFailure_;  // what the last snapshot that failed could not save
+  // The frame file as the running set began (NoteFrameFileBeforeSet), and how it was found.
+  struct NotedFrameFile {
+    win::RegistryRead read = win::RegistryRead::Absent;
+    std::string path;
+  };
+  std::optional<NotedFrameFile> frameFileBeforeSet_;
 };
 
 extern TavoraManage g_manage;

@@ -246,6 +246,28 @@ TEST_F(FrameSetTest, CustomisationsComeBackAfterTheFrameFileWasRemoved) {
   EXPECT_FALSE(written.LoadFromFile(3, userFrame_)) << "no current frame file: nothing else to carry over";
 }
 
+// A set of registry data and frame data: the registry data names the frame file of the save
+// ("SAMPLE.FRM", gone since), but the frame data step starts from the frame file the user had
+// when the set began.
+TEST_F(FrameSetTest, RegistryDataSetFirstDoesNotChangeTheFrameFileCarriedOver) {
+  installation_.WriteDefinition(
+      "app 1\n"
+      "group General default\n"
+      "  reg \\General\n");
+  Save();
+  const std::string mine = installation_.UserAppDataFolder() + "MINE.FRM";
+  ASSERT_TRUE(MoveFileW(win::Wide(sample_).c_str(), win::Wide(mine).c_str()));
+  installation_.SetFrameName("6.00", "MINE.FRM");
+  const std::string before = ChangeAfterTheSave(mine);
+  EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore fr"), 0u);
+  ASSERT_EQ(FrameName(), UserFrameName());
+  const FrameFileImage current = ImageOf(before), after = ImageOf(Installation::ReadFile(userFrame_));
+  for (int application : {3, 16}) {
+    EXPECT_FALSE(EntryOf(after, application).empty()) << application;
+    EXPECT_TRUE(EntryOf(after, application) == EntryOf(current, application)) << application;
+  }
+}
+
 // The new frame file cannot be put in place: the step fails with its message and exit code 7,
 // and the frame file, "Frame Name" and the file in the way are as they were, with nothing left
 // beside them.
