@@ -12,6 +12,7 @@
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/temp_dir.h"
 #include "frame/frame_verup.h"
+#include "operations/staging_record.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/system_object.h"
 #include "win/registry.h"
@@ -38,6 +39,8 @@ class FrameRestoreTest : public ::testing::Test {
     userAppData_ = WindowsPath(dir_.File(""));
     if (userAppData_.back() != '\\') userAppData_ += '\\';
     BGB_sCSys.PathData().Set(SystemFolder::UserAppDataFolder, userAppData_);
+    // The staging record of the frame files put in place lies in the test's folder too.
+    BGB_sCSys.PathData().Set(SystemFolder::TempFolder, text::WithTrailingBackslash(WindowsPath(staging_.File(""))));
     manage_.version = {"6.00", kVersionKey, 0};
     // Equipment 4's program is this test program, which carries no frame data; it lies in the
     // build tree's tests\windows\, the fixture programs in its fixtures\programs\.
@@ -53,6 +56,7 @@ class FrameRestoreTest : public ::testing::Test {
     manage_.fileVersionText = "6.00";
   }
   void TearDown() override {
+    staging::ForgetMine();
     win::DeleteKeyTree(HKEY_CURRENT_USER, kVendorKey);
     BGB_sCSys.PathData().InitPathData(1);
   }
@@ -84,7 +88,7 @@ class FrameRestoreTest : public ::testing::Test {
     return name;
   }
 
-  TempDir dir_;
+  TempDir dir_, staging_;
   std::string userAppData_;
   TavoraManage manage_;
 };
