@@ -23,30 +23,14 @@ build=${TAVORA_BUILD:-$root/build}
 bench="$build/save-bench"
 text_mb=${1:-100} binary_mb=${2:-100} big_mb=${3:-1024} wizard_rounds=${4:-3}
 mkdir -p "$bench"
+. "$root/tools/sample/sample_installation.sh"
 
-cmake -S "$root" -B "$build/win64-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORA_BENCH=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$build/win64-release.configure.log" 2>&1 ||
-  { cat "$build/win64-release.configure.log"; exit 1; }
-cmake --build "$build/win64-release" -j "$(nproc)" --target tavora sample_installation planox_base_program defgen \
-  wizard_run >/dev/null
-release="$build/win64-release"
-tavora_exe=$(find "$release" -name Tavora.exe -path '*app*' | head -1)
-sample_exe=$(find "$release" -name sample_installation.exe | head -1)
-defgen_exe=$(find "$release" -name defgen.exe | head -1)
-planox_exe=$(find "$release" -name Planox.exe -path '*programs*' | head -1)
-wizard_exe=$(find "$release" -name wizard_run.exe | head -1)
-
-run() { "$root/tools/wine/run" "$bench" "$@"; }
-session() { "$root/tools/wine/session" "$1" "$bench" >/dev/null; }
-trap 'session stop' EXIT
-session start
-
-drive_c="$bench/wineprefix/drive_c"
-program="$drive_c/Planox/Program"
-rm -rf "$program" "$drive_c/bench-source"
-mkdir -p "$program"
-cp "$tavora_exe" "$planox_exe" "$program/"
-run "$sample_exe" 'C:\Planox\Program\' >/dev/null
+sample_build win64-release Release -DTAVORA_BENCH=ON defgen wizard_run
+defgen_exe="$tree/tools/defgen.exe"
+wizard_exe=$(find "$tree" -name wizard_run.exe | head -1)
+sample_session "$bench"
+rm -rf "$bench/wineprefix/drive_c/bench-source"
+sample_lay_out >/dev/null
 
 # The data sets lie in C:\bench-source\<set> (the reference, and xcopy's source); the product's
 # common documents folder gets a copy under Bench\<set>, which the definition names folder by

@@ -13,27 +13,11 @@ build=${TAVORA_BUILD:-$root/build}
 bench="$build/set-calls"
 files=${1:-100}
 mkdir -p "$bench"
+. "$root/tools/sample/sample_installation.sh"
 
-cmake -S "$root" -B "$build/win64-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$build/win64-release.configure.log" 2>&1 ||
-  { cat "$build/win64-release.configure.log"; exit 1; }
-cmake --build "$build/win64-release" -j "$(nproc)" --target tavora sample_installation planox_base_program >/dev/null
-release="$build/win64-release"
-tavora_exe=$(find "$release" -name Tavora.exe -path '*app*' | head -1)
-sample_exe=$(find "$release" -name sample_installation.exe | head -1)
-planox_exe=$(find "$release" -name Planox.exe -path '*programs*' | head -1)
-
-run() { "$root/tools/wine/run" "$bench" "$@"; }
-session() { "$root/tools/wine/session" "$1" "$bench" >/dev/null; }
-trap 'session stop' EXIT
-session start
-
-drive_c="$bench/wineprefix/drive_c"
-program="$drive_c/Planox/Program"
-rm -rf "$program"
-mkdir -p "$program"
-cp "$tavora_exe" "$planox_exe" "$program/"
-run "$sample_exe" 'C:\Planox\Program\' >/dev/null
+sample_build win64-release Release
+sample_session "$bench"
+sample_lay_out >/dev/null
 # The sample's definition saves CommonDocument\Drawings\*.dwg.
 drawings="$drive_c/users/Public/Documents/PLANOX/Drawings"
 # Tavora.exe's own code lies in its image, from 0x140000000 on.

@@ -23,6 +23,18 @@ int main(int argc, char** argv) {
       ok &= WriteFileBytes((root / "frame_entry" / name).string(), frame.Serialize());
     }
   }
+  // Entries whose stored counts ask for far more memory than their size allows: each is refused,
+  // and mutations of them probe the readers' memory bound.
+  const struct {
+    AmplifyingFrameData kind;
+    const char* name;
+    std::size_t size;
+  } amplifying[] = {{AmplifyingFrameData::ToolBoxPages, "amplifying_pages", 128 << 10},
+                    {AmplifyingFrameData::ToolBarButtons, "amplifying_buttons", 512 << 10},
+                    {AmplifyingFrameData::SharedSubmenu, "amplifying_submenu", 128 << 10},
+                    {AmplifyingFrameData::Commands, "amplifying_commands", 128 << 10}};
+  for (const auto& a : amplifying)
+    ok &= WriteFileBytes((root / "frame_entry" / a.name).string(), MakeAmplifyingFrameEntry(a.kind, a.size));
   Menu sub;
   sub.Append(0, 40001, "&Open");
   sub.Append(0x800, 0, "");

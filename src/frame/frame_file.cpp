@@ -27,17 +27,20 @@ BFL_StdHead StdHeadOf(std::span<const std::uint8_t> image) {
   return head;
 }
 
-bool TakeEntry(std::span<const std::uint8_t> image, int application, const BFL_StdHead& head, FrameEntryData& out) {
-  if (application < 1 || application > kFrameFileSlots) return false;
+FrameEntryRead TakeEntry(std::span<const std::uint8_t> image, int application, const BFL_StdHead& head,
+                         FrameEntryData& out) {
+  if (application < 1 || application > kFrameFileSlots) return FrameEntryRead::Absent;
   Slot slot = DirectorySlot(image, application - 1);
-  if (slot.size == 0) return false;
+  if (slot.size == 0) return FrameEntryRead::Absent;
   std::uint64_t start = kFrameFileHeadSize + std::uint64_t{slot.offset};
-  if (start > image.size() || slot.size > image.size() - start) return false;
+  if (start > image.size() || slot.size > image.size() - start) return FrameEntryRead::Damaged;
   auto entry = image.subspan(static_cast<std::size_t>(start), slot.size);
   out.bytes.assign(entry.begin(), entry.end());
   out.version = head.Version();
-  return true;
+  return FrameEntryRead::Read;
 }
+
+bool IsFrameHead(const BFL_StdHead& head) { return bfileCheckHead(head, kFileKindFrame, 0, nullptr, nullptr, 0) != 0; }
 
 }  // namespace
 
@@ -45,58 +48,83 @@ bool ReadFrameEntryFromFile(const std::string& path, int application, FrameEntry
   std::vector<std::uint8_t> image;
   if (!ReadFileBytes(path, image) || image.size() < kFrameFileHeadSize) return false;
   BFL_StdHead head = StdHeadOf(image);
-  if (!bfileCheckHead(head, kFileKindFrame, 0, nullptr, nullptr, 0)) return false;
-  return TakeEntry(image, application, head, out);
+  return IsFrameHead(head) && TakeEntry(image, application, head, out) == FrameEntryRead::Read;
+}
+
+FrameEntryRead FindFrameEntryInImage(std::span<const std::uint8_t> image, int application, FrameEntryData& out) {
+  if (image.size() < kFrameFileHeadSize) return FrameEntryRead::Damaged;
+  BFL_StdHead head = StdHeadOf(image);
+  const bool accepted = head.ProductCode() == kOldProductCode ? head.FileKind() == kFileKindFrame : IsFrameHead(head);
+  return accepted ? TakeEntry(image, application, head, out) : FrameEntryRead::Damaged;
 }
 
 bool ReadFrameEntryFromImage(std::span<const std::uint8_t> image, int application, FrameEntryData& out) {
-  if (image.size() < kFrameFileHeadSize) return false;
-  BFL_StdHead head = StdHeadOf(image);
-  bool accepted = head.ProductCode() == kOldProductCode
-                      ? head.FileKind() == kFileKindFrame
-                      : bfileCheckHead(head, kFileKindFrame, 0, nullptr, nullptr, 0) != 0;
-  return accepted && TakeEntry(image, application, head, out);
+  return FindFrameEntryInImage(image, application, out) == FrameEntryRead::Read;
+}
+
+bool FrameFileImage::Load(std::span<const std::uint8_t> file) {
+  *this = FrameFileImage();
+  if (file.size() < kFrameFileHeadSize) return true;  // taken as a head of zeros: no entries
+  std::uint64_t total = 0;
+  for (int i = 0; i < kFrameFileSlots; ++i) total += DirectorySlot(file, i).size;
+  if (total > file.size() - kFrameFileHeadSize) return false;
+  // The entries are the block of that many bytes after the head; each slot's bytes must lie in it.
+  auto block = file.subspan(kFrameFileHeadSize, static_cast<std::size_t>(total));
+  for (int i = 0; i < kFrameFileSlots; ++i) {
+    const Slot slot = DirectorySlot(file, i);
+    if (slot.size == 0) continue;
+    if (slot.offset > block.size() || slot.size > block.size() - slot.offset) {
+      *this = FrameFileImage();
+      return false;
+    }
+    auto entry = block.subspan(slot.offset, slot.size);
+    entries_[static_cast<std::size_t>(i)].assign(entry.begin(), entry.end());
+  }
+  const BFL_StdHead head = StdHeadOf(file);
+  frameHead_ = IsFrameHead(head);
+  version_ = head.Version();
+  return true;
+}
+
+std::span<const std::uint8_t> FrameFileImage::Entry(int application) const {
+  if (application < 1 || application > kFrameFileSlots) return {};
+  return entries_[static_cast<std::size_t>(application - 1)];
+}
+
+bool FrameFileImage::SetEntry(int application, std::vector<std::uint8_t> entry, const BCM_CVersion& version) {
+  if (application < 1 || application > kFrameFileSlots || entry.empty()) return false;
+  entries_[static_cast<std::size_t>(application - 1)] = std::move(entry);
+  version_ = version;
+  frameHead_ = true;
+  return true;
+}
+
+std::vector<std::uint8_t> FrameFileImage::Bytes() const {
+  std::vector<std::uint8_t> image(kFrameFileHeadSize, 0);
+  std::uint32_t offset = 0;
+  for (int i = 0; i < kFrameFileSlots; ++i) {
+    const std::vector<std::uint8_t>& entry = entries_[static_cast<std::size_t>(i)];
+    bytes::PutU32(image.data() + kDirectoryOffset + 8 * i, offset);
+    bytes::PutU32(image.data() + kDirectoryOffset + 8 * i + 4, static_cast<std::uint32_t>(entry.size()));
+    image.insert(image.end(), entry.begin(), entry.end());
+    offset += static_cast<std::uint32_t>(entry.size());
+  }
+  BFL_StdHead head;
+  bfileSetHead(head, kFileKindFrame, 1);
+  head.SetVersion(version_);
+  std::memcpy(image.data(), head.bytes.data(), head.bytes.size());
+  return image;
 }
 
 bool WriteFrameEntry(const std::string& path, int application, std::span<const std::uint8_t> entry,
                      const BCM_CVersion& version) {
-  if (application < 1 || application > kFrameFileSlots || entry.empty()) return false;
   std::vector<std::uint8_t> old;
   // Only a file that is not there starts anew: one that cannot be read holds the other
   // applications' entries, which a rewrite would lose.
   const FileRead read = ReadExistingFileBytes(path, old);
   if (read == FileRead::Failed) return false;
-  if (read == FileRead::Missing) old.clear();
-  if (old.size() < kFrameFileHeadSize) old.assign(kFrameFileHeadSize, 0);
-
-  std::span<const std::uint8_t> oldImage(old);
-  std::uint64_t oldTotal = 0;
-  for (int i = 0; i < kFrameFileSlots; ++i) oldTotal += DirectorySlot(oldImage, i).size;
-  if (oldTotal > old.size() - kFrameFileHeadSize) return false;
-  // The old entries are the block of that many bytes after the head; each slot's bytes must lie in it.
-  auto oldBlock = oldImage.subspan(kFrameFileHeadSize, static_cast<std::size_t>(oldTotal));
-
-  std::vector<std::uint8_t> image(kFrameFileHeadSize, 0);
-  std::uint32_t offset = 0;
-  for (int i = 0; i < kFrameFileSlots; ++i) {
-    std::span<const std::uint8_t> data;
-    if (i == application - 1) {
-      data = entry;
-    } else {
-      Slot slot = DirectorySlot(oldImage, i);
-      if (slot.size != 0) {
-        if (slot.offset > oldBlock.size() || slot.size > oldBlock.size() - slot.offset) return false;
-        data = oldBlock.subspan(slot.offset, slot.size);
-      }
-    }
-    bytes::PutU32(image.data() + kDirectoryOffset + 8 * i, offset);
-    bytes::PutU32(image.data() + kDirectoryOffset + 8 * i + 4, static_cast<std::uint32_t>(data.size()));
-    image.insert(image.end(), data.begin(), data.end());
-    offset += static_cast<std::uint32_t>(data.size());
-  }
-  BFL_StdHead head;
-  bfileSetHead(head, kFileKindFrame, 1);
-  head.SetVersion(version);
-  std::memcpy(image.data(), head.bytes.data(), head.bytes.size());
-  return WriteFileBytes(path, image);
+  FrameFileImage image;
+  if (!image.Load(old)) return false;
+  if (!image.SetEntry(application, {entry.begin(), entry.end()}, version)) return false;
+  return WriteFileBytes(path, image.Bytes());
 }

@@ -6,6 +6,7 @@
 //   192       the entries, back to back in slot order
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,12 +25,44 @@ struct FrameEntryData {
 // Entry `application` (1 to 16) of the frame file at `path`; false when the file cannot be read,
 // its head is not a frame file head, the slot is empty or the entry is not all there.
 bool ReadFrameEntryFromFile(const std::string& path, int application, FrameEntryData& out);
-// The same from a whole frame file in memory; a head of the older product code "PLXSTD" is
-// accepted by its file kind alone.
+
+// What a whole frame file in memory holds for one application: its entry, no entry (an empty
+// slot), or damage (too short for a head, not a frame file head, an entry not all there).
+enum class FrameEntryRead { Read, Absent, Damaged };
+// Entry `application` of a whole frame file in memory; a head of the older product code
+// "PLXSTD" is accepted by its file kind alone.
+FrameEntryRead FindFrameEntryInImage(std::span<const std::uint8_t> image, int application, FrameEntryData& out);
+// The same, true only for an entry read.
 bool ReadFrameEntryFromImage(std::span<const std::uint8_t> image, int application, FrameEntryData& out);
+
+// The entries of a frame file, slot by slot: an existing file's, replaced one by one, then
+// written out whole. The written file's head is new (file kind 7) and takes the version of the
+// entry set last; the entries lie back to back in slot order.
+class FrameFileImage {
+ public:
+  // Takes the entries of a frame file's bytes; fewer than 192 bytes hold none. False, with the
+  // image empty, when the entries its directory lists are not all there (their sizes add up past
+  // the end of the file, or a slot lies outside the block they make).
+  bool Load(std::span<const std::uint8_t> file);
+  // Whether the loaded head is a frame file head: only then are its entries frame data to read.
+  bool HasFrameHead() const { return frameHead_; }
+  const BCM_CVersion& Version() const { return version_; }
+  // Entry `application` (1 to 16); empty when the slot is.
+  std::span<const std::uint8_t> Entry(int application) const;
+  // False for an application out of range or an empty entry.
+  bool SetEntry(int application, std::vector<std::uint8_t> entry, const BCM_CVersion& version);
+  std::vector<std::uint8_t> Bytes() const;
+
+ private:
+  std::array<std::vector<std::uint8_t>, kFrameFileSlots> entries_;
+  BCM_CVersion version_;
+  bool frameHead_ = false;
+};
+
 // Writes `entry` as entry `application` of the frame file at `path`, keeping the other entries
 // and rebuilding the directory; the file's head takes `version`. Only a file that does not exist
 // is started anew. False, with the file left as it was, when the entry is empty, the file exists
-// but cannot be read, or its old entries are not all there.
+// but cannot be read, or its old entries are not all there. The file is rewritten in place: for
+// tools and fixtures; a set builds a FrameFileImage and puts the file in place whole.
 bool WriteFrameEntry(const std::string& path, int application, std::span<const std::uint8_t> entry,
                      const BCM_CVersion& version);

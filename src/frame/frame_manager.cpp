@@ -171,50 +171,57 @@ void BFR_CSysFrameManager::CopyCommandsFrom(const BFR_CSysFrameManager& other) {
   }
 }
 
-namespace {
-
-// The boundary of the frame data readers: data that ends early is a failure like any other.
+// The boundary of the frame data readers: data that ends early, or that asks for more memory
+// than its size allows, is a failure like any other.
 template <class Read>
-bool FalseAtEndOfData(Read read) {
+bool BFR_CSysFrameManager::BoundedRead(std::size_t storedSize, Read read) {
+  FrameReadBudget budget(storedSize);
+  FrameReadBudget* outer = budget_;
+  budget_ = &budget;
+  bool ok = false;
   try {
-    return read();
+    ok = read();
   } catch (const ArchiveEndOfData&) {
-    return false;
+    ok = false;
+  } catch (const FrameDataTooLarge&) {
+    ok = false;
   }
+  budget_ = outer;
+  return ok;
 }
 
-}  // namespace
-
 bool BFR_CSysFrameManager::Parse(std::span<const std::uint8_t> entry) {
-  return FalseAtEndOfData([&] { return ParseEntry(entry); });
+  return BoundedRead(entry.size(), [&] { return ParseEntry(entry); });
 }
 
 bool BFR_CSysFrameManager::LoadFromLibrary(FrameLibrary& library) {
-  return FalseAtEndOfData([&] { return LoadFrameData(library); });
+  std::vector<std::uint8_t> data;
+  if (!library.FrameData(data)) return false;
+  return BoundedRead(data.size(), [&] { return LoadFrameData(library, data); });
 }
 
 bool BFR_CSysFrameManager::ReadMenuSection(std::span<const std::uint8_t> section) {
-  return FalseAtEndOfData([&] { return DecodeMenuSection(section); });
+  return BoundedRead(section.size(), [&] { return DecodeMenuSection(section); });
 }
 
 bool BFR_CSysFrameManager::ReadToolBarSection(std::span<const std::uint8_t> section) {
-  return FalseAtEndOfData([&] { return DecodeToolBarSection(section); });
+  return BoundedRead(section.size(), [&] { return DecodeToolBarSection(section); });
 }
 
 bool BFR_CSysFrameManager::ReadToolBoxSection(std::span<const std::uint8_t> section) {
-  return FalseAtEndOfData([&] { return DecodeToolBoxSection(section); });
+  return BoundedRead(section.size(), [&] { return DecodeToolBoxSection(section); });
 }
 
 bool BFR_CSysFrameManager::ReadDockSection(std::span<const std::uint8_t> section) {
-  return FalseAtEndOfData([&] { return DecodeDockSection(section); });
+  return BoundedRead(section.size(), [&] { return DecodeDockSection(section); });
 }
 
 bool BFR_CSysFrameManager::ReadShortcutSection(std::span<const std::uint8_t> section) {
-  return FalseAtEndOfData([&] { return DecodeShortcutSection(section); });
+  return BoundedRead(section.size(), [&] { return DecodeShortcutSection(section); });
 }
 
 bool BFR_CSysFrameManager::ReadCommandSection(std::span<const std::uint8_t> section) {
-  return FalseAtEndOfData([&] { return DecodeCommandSection(section); });
+  return BoundedRead(section.size(), [&] { return DecodeCommandSection(section); });
 }
 
 bool BFR_CSysFrameManager::ParseEntry(std::span<const std::uint8_t> entry) {
@@ -254,9 +261,7 @@ bool BFR_CSysFrameManager::LoadFromLibrary() {
   return library && LoadFromLibrary(*library);
 }
 
-bool BFR_CSysFrameManager::LoadFrameData(FrameLibrary& library) {
-  std::vector<std::uint8_t> data;
-  if (!library.FrameData(data)) return false;
+bool BFR_CSysFrameManager::LoadFrameData(FrameLibrary& library, std::span<const std::uint8_t> data) {
   if (data.size() < kStdHeadSize + frame_entry::kHeaderSize) return false;
   BFL_StdHead head;
   std::memcpy(head.bytes.data(), data.data(), kStdHeadSize);

@@ -15,6 +15,7 @@
 #include "frame/dock_layout.h"
 #include "frame/frame_command.h"
 #include "frame/menu_tree.h"
+#include "frame/read_budget.h"
 #include "frame/shortcut_table.h"
 #include "frame/toolbar_records.h"
 #include "productlibs/bli_caear.h"
@@ -58,14 +59,15 @@ class BFR_CSysFrameManager {
   // The same from resources already at hand.
   bool LoadFromLibrary(FrameLibrary& library);
   // Reads one entry of the frame file; its application number must be the equipment number.
-  // False on bad data or data that ends early; nothing is thrown.
+  // False on bad data, data that ends early, or data that would take more memory than its size
+  // allows (FrameReadBudget); nothing is thrown.
   bool Parse(std::span<const std::uint8_t> entry);
   // The entry bytes; empty on failure.
   std::vector<std::uint8_t> Serialize() const;
   void Clear();
 
   // Sections of an entry: writers give the block (empty on failure); readers give false on bad
-  // data and on data that ends early.
+  // data, on data that ends early and on data over the memory budget of the section's size.
   std::vector<std::uint8_t> WriteMenuSection() const;
   std::vector<std::uint8_t> WriteToolBarSection() const;
   std::vector<std::uint8_t> WriteToolBoxSection() const;
@@ -133,7 +135,8 @@ class BFR_CSysFrameManager {
   // The readers proper: they raise ArchiveEndOfData when the data ends early, which the public
   // loads above turn into false.
   bool ParseEntry(std::span<const std::uint8_t> entry);
-  bool LoadFrameData(FrameLibrary& library);
+  // `data` is the library's "FrameData" resource.
+  bool LoadFrameData(FrameLibrary& library, std::span<const std::uint8_t> data);
   bool DecodeMenuSection(std::span<const std::uint8_t> section);
   bool DecodeToolBarSection(std::span<const std::uint8_t> section);
   bool DecodeToolBoxSection(std::span<const std::uint8_t> section);
@@ -142,6 +145,14 @@ class BFR_CSysFrameManager {
   bool DecodeCommandSection(std::span<const std::uint8_t> section);
 
   bool ResolveBasePlaceholders(Menu& menu) const;
+  // Charges what a reader builds against the budget of the read in progress (none: no bound).
+  void Charge(std::size_t bytes) const {
+    if (budget_) budget_->Charge(bytes);
+  }
+  // Runs `read` with a budget for `storedSize` bytes; false when it raises ArchiveEndOfData or
+  // goes over the budget.
+  template <class Read>
+  bool BoundedRead(std::size_t storedSize, Read read);
   // Inserts the commands a command section added, each at the place of the sort text it was
   // read with (`sortKeys`, in the same order).
   void AddReadCommands(std::deque<FrameCommandEntry>& added, const std::vector<std::pair<std::string, char>>& sortKeys);
@@ -163,4 +174,5 @@ class BFR_CSysFrameManager {
   std::uint8_t equipment_ = kNoEquipment;
   FrameDataOwner* owner_ = nullptr;
   BCM_CVersion version_;
+  FrameReadBudget* budget_ = nullptr;  // while a read is in progress
 };

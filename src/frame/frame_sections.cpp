@@ -64,16 +64,22 @@ void WritePairs(ArchiveWriter& out, const bliCAEAR<FramePair>& pairs) {
 
 // Reads a pair count and the pairs; each pair is read before it is kept, so a false count ends
 // in ArchiveEndOfData rather than a large allocation.
-bliCAEAR<FramePair> ReadPairs(ArchiveReader& in) {
+bliCAEAR<FramePair> ReadPairs(ArchiveReader& in, FrameReadBudget* budget) {
   bliCAEAR<FramePair> pairs;
   for (std::uint32_t n = in.ReadU32(); n > 0; --n) {
     FramePair p;
     p.first = in.ReadU32();
     p.second = in.ReadU32();
+    if (budget) budget->Charge(FrameReadBudget::InArray<FramePair>());
     pairs.Add(p);
   }
   return pairs;
 }
+
+// What one toolbar costs as a record of its own: the object, its place in the toolbar lists and
+// in the lookup of ids while a section is read.
+constexpr std::size_t kToolBarCost = FrameReadBudget::OnHeap<CSysToolBar>() +
+                                     2 * FrameReadBudget::InArray<ToolBarRef>() + FrameReadBudget::kHeapOverhead;
 
 }  // namespace
 
@@ -111,7 +117,7 @@ bool BFR_CSysFrameManager::DecodeMenuSection(std::span<const std::uint8_t> secti
     if (section.size() < kMenuHeaderSize || offset > section.size() - kMenuHeaderSize ||
         size > section.size() - kMenuHeaderSize - offset)
       throw ArchiveEndOfData("menu block past the section's end");
-    std::optional<Menu> menu = ReadMenuBlock(section.subspan(kMenuHeaderSize + offset, size));
+    std::optional<Menu> menu = ReadMenuBlock(section.subspan(kMenuHeaderSize + offset, size), budget_);
     if (!menu) return false;
     if (id >= 130 && id <= 134) MenuSlot(id) = std::make_unique<Menu>(std::move(*menu));
   }
@@ -154,14 +160,20 @@ bool BFR_CSysFrameManager::DecodeToolBarSection(std::span<const std::uint8_t> se
       if (index < 0) return false;
       target = (*toolBars_)[index];
     } else {
+      Charge(kToolBarCost);
       target = std::make_shared<CSysToolBar>();
       target->SetId(id);
       // A repeated id is read in full and dropped.
       if (ToolBarIndex(id) < 0 && addedIds.insert(id).second) added.push_back(target);
     }
     target->SetStoredName(in.ReadString());
-    for (std::uint32_t n = in.ReadU32(); n > 0; --n) target->AddButton(in.ReadU32());
-    bliCAEAR<FramePair> pairs = ReadPairs(in);
+    Charge(target->Name().size());
+    for (std::uint32_t n = in.ReadU32(); n > 0; --n) {
+      const std::uint32_t command = in.ReadU32();
+      Charge(FrameReadBudget::InArray<ToolbarButton>());
+      target->AddButton(command);
+    }
+    bliCAEAR<FramePair> pairs = ReadPairs(in, budget_);
     for (const FramePair& p : pairs) target->AddPair(p);
   }
   InsertToolBars(std::move(added));
@@ -196,8 +208,14 @@ bool BFR_CSysFrameManager::DecodeToolBoxSection(std::span<const std::uint8_t> se
     auto box = std::make_unique<CSysToolBox>();
     box->SetId(in.ReadU32());
     box->SetName(in.ReadString());
-    for (std::uint32_t n = in.ReadU32(); n > 0; --n) box->AddPage(in.ReadU32());
-    bliCAEAR<FramePair> pairs = ReadPairs(in);
+    Charge(FrameReadBudget::OnHeap<CSysToolBox>() + 2 * FrameReadBudget::InArray<CSysToolBox*>() + box->Name().size());
+    for (std::uint32_t n = in.ReadU32(); n > 0; --n) {
+      const std::uint32_t value = in.ReadU32();
+      // Each page is a toolbar of its own.
+      Charge(FrameReadBudget::InArray<ToolboxPage>() + kToolBarCost);
+      box->AddPage(value);
+    }
+    bliCAEAR<FramePair> pairs = ReadPairs(in, budget_);
     for (const FramePair& p : pairs) box->AddPair(p);
     boxes.push_back(std::move(box));
   }
@@ -265,6 +283,7 @@ bool BFR_CSysFrameManager::DecodeShortcutSection(std::span<const std::uint8_t> s
   if (!in.Has(count * kShortcutEntrySize)) throw ArchiveEndOfData("shortcut entries past the section's end");
   shortcuts_.reset();
   if (count == 0) return true;
+  Charge(count * sizeof(ShortcutEntry));
   ShortcutTable table(count);
   for (ShortcutEntry& e : table) {
     e.flags = in.U8();
@@ -328,6 +347,7 @@ bool BFR_CSysFrameManager::DecodeCommandSection(std::span<const std::uint8_t> se
     std::uint32_t id = in.ReadU32();
     if ((id & 0xFF) == 0) {
       std::string text = in.ReadString();
+      Charge(FrameReadBudget::InArray<FrameCategory>() + FrameReadBudget::kHeapOverhead + text.size());
       if (auto found = categoryById.find(id); found != categoryById.end()) {
         found->second->text = std::move(text);
       } else {
@@ -343,7 +363,13 @@ bool BFR_CSysFrameManager::DecodeCommandSection(std::span<const std::uint8_t> se
     read.SetStoredSortText(in.ReadString());
     read.firstPresentation = CommandPresentation::Read(in);
     read.secondPresentation = CommandPresentation::Read(in);
-    read.pairs = ReadPairs(in);
+    // The command, its place in the list and in the lookup by id, its sort key kept aside, and
+    // its texts.
+    Charge(2 * FrameReadBudget::InArray<FrameCommandEntry>() + FrameReadBudget::kHeapOverhead +
+           FrameReadBudget::InArray<std::pair<std::string, char>>() + read.firstText.size() +
+           read.secondText.size() + 2 * read.sortText.size() + read.firstPresentation.valueText.size() +
+           read.secondPresentation.valueText.size());
+    read.pairs = ReadPairs(in, budget_);
     if (auto found = commandById.find(id); found != commandById.end()) {
       // A repeated record updates the first command with that id; it keeps its place.
       FrameCommand& c = *found->second;

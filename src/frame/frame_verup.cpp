@@ -130,16 +130,26 @@ bool BFRVerUp::LoadFromFile(int application, const std::string& path) {
 }
 
 bool BFRVerUp::LoadFromBuffer(int application, std::span<const std::uint8_t> image) {
-  Clear();
-  FrameEntryData entry;
-  if (!ReadFrameEntryFromImage(image, application, entry)) return false;
-  return ParseOwn(application, entry);
+  return LoadSavedEntry(application, image) == FrameEntryRead::Read;
 }
 
-bool BFRVerUp::WriteEntry(int application, const std::string& path) const {
-  if (!own_) return false;
-  const std::vector<std::uint8_t> entry = own_->Serialize();
-  return WriteFrameEntry(path, application, entry, own_->Version());
+FrameEntryRead BFRVerUp::LoadSavedEntry(int application, std::span<const std::uint8_t> image) {
+  Clear();
+  FrameEntryData entry;
+  const FrameEntryRead read = FindFrameEntryInImage(image, application, entry);
+  if (read != FrameEntryRead::Read) return read;
+  return ParseOwn(application, entry) ? FrameEntryRead::Read : FrameEntryRead::Damaged;
+}
+
+bool BFRVerUp::LoadFromFrameFile(int application, const FrameFileImage& file) {
+  Clear();
+  const std::span<const std::uint8_t> bytes = file.Entry(application);
+  if (!file.HasFrameHead() || bytes.empty()) return false;
+  return ParseOwn(application, FrameEntryData{{bytes.begin(), bytes.end()}, file.Version()});
+}
+
+bool BFRVerUp::WriteEntry(int application, FrameFileImage& file) const {
+  return own_ && file.SetEntry(application, own_->Serialize(), own_->Version());
 }
 
 bool BFRVerUp::Merge(const VerUpRequest& request) {

@@ -60,14 +60,19 @@ class BFRVerUp : public FrameDataOwner {
   // The installed defaults of `application`: the basic part's library, the common part's when
   // the application takes it, then the application's own. Any failure clears the set.
   bool LoadDefaults(int application, FrameDefaultsSource& source);
-  // Entry `application` of a frame file on disk, or of a frame file image in memory. Any
-  // failure, data that ends early included, clears the set.
+  // Entry `application` of a frame file on disk, of a frame file image in memory, or of a frame
+  // file's entries already taken apart (only when its head is a frame file head). Any failure,
+  // data that ends early included, clears the set.
   bool LoadFromFile(int application, const std::string& path);
   bool LoadFromBuffer(int application, std::span<const std::uint8_t> image);
+  bool LoadFromFrameFile(int application, const FrameFileImage& file);
+  // As LoadFromBuffer, telling an image without an entry for the application (Absent) from one
+  // whose entry is damaged: not all there, or not parsed (Damaged).
+  FrameEntryRead LoadSavedEntry(int application, std::span<const std::uint8_t> image);
   // Builds the own slot from the request; false only when the defaults set has no own slot.
   bool Merge(const VerUpRequest& request);
-  // Writes the own slot as entry `application` of the frame file at `path`.
-  bool WriteEntry(int application, const std::string& path) const;
+  // Puts the own slot as entry `application` into `file`.
+  bool WriteEntry(int application, FrameFileImage& file) const;
   void Clear();
 
  private:

@@ -46,7 +46,7 @@ void WriteMenu(const Menu& menu, std::vector<std::uint8_t>& block) {
 
 class MenuBlockReader {
  public:
-  explicit MenuBlockReader(std::span<const std::uint8_t> block) : block_(block) {}
+  MenuBlockReader(std::span<const std::uint8_t> block, FrameReadBudget* budget) : block_(block), budget_(budget) {}
 
   std::optional<Menu> Read(std::uint64_t offset) {
     if (offset > block_.size() || path_.size() >= kMaxMenuDepth) return std::nullopt;
@@ -72,10 +72,12 @@ class MenuBlockReader {
       std::uint32_t state = in.ReadU32();
       std::uint32_t id = in.ReadU32();
       std::string text = in.ReadString();
+      if (budget_) budget_->Charge(FrameReadBudget::InArray<MenuItem>() + text.size());
       last = (state & menu_flags::kEnd) != 0;
       state &= ~menu_flags::kEnd;
       if (id == kEmptyMenuMarkId) continue;
       if (state & menu_flags::kPopup) {
+        if (budget_) budget_->Charge(FrameReadBudget::OnHeap<Menu>() + FrameReadBudget::InArray<Popup>());
         popups.push_back({menu.Count(), id});
         menu.Append(0, 1, std::move(text));  // placeholder until the submenu is read
       } else {
@@ -92,6 +94,7 @@ class MenuBlockReader {
   }
 
   std::span<const std::uint8_t> block_;
+  FrameReadBudget* budget_;
   std::vector<std::uint64_t> path_;
   std::size_t itemsRead_ = 0;
 };
@@ -104,4 +107,6 @@ std::vector<std::uint8_t> WriteMenuBlock(const Menu& menu) {
   return block;
 }
 
-std::optional<Menu> ReadMenuBlock(std::span<const std::uint8_t> block) { return MenuBlockReader(block).Read(0); }
+std::optional<Menu> ReadMenuBlock(std::span<const std::uint8_t> block, FrameReadBudget* budget) {
+  return MenuBlockReader(block, budget).Read(0);
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/menu_tree.h"
+#include "frame/read_budget.h"
 
 constexpr std::uint32_t kEmptyMenuMarkId = 0xFFFFFFFE;
 // Limits on what a stored menu may ask of the reader.
@@ -21,5 +22,7 @@ constexpr std::size_t kMaxMenuItems = 100000;
 std::vector<std::uint8_t> WriteMenuBlock(const Menu& menu);
 // The menu stored in `block`; none when the block is no valid menu (a submenu offset outside the
 // block or back into the path being read, nesting deeper than kMaxMenuDepth, too many items).
-// Raises ArchiveEndOfData when an item ends early.
-std::optional<Menu> ReadMenuBlock(std::span<const std::uint8_t> block);
+// Raises ArchiveEndOfData when an item ends early. With a budget, each item read (a submenu that
+// several popups share is read for each) is charged to it, which raises FrameDataTooLarge when
+// it runs out.
+std::optional<Menu> ReadMenuBlock(std::span<const std::uint8_t> block, FrameReadBudget* budget = nullptr);

@@ -23,45 +23,61 @@ bool SharesCommonFrame(const ManageState& state, int application) {
          state.equipmentCommonFrame[static_cast<std::size_t>(application - 1)] == "YES";
 }
 
-bool RestoreEquipmentFrame(const ManageState& state, FrameDefaultsSource& defaults, int application,
-                           const std::string& currentPath, const std::string& newPath,
-                           std::span<const std::uint8_t> image, std::vector<MergedFrameEntry>* planned) {
+EquipmentFrameResult RestoreEquipmentFrame(const ManageState& state, FrameDefaultsSource& defaults, int application,
+                                           const FrameFileImage& current, std::span<const std::uint8_t> saved,
+                                           FrameFileImage& target, std::uint16_t& kinds) {
   // Every set is released on every way out.
-  BFRVerUp installed, current, saved, output;
-  if (!installed.LoadDefaults(application, defaults)) return false;
-  // The current frame file is only kept data: one that cannot be read leaves nothing to keep.
-  if (!currentPath.empty()) current.LoadFromFile(application, currentPath);
-  const BFRVerUp* kept = current.Own() ? &current : nullptr;
+  BFRVerUp installed, present, user, output;
+  if (!installed.LoadDefaults(application, defaults)) return EquipmentFrameResult::Kept;
+  // The current entry is only kept data: one that cannot be read leaves nothing to keep.
+  present.LoadFromFrameFile(application, current);
+  const BFRVerUp* kept = present.Own() ? &present : nullptr;
 
   const std::uint16_t flags = FrameFlagsOf(state, application);
   VerUpRequest request;
   if (flags != 0 || application == kCommonApplication) {
-    if (flags != 0 && application == kRefusedApplication) return false;
-    if (!saved.LoadFromBuffer(application, image)) return false;
-    request = {flags, &saved, &installed, kept, FrameRemapNeeded(state)};
+    if (flags != 0 && application == kRefusedApplication) return EquipmentFrameResult::Kept;
+    switch (user.LoadSavedEntry(application, saved)) {
+      case FrameEntryRead::Read: break;
+      case FrameEntryRead::Absent: return EquipmentFrameResult::Kept;
+      case FrameEntryRead::Damaged: return EquipmentFrameResult::Damaged;
+    }
+    request = {flags, &user, &installed, kept, FrameRemapNeeded(state)};
   } else {
     // Nothing chosen: the current data alone is written again, over the defaults' commands.
-    if (!kept) return false;
-    request = {0, &installed, &current, nullptr, false};
+    if (!kept) return EquipmentFrameResult::Kept;
+    request = {0, &installed, &present, nullptr, false};
   }
-  if (!output.Merge(request)) return false;
-  if (planned) {
-    planned->push_back({application, request.flags});
-    return true;
-  }
-  return output.WriteEntry(application, newPath);
+  if (!output.Merge(request) || !output.WriteEntry(application, target)) return EquipmentFrameResult::Kept;
+  kinds = request.flags;
+  return EquipmentFrameResult::Merged;
 }
 
-bool RestoreAllFrames(const ManageState& state, FrameDefaultsSource& defaults, const std::string& currentPath,
-                      const std::string& newPath, std::span<const std::uint8_t> image,
-                      std::vector<MergedFrameEntry>* planned) {
+FrameFileResult RestoreAllFrames(const ManageState& state, FrameDefaultsSource& defaults, const FrameFileImage& current,
+                                 std::span<const std::uint8_t> saved, FrameFilePlan& plan) {
+  plan.image = current;
+  plan.merged.clear();
   bool written = false, commonNeeded = false;
+  auto restore = [&](int application) {
+    std::uint16_t kinds = 0;
+    const EquipmentFrameResult result =
+        RestoreEquipmentFrame(state, defaults, application, current, saved, plan.image, kinds);
+    if (result == EquipmentFrameResult::Merged) plan.merged.push_back({application, kinds});
+    return result;
+  };
   for (int application = 1; application <= kEquipmentCount; ++application) {
     if (!state.selectedEquipments[static_cast<std::size_t>(application - 1)]) continue;
-    if (!RestoreEquipmentFrame(state, defaults, application, currentPath, newPath, image, planned)) continue;
+    const EquipmentFrameResult result = restore(application);
+    if (result == EquipmentFrameResult::Damaged) return FrameFileResult::Damaged;
+    if (result != EquipmentFrameResult::Merged) continue;
     written = true;
     if (SharesCommonFrame(state, application)) commonNeeded = true;
   }
-  if (commonNeeded) RestoreEquipmentFrame(state, defaults, kCommonApplication, currentPath, newPath, image, planned);
-  return written;
+  if (commonNeeded && restore(kCommonApplication) == EquipmentFrameResult::Damaged) return FrameFileResult::Damaged;
+  return written ? FrameFileResult::Written : FrameFileResult::NothingWritten;
+}
+
+bool FrameDataPlan::ChangesFrameFile() const {
+  if (!section || result != FrameFileResult::Written) return false;
+  return currentPath.empty() || !text::EqualNoCase(currentPath, newPath) || file.image.Bytes() != currentBytes;
 }

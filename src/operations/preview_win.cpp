@@ -179,30 +179,35 @@ void TavoraManage::PreviewRegistryData(SetRun& run, PreviewReport& report, bool&
 }
 
 void TavoraManage::PreviewFrameData(const std::string& file, PreviewReport& report, bool& ok) {
-  const std::uint32_t kind = static_cast<std::uint32_t>(SectionKind::FrameData);
-  const std::uint32_t size = bfltavoraRestoreFileSize(file, kind);
-  if (size == 0xFFFFFFFF) return;  // the file holds no frame data
-  const std::string newPath = CreateFrameFilePath();
-  std::vector<std::uint8_t> image(size);
-  if (newPath.empty() || !bfltavoraRestoreFile(image, file, kind)) {
-    report.Add("not previewed frame data: the section cannot be read", false);
+  FrameDataPlan plan;
+  std::string why;
+  if (!PlanFrameData(file, plan, why)) {
+    report.Add("not previewed frame data: " + why, false);
     ok = false;
     return;
   }
-  std::vector<MergedFrameEntry> planned;
-  if (!RestoreAllFrames(newPath, image, &planned)) {
-    report.Add("frame file kept " + GetFrameFilePath(), false);
+  if (!plan.section) return;  // the file holds no frame data
+  if (plan.result != FrameFileResult::Written) {
+    report.Add("frame file kept " + plan.currentPath, false);
     return;
   }
-  for (const MergedFrameEntry& entry : planned) {
+  // A set that would write the very bytes already there, under the same name, changes nothing.
+  const bool changes = plan.ChangesFrameFile();
+  std::set<int> merged;
+  for (const MergedFrameEntry& entry : plan.file.merged) {
+    merged.insert(entry.application);
     const std::string equipment = std::to_string(entry.application);
     if (entry.kinds == 0) report.Add("frame kept " + equipment, false);  // its current data, written again
     for (std::uint16_t bit = 1; bit <= 8; bit <<= 1)
-      if (entry.kinds & bit) report.Add("frame merged " + equipment + " " + preview::FrameKindName(bit), true);
+      if (entry.kinds & bit) report.Add("frame merged " + equipment + " " + preview::FrameKindName(bit), changes);
   }
-  report.Add("frame file written " + newPath, true);
+  // The current frame file's other entries go into the new one as they are.
+  for (int application = 1; application <= kFrameFileSlots; ++application)
+    if (!merged.contains(application) && !plan.file.image.Entry(application).empty())
+      report.Add("frame kept " + std::to_string(application), false);
+  report.Add((changes ? "frame file written " : "frame file kept ") + plan.newPath, changes);
   const std::string generalKey = version.appKeyPath + "\\General";
-  const std::string name = newPath.substr(text::FindLast(newPath, '\\') + 1);
+  const std::string name = text::FileNameOf(plan.newPath);
   std::string current;
   const std::vector<std::uint8_t> newData(name.begin(), name.end());
   const std::string where = generalKey + "\\Frame Name";

@@ -74,6 +74,9 @@ bool TavoraManage::RestoreEnvironmentSteps() {
   }
   if (restoreKinds == 0) return true;  // nothing chosen: nothing to take back
   if (!TakeSetSnapshot(targets, log)) return false;
+  // The frame data step starts from the frame file the user has now, before the registry data
+  // may name another.
+  NoteFrameFileBeforeSet();
   return RunSetSteps(run);
 }
 

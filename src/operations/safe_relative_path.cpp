@@ -54,6 +54,10 @@ bool IsSafeRelativePath(std::string_view path) {
   }
 }
 
+bool IsPlainFileName(std::string_view name) {
+  return text::Find(name, '\\') == std::string_view::npos && IsSafeRelativePath(name);
+}
+
 bool FitsPathLimits(std::string_view fullPath, std::size_t suffixCharacters) {
   std::size_t total = 0, component = 0;
   for (std::size_t i = 0; i < fullPath.size(); i += text::CharLength(fullPath, i)) {

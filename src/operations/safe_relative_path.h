@@ -11,6 +11,9 @@
 // in a dot or a space, control characters and the characters < > " | ? *. An empty path is
 // refused too. Double-byte characters are taken whole, so a trail byte 0x5C is no separator.
 bool IsSafeRelativePath(std::string_view path);
+// A file name of its own in a folder: one component as IsSafeRelativePath takes it, so no path
+// separator (\ or /), no drive or colon, and not "." or "..".
+bool IsPlainFileName(std::string_view name);
 
 // The longest path, and the longest component, that the file functions take (in characters;
 // each CP932 character is one UTF-16 unit).

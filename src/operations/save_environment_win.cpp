@@ -30,13 +30,6 @@ namespace {
 
 constexpr std::uint32_t kFirstHeaderSize = 80;  // the header with one section entry
 
-// A name beside `target` under which nothing exists yet.
-std::string StagingNameBeside(const std::string& target) {
-  std::string name = target + ".saving";
-  for (int n = 1; lfileCheckPath(name) != -1; ++n) name = text::Format("%s.saving%d", target.c_str(), n);
-  return name;
-}
-
 void DeleteQuietly(const std::string& path) { DeleteFileW(win::Wide(path).c_str()); }
 
 }  // namespace
@@ -57,9 +50,9 @@ bool TavoraManage::SaveEnvironmentInPlace() {
   const DWORD attributes = GetFileAttributesW(win::Wide(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return false;
-  const std::string staging = StagingNameBeside(target);
-  staging::Note(staging);
-  environmentFile = staging;
+  const std::string staged = staging::NameBeside(target);
+  staging::Note(staged);
+  environmentFile = staged;
   bool saved = false;
   try {
     saved = SaveEnvironmentSteps();
@@ -67,10 +60,10 @@ bool TavoraManage::SaveEnvironmentInPlace() {
     saved = false;
   }
   environmentFile = target;
-  if (saved && !MoveFileExW(win::Wide(staging).c_str(), win::Wide(target).c_str(),
+  if (saved && !MoveFileExW(win::Wide(staged).c_str(), win::Wide(target).c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     saved = false;
-  if (!saved) DeleteQuietly(staging);
+  if (!saved) DeleteQuietly(staged);
   if (saved) ReportRegistryLeftOut();
   return saved;
 }
@@ -205,15 +198,7 @@ bool TavoraManage::SavePasswordFile() {
 }
 
 win::RegistryRead TavoraManage::FindPasswordFile(std::string& path) {
-  path.clear();
-  const std::string folder = GetVersionedFolder(false);
-  if (folder.empty()) return win::RegistryRead::Absent;
-  std::string name;
-  const win::RegistryRead read = RegReadString(version.appKeyPath + "\\System", "Secret File Name", name);
-  if (read != win::RegistryRead::Found) return read;
-  if (name.empty() || lfileCheckPath(folder + name) != 0) return win::RegistryRead::Absent;  // nothing there, or a folder
-  path = folder + name;
-  return read;
+  return FindNamedFile(version.appKeyPath + "\\System", "Secret File Name", GetVersionedFolder(false), path);
 }
 
 bool TavoraManage::BackupAllUserFile(TavoraFileDelayCopy& copies) {

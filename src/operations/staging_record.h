@@ -24,6 +24,10 @@ void ForgetMine();
 // paths under names this program stages are touched, whatever the record says.
 void CleanUpInterrupted();
 
+// A name beside `target` under which nothing exists yet: "<target>.saving", or
+// "<target>.saving<n>" when that is taken.
+std::string NameBeside(const std::string& target);
+
 // Whether `path` is a name this program stages under: "<x>.saving", "<x>.saving<n>",
 // "<x>.( -_- ﾒ )", "<x><n>.( -_- ﾒ )" or "TavoraCnv*.tmp".
 bool IsStagingName(const std::string& path);

@@ -102,6 +102,12 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 }  // namespace
 
+std::string NameBeside(const std::string& target) {
+  std::string name = target + ".saving";
+  for (int n = 1; lfileCheckPath(name) != -1; ++n) name = text::Format("%s.saving%d", target.c_str(), n);
+  return name;
+}
+
 bool IsStagingName(const std::string& path) {
   const std::string name = text::FileNameOf(path);
   if (name.empty() || name.size() == path.size()) return false;  // a full path only

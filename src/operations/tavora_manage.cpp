@@ -177,20 +177,28 @@ std::string TavoraManage::GetFrameFilePath() {
 }
 
 win::RegistryRead TavoraManage::FindFrameFile(std::string& path) {
+  return FindNamedFile(text::Format("%s\\%s", version.appKeyPath.c_str(), "General"), "Frame Name",
+                       GetVersionedFolder(true), path);
+}
+
+win::RegistryRead TavoraManage::FindNamedFile(const std::string& key, const std::string& name,
+                                              const std::string& folder, std::string& path) {
   path.clear();
-  std::string name;
-  const win::RegistryRead read =
-      RegReadString(text::Format("%s\\%s", version.appKeyPath.c_str(), "General"), "Frame Name", name);
+  if (folder.empty()) return win::RegistryRead::Absent;
+  std::string fileName;
+  const win::RegistryRead read = RegReadString(key, name, fileName);
   if (read != win::RegistryRead::Found) return read;
-  // An empty name, or one that names a folder, is no frame file.
-  std::string full = GetVersionedFolder(true) + name;
-  if (name.empty() || lfileCheckPath(full) != 0) return win::RegistryRead::Absent;
-  path = full;
+  // Only a plain file name names a file in the folder: one with a path separator, a drive or a
+  // dot component would lead anywhere, and an empty one (or one that names a folder) is none.
+  if (!IsPlainFileName(fileName) || lfileCheckPath(folder + fileName) != 0)
+    return win::RegistryRead::Absent;
+  path = folder + fileName;
   return read;
 }
 
 std::string TavoraManage::CreateFrameFilePath() {
-  const std::string& folder = Folder(SystemFolder::UserAppDataFolder);
+  // The folder where GetFrameFilePath looks, so that the name the set records is found again.
+  const std::string folder = GetVersionedFolder(true);
   if (folder.empty()) return {};
   std::string name;
   if (!blibCreateFileNameFromUserName(name, "FRM", folder, nullptr)) lsysThrowStandard(1, "TavoraManage");

@@ -21,7 +21,7 @@ class BFL_CTavoraRestoreZentor;
 class BinaryFile;
 class PreviewReport;
 struct FileEntryHead;
-struct MergedFrameEntry;
+struct FrameDataPlan;
 class ByteSink;
 class FileDataSectionReader;
 class FileDataStep;
@@ -95,6 +95,11 @@ class TavoraManage : public ManageState {
   std::string GetFrameFilePath();
   // The frame file as GetFrameFilePath finds it; Failed when "Frame Name" cannot be read.
   win::RegistryRead FindFrameFile(std::string& path);
+  // The file that the string value `name` of `key` names in `folder`: Found with its path,
+  // Absent when the value is missing or names no file there (empty, not a plain file name, a
+  // folder, nothing at that path), Failed when the value cannot be read.
+  win::RegistryRead FindNamedFile(const std::string& key, const std::string& name, const std::string& folder,
+                                  std::string& path);
   std::string CreateFrameFilePath();
   int CheckEnvironmentFile(const std::string& path, const std::string& versionText, std::string& fileVersion);
   int GetEquipmentProgramPath(int equipment, std::string& path) const;
@@ -161,13 +166,18 @@ class TavoraManage : public ManageState {
   // Whether the set writes into the registry group `group` ("TEXT"), and the force items and
   // filter result it writes it with.
   bool RegistryGroupChosen(const std::string& group, std::vector<BFL_TAVORA_ForceOperate>& list, int& filter) const;
+  // The frame data step: the new frame file, built whole from the current one and the merged
+  // entries, is put in place at once and only then named in "Frame Name". Any failure leaves
+  // the frame file and "Frame Name" as they were.
   bool RestoreFrameData(const std::string& file);
-  // The frame version-up of each selected application from `image` (the saved frame file) into
-  // the frame file at `newPath`; true when at least one application was written.
-  bool RestoreAllFrames(const std::string& newPath, std::span<const std::uint8_t> image,
-                        std::vector<MergedFrameEntry>* planned = nullptr);
-  bool RestoreEquipmentFrame(int application, const std::string& currentPath, const std::string& newPath,
-                             std::span<const std::uint8_t> image);
+  // Decides the frame data step of a set from `file` (the frame version-up of each selected
+  // application, into an image of the new frame file). False, with `why`, when the step cannot
+  // be carried out: the saved frame data cannot be read or is damaged, or the current frame file
+  // cannot be read or its entries are not all there.
+  bool PlanFrameData(const std::string& file, FrameDataPlan& plan, std::string& why);
+  // Notes the frame file that "Frame Name" names as a set begins, before its registry data may
+  // name another: the set's frame data step starts from it, as its preview does.
+  void NoteFrameFileBeforeSet();
   bool RestorePasswordFile(const std::string& file, bool converting);
   // The file data of a file of the current format (an initialise's too), or of `format`.
   bool RestoreFileData(const std::string& file, bool initialise, TavoraLogFile* log);
@@ -280,6 +290,12 @@ class TavoraManage : public ManageState {
   bool SetBackSnapshot();
   // The folders a record of the snapshot whose registry data is `keys` may name.
   UndoRecordFolders UndoRecordFoldersFor(const std::vector<RegistryKeyRecord>& keys);
+  // The frame file as the running set began (NoteFrameFileBeforeSet), and how it was found.
+  struct NotedFrameFile {
+    win::RegistryRead read = win::RegistryRead::Absent;
+    std::string path;
+  };
+  std::optional<NotedFrameFile> frameFileBeforeSet_;
 };
 
 extern TavoraManage g_manage;

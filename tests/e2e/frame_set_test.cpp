@@ -1,35 +1,99 @@
-// Command-line sets of frame data: the user's customisations saved from a sample installation
-// come back over the installed program's defaults, whether the frame file was removed or changed
-// after the save, in a new frame file that "Frame Name" names.
+// Sets of frame data as a user makes them, from the command line and from the wizard: the
+// customisations saved from the installation come back over the installed program's defaults,
+// in the frame file that "Frame Name" names afterwards, next to every other application's entry
+// of the current frame file, carried over as it is. A set that cannot write its frame file
+// whole, or whose saved frame data is damaged, changes nothing; an undo takes a set back.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <optional>
 
-#include "core/file_bytes.h"
+#include "core/byte_io.h"
 #include "driver/driver.h"
-#include "definition/definition_writer.h"
+#include "fixtures/environment_fixture.h"
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/installation.h"
 #include "frame/frame_file.h"
 #include "frame/frame_verup.h"
+#include "productlibs/user_file_name.h"
+#include "win/handle.h"
 #include "win/wide.h"
 
 namespace {
 
 using fixtures::Installation;
 
+const std::string kCaption = "PLANOX 2014 環境保守";
 const std::string kVersionKey = Installation::VersionKey("6.00");
+const std::string kFrameStepFailed = "環境情報（フレームデータ）の設定中にエラーが発生しました。\n処理を中止します。";
 constexpr std::uint8_t kCtrl = shortcut_flags::kVirtualKey | shortcut_flags::kControl;
+constexpr int kSetChoice = 1008, kFileName = 1027;
 
 std::string FixtureProgram(const std::string& name) {
   std::string path = std::string("Z:") + FIXTURE_PROGRAM_DIR + "/" + name;
   for (char& c : path)
     if (c == '/') c = '\\';
   return path;
+}
+
+// The name a set gives the user's new frame file.
+std::string UserFrameName() {
+  std::string name;
+  EXPECT_TRUE(blibCreateFileNameFromUserName(name, "FRM", "", nullptr));
+  return name + ".FRM";
+}
+
+std::string FrameName() {
+  std::string name;
+  return Installation::GetString(kVersionKey + "\\General", "Frame Name", name) ? name : "(none)";
+}
+
+FrameFileImage ImageOf(const std::string& bytes) {
+  FrameFileImage image;
+  EXPECT_TRUE(image.Load({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
+  return image;
+}
+
+std::string EntryOf(const FrameFileImage& image, int application) {
+  const auto entry = image.Entry(application);
+  return std::string(entry.begin(), entry.end());
+}
+
+// The sample data of `application` with a toolbar of the user's own named `name`.
+std::vector<std::uint8_t> EntryWithToolBar(int application, std::uint32_t id, const std::string& name) {
+  BFR_CSysFrameManager frame;
+  FillSampleFrameData(frame, application, true);
+  auto bar = std::make_shared<CSysToolBar>();
+  bar->SetId(id);
+  bar->SetStoredName(name);
+  frame.InsertToolBar(bar);
+  return frame.Serialize();
+}
+
+// The customisations of FillCustomisedBaseFrameData over the installed defaults.
+void ExpectCustomisationsBack(const BFR_CSysFrameManager& frame) {
+  ASSERT_TRUE(frame.ContextMenu());
+  ASSERT_GE(frame.ContextMenu()->Count(), 1);
+  EXPECT_EQ(frame.ContextMenu()->items[0].text, "編集");
+  EXPECT_EQ(*frame.ContextMenu()->items[0].submenu, CustomisedEditPopup());
+  ASSERT_TRUE(frame.FindToolBar(70));
+  EXPECT_EQ(frame.FindToolBar(70)->Name(), "マイツール");
+  ASSERT_TRUE(frame.FindToolBar(1));  // the defaults' toolbars are there too
+  ASSERT_TRUE(frame.Shortcuts());
+  std::map<std::uint16_t, std::uint16_t> commandByKey;
+  for (const ShortcutEntry& e : *frame.Shortcuts()) {
+    if (e.flags == kCtrl) commandByKey[e.key] = e.command;
+    EXPECT_NE(e.command, 0x8103) << "the defaults' key for save came back";
+  }
+  EXPECT_EQ(commandByKey['S'], 0x8202);
+  EXPECT_EQ(commandByKey['N'], 0x8101);
+  ASSERT_TRUE(frame.Dock());
+  bool moved = false;
+  for (const DockBarInfo& bar : frame.Dock()->Bars()) moved |= bar.barId == 1 && bar.position == DockPoint{300, 40};
+  EXPECT_TRUE(moved);
 }
 
 class FrameSetTest : public ::testing::Test {
@@ -41,67 +105,253 @@ class FrameSetTest : public ::testing::Test {
         "group System default\n"
         "  reg \\System\n");
     // The basic part's program carries the installed defaults.
-    Installation::WriteFile(installation_.ProgramFolder(), "Planox.exe", Installation::ReadFile(FixtureProgram("Planox.exe")));
+    installation_.InstallBasicPart(Installation::ReadFile(FixtureProgram("Planox.exe")));
     file_ = installation_.TestFolder() + "env.mnt";
-    userFrame_ = installation_.UserAppDataFolder() + "USER.FRM";
-    BFR_CSysFrameManager customised;
-    FillCustomisedBaseFrameData(customised);
-    EXPECT_TRUE(WriteFrameEntry(userFrame_, 1, customised.Serialize(), customised.Version()));
-    installation_.SetFrameName("6.00", "USER.FRM");
+    userFrame_ = installation_.UserAppDataFolder() + UserFrameName();
+    // The user's frame file as the sample installation has it: the basic part customised, and
+    // entries of equipment 3 and the common part.
+    sample_ = installation_.UserAppDataFolder() + "SAMPLE.FRM";
+    Installation::WriteFile(installation_.UserAppDataFolder(), "SAMPLE.FRM", Bytes(MakeCustomisedFrameFileImage()));
+    installation_.SetFrameName("6.00", "SAMPLE.FRM");
   }
 
-  void Run(const std::string& arguments) {
+  // Runs Tavora.exe and gives its exit code.
+  DWORD Run(const std::string& arguments) {
     e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), arguments);
-    ASSERT_TRUE(tavora.WaitForExit()) << "did not end by itself: " << arguments;
+    const std::optional<DWORD> code = tavora.WaitForExit();
+    EXPECT_TRUE(code) << "did not end by itself: " << arguments;
+    return code.value_or(~DWORD{0});
+  }
+  void Save() { ASSERT_EQ(Run("/func save /file \"" + file_ + "\""), 0u); }
+  std::string SetArguments() const { return "/func restore /file \"" + file_ + "\" /restore f"; }
+
+  // A set whose frame data step fails: its message, answered, and the run's exit code.
+  DWORD FailingSet() {
+    e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), SetArguments());
+    auto box = e2e::WaitForMessageBox(tavora, kCaption);
+    EXPECT_TRUE(box);
+    if (box) {
+      EXPECT_EQ(box->Text(), kFrameStepFailed);
+      EXPECT_EQ(box->Icon(), e2e::MessageIcon::stop);
+      box->Press(IDOK);
+    }
+    return tavora.WaitForExit().value_or(~DWORD{0});
   }
 
-  // The basic part's entry of the frame file that "Frame Name" names after the set.
-  void ExpectCustomisationsBack() {
-    std::string name;
-    ASSERT_TRUE(Installation::GetString(kVersionKey + "\\General", "Frame Name", name));
-    BFRVerUp written;
-    ASSERT_TRUE(written.LoadFromFile(1, installation_.UserAppDataFolder() + name)) << name;
-    const BFR_CSysFrameManager& frame = *written.Own();
-    ASSERT_TRUE(frame.ContextMenu());
-    ASSERT_GE(frame.ContextMenu()->Count(), 1);
-    EXPECT_EQ(frame.ContextMenu()->items[0].text, "編集");
-    EXPECT_EQ(*frame.ContextMenu()->items[0].submenu, CustomisedEditPopup());
-    ASSERT_TRUE(frame.FindToolBar(70));
-    EXPECT_EQ(frame.FindToolBar(70)->Name(), "マイツール");
-    ASSERT_TRUE(frame.FindToolBar(1));  // the defaults' toolbars are there too
-    ASSERT_TRUE(frame.Shortcuts());
-    std::map<std::uint16_t, std::uint16_t> commandByKey;
-    for (const ShortcutEntry& e : *frame.Shortcuts()) {
-      if (e.flags == kCtrl) commandByKey[e.key] = e.command;
-      EXPECT_NE(e.command, 0x8103) << "the defaults' key for save came back";
-    }
-    EXPECT_EQ(commandByKey['S'], 0x8202);
-    EXPECT_EQ(commandByKey['N'], 0x8101);
-    ASSERT_TRUE(frame.Dock());
-    bool moved = false;
-    for (const DockBarInfo& bar : frame.Dock()->Bars()) moved |= bar.barId == 1 && bar.position == DockPoint{300, 40};
-    EXPECT_TRUE(moved);
+  // The wizard's set with everything the data selection page offers ticked (the basic part,
+  // the only equipment installed).
+  void WizardSet() {
+    e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath());
+    HWND handle = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
+    ASSERT_TRUE(handle);
+    e2e::PropertySheetWindow sheet(handle);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
+    HWND first = sheet.CurrentPage();
+    ASSERT_TRUE(e2e::ChooseRadio(handle, kSetChoice));
+    ASSERT_TRUE(sheet.Next());
+    HWND fromFile = sheet.WaitForPageOtherThan(first);
+    ASSERT_TRUE(fromFile);
+    ASSERT_TRUE(e2e::SetEditText(fromFile, kFileName, file_));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
+    ASSERT_TRUE(sheet.Next());
+    ASSERT_TRUE(sheet.WaitForPageOtherThan(fromFile));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
+    ASSERT_TRUE(sheet.Finish());
+    auto done = e2e::WaitForMessageBox(tavora, kCaption);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->Icon(), e2e::MessageIcon::none) << done->Text();
+    done->Press(IDOK);
+    ASSERT_TRUE(tavora.WaitForExit());
+  }
+
+  // After the save, the user goes on working: the basic part is back to the defaults and
+  // equipment 3 gets a toolbar of its own. Gives the current frame file's new content.
+  std::string ChangeAfterTheSave(const std::string& current) {
+    BFR_CSysFrameManager plain;
+    FillSampleFrameData(plain, 1, true);
+    EXPECT_TRUE(WriteFrameEntry(current, 1, plain.Serialize(), plain.Version()));
+    EXPECT_TRUE(WriteFrameEntry(current, 3, EntryWithToolBar(3, 241, "after the save"), BCM_CVersion(6, 0, 1, 17)));
+    return Installation::ReadFile(current);
+  }
+
+  static std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
+  static bool Exists(const std::string& path) { return Installation::FileExists(path); }
+  std::string Report() const {
+    return Installation::ReadFile(installation_.UserDocumentFolder() + "Tavora_preview.csv");
   }
 
   Installation installation_;
-  std::string file_, userFrame_;
+  std::string file_, userFrame_, sample_;
 };
+
+enum class Current { kUserName, kOtherName, kOtherNameAndStaleFile };
+enum class Way { kCommandLine, kWizard };
+
+class FrameSetCarriesOver : public FrameSetTest, public ::testing::WithParamInterface<std::tuple<Current, Way>> {};
 
 }  // namespace
 
-TEST_F(FrameSetTest, CustomisationsComeBackAfterTheFrameFileWasRemoved) {
-  Run("/func save /file \"" + file_ + "\"");
-  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(win::Wide(file_))));
-  std::filesystem::remove(std::filesystem::path(win::Wide(userFrame_)));
-  Run("/func restore /file \"" + file_ + "\" /restore f");
-  ExpectCustomisationsBack();
+// Whatever the current frame file's name, and whatever lies at the new file's path: the file
+// that "Frame Name" names afterwards holds the merged basic part and, slot by slot, every other
+// entry of the current frame file as it was.
+TEST_P(FrameSetCarriesOver, EveryOtherEntryOfTheCurrentFrameFile) {
+  const auto [current, way] = GetParam();
+  std::string currentPath = sample_;
+  if (current == Current::kUserName) {
+    ASSERT_TRUE(MoveFileW(win::Wide(sample_).c_str(), win::Wide(userFrame_).c_str()));
+    installation_.SetFrameName("6.00", UserFrameName());
+    currentPath = userFrame_;
+  }
+  Save();
+  const std::string currentBytes = ChangeAfterTheSave(currentPath);
+  if (current == Current::kOtherNameAndStaleFile) {
+    // A frame file left at the user's name by an earlier set: none of its entries may come back.
+    ASSERT_TRUE(WriteFrameEntry(userFrame_, 3, EntryWithToolBar(3, 242, "stale"), BCM_CVersion(6, 0)));
+    ASSERT_TRUE(WriteFrameEntry(userFrame_, 5, EntryWithToolBar(5, 243, "stale"), BCM_CVersion(6, 0)));
+  }
+
+  if (way == Way::kCommandLine) {
+    EXPECT_EQ(Run(SetArguments()), 0u);
+  } else {
+    WizardSet();
+  }
+
+  ASSERT_EQ(FrameName(), UserFrameName());
+  const FrameFileImage before = ImageOf(currentBytes), after = ImageOf(Installation::ReadFile(userFrame_));
+  ASSERT_TRUE(after.HasFrameHead());
+  for (int application = 2; application <= kFrameFileSlots; ++application)
+    EXPECT_TRUE(EntryOf(after, application) == EntryOf(before, application)) << "entry " << application;
+  EXPECT_FALSE(EntryOf(after, 3).empty());
+  EXPECT_FALSE(EntryOf(after, 16).empty());
+  BFRVerUp merged;
+  ASSERT_TRUE(merged.LoadFromFrameFile(1, after));
+  ExpectCustomisationsBack(*merged.Own());
+  // A frame file of another name is left as it was.
+  if (current != Current::kUserName) EXPECT_TRUE(Installation::ReadFile(sample_) == currentBytes);
 }
 
-TEST_F(FrameSetTest, CustomisationsComeBackAfterTheFrameFileWasChanged) {
-  Run("/func save /file \"" + file_ + "\"");
-  BFR_CSysFrameManager plain;
-  FillSampleFrameData(plain, 1, true);
-  ASSERT_TRUE(WriteFrameEntry(userFrame_, 1, plain.Serialize(), plain.Version()));
-  Run("/func restore /file \"" + file_ + "\" /restore f");
-  ExpectCustomisationsBack();
+INSTANTIATE_TEST_SUITE_P(FrameSetTest, FrameSetCarriesOver,
+                         ::testing::Combine(::testing::Values(Current::kUserName, Current::kOtherName,
+                                                              Current::kOtherNameAndStaleFile),
+                                            ::testing::Values(Way::kCommandLine, Way::kWizard)));
+
+TEST_F(FrameSetTest, CustomisationsComeBackAfterTheFrameFileWasRemoved) {
+  Save();
+  std::filesystem::remove(std::filesystem::path(win::Wide(sample_)));
+  EXPECT_EQ(Run(SetArguments()), 0u);
+  ASSERT_EQ(FrameName(), UserFrameName());
+  BFRVerUp written;
+  ASSERT_TRUE(written.LoadFromFile(1, userFrame_));
+  ExpectCustomisationsBack(*written.Own());
+  EXPECT_FALSE(written.LoadFromFile(3, userFrame_)) << "no current frame file: nothing else to carry over";
+}
+
+// A set of registry data and frame data: the registry data names the frame file of the save
+// ("SAMPLE.FRM", gone since), but the frame data step starts from the frame file the user had
+// when the set began.
+TEST_F(FrameSetTest, RegistryDataSetFirstDoesNotChangeTheFrameFileCarriedOver) {
+  installation_.WriteDefinition(
+      "app 1\n"
+      "group General default\n"
+      "  reg \\General\n");
+  Save();
+  const std::string mine = installation_.UserAppDataFolder() + "MINE.FRM";
+  ASSERT_TRUE(MoveFileW(win::Wide(sample_).c_str(), win::Wide(mine).c_str()));
+  installation_.SetFrameName("6.00", "MINE.FRM");
+  const std::string before = ChangeAfterTheSave(mine);
+  EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore fr"), 0u);
+  ASSERT_EQ(FrameName(), UserFrameName());
+  const FrameFileImage current = ImageOf(before), after = ImageOf(Installation::ReadFile(userFrame_));
+  for (int application : {3, 16}) {
+    EXPECT_FALSE(EntryOf(after, application).empty()) << application;
+    EXPECT_TRUE(EntryOf(after, application) == EntryOf(current, application)) << application;
+  }
+}
+
+// The new frame file cannot be put in place: the step fails with its message and exit code 7,
+// and the frame file, "Frame Name" and the file in the way are as they were, with nothing left
+// beside them.
+TEST_F(FrameSetTest, AFrameFileThatCannotBeWrittenChangesNothing) {
+  Save();
+  const std::string before = Installation::ReadFile(sample_);
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held open by another program" : "read-only");
+    Installation::WriteFile(installation_.UserAppDataFolder(), UserFrameName(), "in the way");
+    win::FileHandle holder;
+    if (held) {
+      // Readable (the undo snapshot takes a copy first), but neither writable nor replaceable.
+      holder.Reset(CreateFileW(win::Wide(userFrame_).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                               nullptr));
+      ASSERT_TRUE(holder);
+    } else {
+      ASSERT_TRUE(SetFileAttributesW(win::Wide(userFrame_).c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    EXPECT_EQ(FailingSet(), 7u);
+    holder.Reset();
+    SetFileAttributesW(win::Wide(userFrame_).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(FrameName(), "SAMPLE.FRM");
+    EXPECT_TRUE(Installation::ReadFile(sample_) == before);
+    EXPECT_EQ(Installation::ReadFile(userFrame_), "in the way");
+    const std::filesystem::path folder(win::Wide(installation_.UserAppDataFolder()));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      EXPECT_EQ(entry.path().filename().wstring().find(L".saving"), std::wstring::npos) << entry.path().string();
+  }
+}
+
+// A saved entry that ends early fails the step, whatever else could have been written.
+TEST_F(FrameSetTest, DamagedSavedFrameDataChangesNothing) {
+  std::vector<std::uint8_t> frame = MakeCustomisedFrameFileImage();
+  // The commands section of entry 1 (the first) claims far more records than it holds.
+  const std::size_t entry = kFrameFileHeadSize;
+  const std::uint32_t commands = bytes::GetU32(frame.data() + entry + 4 + 8 * 5);
+  bytes::PutU32(frame.data() + entry + 52 + commands + 4, 0x7FFFFFFF);
+  EnvironmentFixture fixture;
+  fixture.registry = SampleRegistry();
+  fixture.frame = frame;
+  WriteEnvironmentFixture(file_, fixture);
+  const std::string before = Installation::ReadFile(sample_);
+  EXPECT_EQ(FailingSet(), 7u);
+  EXPECT_EQ(FrameName(), "SAMPLE.FRM");
+  EXPECT_TRUE(Installation::ReadFile(sample_) == before);
+  EXPECT_FALSE(Exists(userFrame_));
+}
+
+// The preview names what the set carries over, and a set that would write the very same frame
+// file again previews as no change.
+TEST_F(FrameSetTest, PreviewNamesTheEntriesKeptAndARepeatedSetChangesNothing) {
+  Save();
+  ChangeAfterTheSave(sample_);
+  EXPECT_EQ(Run(SetArguments() + " /preview"), 9u);
+  std::string report = Report();
+  const std::vector<std::string> planned = {
+      "frame merged 1 context menu", "frame merged 1 toolbar positions", "frame kept 3", "frame kept 16",
+      "frame file written " + userFrame_,
+      "registry changed " + kVersionKey + "\\General\\Frame Name = \"\"SAMPLE.FRM\"\" -> \"\"" + UserFrameName()};
+  for (const std::string& event : planned)
+    EXPECT_NE(report.find(event), std::string::npos) << event << "\n" << report;
+  EXPECT_FALSE(Exists(userFrame_));
+
+  EXPECT_EQ(Run(SetArguments()), 0u);
+  const std::string written = Installation::ReadFile(userFrame_);
+  EXPECT_EQ(Run(SetArguments() + " /preview"), 0u);
+  report = Report();
+  const std::vector<std::string> unchanged = {"frame file kept " + userFrame_,
+                                              "registry unchanged " + kVersionKey + "\\General\\Frame Name"};
+  for (const std::string& event : unchanged)
+    EXPECT_NE(report.find(event), std::string::npos) << event << "\n" << report;
+  EXPECT_EQ(Run(SetArguments()), 0u);
+  EXPECT_TRUE(Installation::ReadFile(userFrame_) == written);
+}
+
+// An undo of a set that carried entries over gives back the former frame file and its name,
+// and removes the file the set made.
+TEST_F(FrameSetTest, AnUndoBringsTheFormerFrameFileAndNameBack) {
+  Save();
+  const std::string before = ChangeAfterTheSave(sample_);
+  EXPECT_EQ(Run(SetArguments()), 0u);
+  ASSERT_EQ(FrameName(), UserFrameName());
+  EXPECT_EQ(Run("/func undo"), 0u);
+  EXPECT_EQ(FrameName(), "SAMPLE.FRM");
+  EXPECT_TRUE(Installation::ReadFile(sample_) == before);
+  EXPECT_FALSE(Exists(userFrame_));
 }

@@ -124,3 +124,18 @@ TEST_F(InitializeTest, AnotherVersionRebuildsItsOwnKeyOnly) {
 }
 
 }  // namespace
+
+// A "Frame Name" that is no plain file name names no frame file: the initialise deletes nothing
+// it leads to, inside the frame folder or outside it.
+TEST_F(InitializeTest, AFrameNameThatIsNoPlainFileNameDeletesNothing) {
+  const std::string inside = Installation::WriteFile(installation_.UserAppDataFolder(), "Sub\\USER.FRM", "inside");
+  const std::string outside = Installation::WriteFile(installation_.UserAppDataFolder(), "..\\victim.doc", "outside");
+  for (const char* name : {"..\\victim.doc", "Sub\\USER.FRM", "Sub/USER.FRM"}) {
+    SCOPED_TRACE(name);
+    installation_.SetFrameName("6.00", name);
+    Initialise(IDYES);
+    EXPECT_TRUE(Exists(inside));
+    EXPECT_TRUE(Exists(outside));
+  }
+  DeleteFileW(win::Wide(outside).c_str());
+}

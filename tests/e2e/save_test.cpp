@@ -234,13 +234,17 @@ TEST_F(SaveTest, SectionsThatHaveNothingToSaveAreLeftOut) {
   EXPECT_EQ(SectionKinds(ReadMntFile(target_)), (std::vector<std::uint32_t>{3}));
 }
 
-// "Frame Name" and "Secret File Name" that name no file (empty, or a folder): the save goes on
-// without the section.
+// "Frame Name" and "Secret File Name" that name no file (empty, a folder, or not a plain file
+// name, though a file lies at the path it leads to): the save goes on without the section.
 TEST_F(SaveTest, NamesThatAreNoFileLeaveTheirSectionOut) {
   WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
-  Installation::WriteFile(installation_.UserAppDataFolder(), "Folder\\.keep", "");
-  Installation::WriteFile(installation_.CommonAppDataFolder(), "Folder\\.keep", "");
-  for (const char* name : {"", "Folder"}) {
+  std::vector<std::string> outside;
+  for (const std::string& folder : {installation_.UserAppDataFolder(), installation_.CommonAppDataFolder()}) {
+    Installation::WriteFile(folder, "Folder\\.keep", "");
+    Installation::WriteFile(folder, "Folder\\inside.dat", "a file below the folder");
+    outside.push_back(Installation::WriteFile(folder, "..\\outside.dat", "a file beside the folder"));
+  }
+  for (const char* name : {"", "Folder", "Folder\\inside.dat", "Folder/inside.dat", "..\\outside.dat"}) {
     SCOPED_TRACE(std::string("name \"") + name + "\"");
     installation_.SetFrameName("6.00", name);
     installation_.SetSecretFileName("6.00", name);
@@ -250,6 +254,7 @@ TEST_F(SaveTest, NamesThatAreNoFileLeaveTheirSectionOut) {
     EXPECT_TRUE(report.Sound());
     EXPECT_EQ(SectionKinds(report), (std::vector<std::uint32_t>{3}));
   }
+  for (const std::string& path : outside) DeleteFileW(win::Wide(path).c_str());
 }
 
 // An old version (1.0 or below) whose base equipment has no work folder: the file data section

@@ -47,9 +47,23 @@ TEST(FrameFile, ReadsEntriesFromFileAndImage) {
   FrameEntryData none;
   EXPECT_FALSE(ReadFrameEntryFromFile(path, 2, none));   // empty slot
   EXPECT_FALSE(ReadFrameEntryFromFile(dir.File("missing.FRM"), 1, none));
-  EXPECT_FALSE(ReadFrameEntryFromImage(std::span(image).first(191), 1, none));
+  // In memory, an empty slot is no entry; anything else that gives none is damage.
   Bytes cut(image.begin(), image.end() - 1);  // the last entry is not all there
-  EXPECT_FALSE(ReadFrameEntryFromImage(cut, 16, none));
+  Bytes foreign = image;
+  foreign[8] = 17;  // the head of another kind of file
+  const struct {
+    std::span<const std::uint8_t> image;
+    int application;
+    FrameEntryRead read;
+  } cases[] = {{image, 2, FrameEntryRead::Absent},
+               {std::span(image).first(191), 1, FrameEntryRead::Damaged},
+               {cut, 16, FrameEntryRead::Damaged},
+               {cut, 1, FrameEntryRead::Read},
+               {foreign, 1, FrameEntryRead::Damaged}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindFrameEntryInImage(c.image, c.application, none), c.read) << c.application << " of " << c.image.size();
+    EXPECT_EQ(ReadFrameEntryFromImage(c.image, c.application, none), c.read == FrameEntryRead::Read);
+  }
 }
 
 TEST(FrameFile, OldProductCodeOnlyFromAnImage) {

@@ -99,6 +99,51 @@ TEST(FrameEntry, ParseRefusals) {
   EXPECT_FALSE(same.Parse(cut));
 }
 
+// Stored data whose few bytes declare far more objects than they could honestly describe is
+// refused before it takes more memory than its size allows; the same shapes at a small size, and
+// a large entry of honest data, read.
+TEST(FrameEntry, DataAskingForMoreMemoryThanItsSizeIsRefused) {
+  const struct {
+    AmplifyingFrameData kind;
+    const char* name;
+  } kinds[] = {{AmplifyingFrameData::ToolBoxPages, "toolbox pages"},
+               {AmplifyingFrameData::ToolBarButtons, "toolbar buttons"},
+               {AmplifyingFrameData::SharedSubmenu, "a shared submenu"},
+               {AmplifyingFrameData::Commands, "commands without texts"}};
+  for (const auto& k : kinds) {
+    BFR_CSysFrameManager small, large;
+    small.SetEquipmentNumber(1);
+    large.SetEquipmentNumber(1);
+    EXPECT_TRUE(small.Parse(MakeAmplifyingFrameEntry(k.kind, 4096))) << k.name;
+    EXPECT_FALSE(large.Parse(MakeAmplifyingFrameEntry(k.kind, std::size_t{1} << 20))) << k.name;
+  }
+
+  BFR_CSysFrameManager honest;
+  FillSampleFrameData(honest, 1, true);
+  for (std::uint32_t i = 1; i <= 3000; ++i) {
+    FrameCommand c;
+    c.id = 0x10000 + (i << 8 | 1);
+    c.firstText = "コマンドの名前 " + std::to_string(i);
+    c.secondText = "コマンドの説明の文 " + std::to_string(i);
+    c.SetStoredSortText("#S" + std::to_string(i));
+    c.pairs.Add({0, i});
+    honest.Commands()->InsSort({std::string(), std::move(c)}, CompareCommandEntries);
+  }
+  for (std::uint32_t id = 100; id < 400; ++id) {
+    auto bar = std::make_shared<CSysToolBar>();
+    bar->SetId(id);
+    bar->SetStoredName("ツールバー " + std::to_string(id));
+    for (std::uint32_t b = 0; b < 30; ++b) bar->AddButton(0x10000 + b);
+    honest.InsertToolBar(bar);
+  }
+  for (int i = 0; i < 2000; ++i) honest.ContextMenu()->Append(0, 0x8101, "項目 " + std::to_string(i));
+  const Bytes entry = honest.Serialize();
+  BFR_CSysFrameManager read;
+  read.SetEquipmentNumber(1);
+  ASSERT_TRUE(read.Parse(entry)) << entry.size() << " bytes";
+  EXPECT_EQ(read.Serialize(), entry);
+}
+
 TEST(FrameEntry, ClearReleasesEverything) {
   BFR_CSysFrameManager frame;
   FillSampleFrameData(frame, 1, true);

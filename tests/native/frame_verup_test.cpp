@@ -108,10 +108,17 @@ ManageState StateFor(std::initializer_list<int> applications, std::uint16_t flag
   return state;
 }
 
-// Entry `application` of the frame file at `path`, read back; none when it has none.
-std::unique_ptr<BFRVerUp> Written(const std::string& path, int application) {
+// A frame file's entries, taken from its bytes.
+FrameFileImage ImageOf(const Bytes& file) {
+  FrameFileImage image;
+  EXPECT_TRUE(image.Load(file));
+  return image;
+}
+
+// Entry `application` of a frame file image, read back; none when it has none.
+std::unique_ptr<BFRVerUp> Written(const FrameFileImage& file, int application) {
   auto set = std::make_unique<BFRVerUp>();
-  if (!set->LoadFromFile(application, path)) return nullptr;
+  if (!set->LoadFromFrameFile(application, file)) return nullptr;
   return set;
 }
 
@@ -131,17 +138,19 @@ std::vector<std::uint32_t> Buttons(const CSysToolBar& bar) {
 
 class FrameVerUpTest : public ::testing::Test {
  protected:
-  // Sets `application` from `image` with `state`; the result read back from the new frame file.
+  // Sets `application` from the saved frame file `image` with `state`, over the current frame
+  // file `current`; its entry in the new frame file, read back (none when it has none).
   std::unique_ptr<BFRVerUp> Restore(const ManageState& state, int application, const Bytes& image,
-                                    const std::string& current = "") {
-    restored = RestoreEquipmentFrame(state, defaults, application, current, newPath, image);
-    return Written(newPath, application);
+                                    const Bytes& current = {}) {
+    target = FrameFileImage();
+    std::uint16_t kinds = 0;
+    result = RestoreEquipmentFrame(state, defaults, application, ImageOf(current), image, target, kinds);
+    return Written(target, application);
   }
 
   FakeDefaults defaults = InstalledVersion();
-  TempDir dir;
-  std::string newPath = dir.File("new.FRM");
-  bool restored = false;
+  FrameFileImage target;
+  EquipmentFrameResult result = EquipmentFrameResult::Kept;
 };
 
 }  // namespace
@@ -196,17 +205,16 @@ TEST_F(FrameVerUpTest, NothingChosenRewritesTheCurrentDataOrNothing) {
   Bytes image = FrameImage({Saved(1, [](auto&) {}).get()});
   // No current frame file: nothing to write.
   EXPECT_FALSE(Restore(state, 1, image));
-  EXPECT_FALSE(restored);
+  EXPECT_EQ(result, EquipmentFrameResult::Kept);
 
   // A current frame file: its entry again, without keys of commands it does not define.
   auto current = Saved(1, [](BFR_CSysFrameManager& f) {
     f.Shortcuts()->push_back({kCtrl, 'Q', 0x7777});
     f.Shortcuts()->push_back({kCtrl, 'W', 0x8202});
   });
-  const std::string currentPath = dir.File("current.FRM");
-  ASSERT_TRUE(WriteFrameEntry(currentPath, 1, current->Serialize(), current->Version()));
-  auto written = Restore(state, 1, image, currentPath);
-  ASSERT_TRUE(restored);
+  const Bytes currentFile = FrameImage({current.get()});
+  auto written = Restore(state, 1, image, currentFile);
+  ASSERT_EQ(result, EquipmentFrameResult::Merged);
   ASSERT_TRUE(written);
   auto keys = KeysByStroke(*written->Own());
   EXPECT_FALSE(keys.contains(Stroke(kCtrl, 'Q')));
@@ -216,15 +224,15 @@ TEST_F(FrameVerUpTest, NothingChosenRewritesTheCurrentDataOrNothing) {
 
   // The defaults must still load.
   defaults.libraries[1].frameData.reset();
-  EXPECT_FALSE(Restore(state, 1, image, currentPath) && restored);
+  EXPECT_FALSE(Restore(state, 1, image, currentFile));
+  EXPECT_EQ(result, EquipmentFrameResult::Kept);
 }
 
 TEST_F(FrameVerUpTest, ApplicationTwoIsRefusedWithFlags) {
   Bytes image = FrameImage({Saved(2, [](auto&) {}).get()});
   EXPECT_FALSE(Restore(StateFor({2}, frame_kinds::kAll), 2, image));
-  EXPECT_FALSE(restored);
-  Bytes written;
-  EXPECT_FALSE(ReadFileBytes(newPath, written));
+  EXPECT_EQ(result, EquipmentFrameResult::Kept);
+  EXPECT_TRUE(target.Entry(2).empty());
 }
 
 TEST_F(FrameVerUpTest, ShortcutKeysAndOldCommandIds) {
@@ -259,10 +267,8 @@ TEST_F(FrameVerUpTest, KeysNotChosenKeepTheCurrentOnesUntranslated) {
   auto current = Saved(1, [](BFR_CSysFrameManager& f) {
     f.Shortcuts() = ShortcutTable{{kCtrl, 'S', 0x8102}, {kCtrl, 'D', 34638}};
   });
-  const std::string currentPath = dir.File("current.FRM");
-  ASSERT_TRUE(WriteFrameEntry(currentPath, 1, current->Serialize(), current->Version()));
   Bytes image = FrameImage({Saved(1, [](BFR_CSysFrameManager& f) { f.Shortcuts()->clear(); }).get()});
-  auto written = Restore(StateFor({1}, frame_kinds::kToolBars, "1.00"), 1, image, currentPath);
+  auto written = Restore(StateFor({1}, frame_kinds::kToolBars, "1.00"), 1, image, FrameImage({current.get()}));
   ASSERT_TRUE(written);
   auto keys = KeysByStroke(*written->Own());
   EXPECT_EQ(keys[Stroke(kCtrl, 'S')], 0x8102);
@@ -380,71 +386,98 @@ TEST_F(FrameVerUpTest, CommonPartOnlyAfterASharingApplicationWasWritten) {
   auto equipment = Saved(kEquipment, [](auto&) {});
   auto common = Saved(16, [](auto&) {});
   Bytes image = FrameImage({base.get(), equipment.get(), common.get()});
-  ManageState state = StateFor({1, kEquipment}, frame_kinds::kAll);
+  ManageState state = StateFor({1, kEquipment}, frame_kinds::kToolBars | frame_kinds::kShortcuts);
   state.equipmentCommonFrame[kEquipment - 1] = "YES";
   defaults.sharesCommon[kEquipment] = true;
   struct Case {
     bool equipmentLoads;
-    bool commonWritten;
-  } cases[] = {{true, true}, {false, false}};
+    std::vector<int> merged;
+  } cases[] = {{true, {1, kEquipment, 16}}, {false, {1}}};
   for (const Case& c : cases) {
-    std::remove(newPath.c_str());
     FakeDefaults installed = defaults;
     if (!c.equipmentLoads) installed.libraries[kEquipment].frameData.reset();  // its library lacks frame data
-    EXPECT_TRUE(RestoreAllFrames(state, installed, "", newPath, image));
-    EXPECT_TRUE(Written(newPath, 1)) << c.equipmentLoads;
-    EXPECT_EQ(Written(newPath, kEquipment) != nullptr, c.equipmentLoads);
-    EXPECT_EQ(Written(newPath, 16) != nullptr, c.commonWritten);
+    FrameFilePlan plan;
+    EXPECT_EQ(RestoreAllFrames(state, installed, FrameFileImage(), image, plan), FrameFileResult::Written);
+    std::vector<int> merged;
+    for (const MergedFrameEntry& entry : plan.merged) {
+      merged.push_back(entry.application);
+      // The common part takes the basic part's kinds.
+      EXPECT_EQ(entry.kinds, frame_kinds::kToolBars | frame_kinds::kShortcuts) << entry.application;
+    }
+    EXPECT_EQ(merged, c.merged) << c.equipmentLoads;
+    for (int application : {1, kEquipment, 16})
+      EXPECT_EQ(Written(plan.image, application) != nullptr,
+                std::find(merged.begin(), merged.end(), application) != merged.end())
+          << application;
   }
   // No application written at all.
-  std::remove(newPath.c_str());
-  EXPECT_FALSE(RestoreAllFrames(StateFor({2}, frame_kinds::kAll), defaults, "", newPath, image));
+  FrameFilePlan plan;
+  EXPECT_EQ(RestoreAllFrames(StateFor({2}, frame_kinds::kAll), defaults, FrameFileImage(), image, plan),
+            FrameFileResult::NothingWritten);
+  EXPECT_TRUE(plan.merged.empty());
 }
 
-// A preview makes the same merges and names them, and writes no frame file.
-TEST_F(FrameVerUpTest, APlannedMergeWritesNothing) {
-  auto base = Saved(1, [](auto&) {});
-  auto equipment = Saved(kEquipment, [](auto&) {});
-  auto common = Saved(16, [](auto&) {});
-  Bytes image = FrameImage({base.get(), equipment.get(), common.get()});
-  ManageState state = StateFor({1, kEquipment}, frame_kinds::kToolBars | frame_kinds::kShortcuts);
-  state.equipmentCommonFrame[kEquipment - 1] = "YES";
-  defaults.sharesCommon[kEquipment] = true;
-  std::remove(newPath.c_str());
-  std::vector<MergedFrameEntry> planned;
-  EXPECT_TRUE(RestoreAllFrames(state, defaults, "", newPath, image, &planned));
-  ASSERT_EQ(planned.size(), 3u);
-  const std::uint16_t kinds = frame_kinds::kToolBars | frame_kinds::kShortcuts;
-  EXPECT_EQ(planned[0].application, 1);
-  EXPECT_EQ(planned[0].kinds, kinds);
-  EXPECT_EQ(planned[1].application, kEquipment);
-  EXPECT_EQ(planned[2].application, 16);  // the common part takes the basic part's kinds
-  EXPECT_EQ(planned[2].kinds, kinds);
-  EXPECT_FALSE(std::ifstream(newPath).good());
-  // Nothing that could be written: nothing planned either.
-  planned.clear();
-  EXPECT_FALSE(RestoreAllFrames(StateFor({2}, frame_kinds::kAll), defaults, "", newPath, image, &planned));
-  EXPECT_TRUE(planned.empty());
+// The new frame file starts from the current one: every entry the set does not make (an
+// application not selected, refused, without saved data or whose defaults do not load) is
+// carried over byte for byte; only the merged entries replace theirs.
+TEST_F(FrameVerUpTest, TheNewFrameFileCarriesTheOtherEntriesOver) {
+  std::vector<std::unique_ptr<BFR_CSysFrameManager>> currentFrames;
+  for (int application : {1, 2, 3, kEquipment, 16})
+    currentFrames.push_back(
+        Saved(application, [](BFR_CSysFrameManager& f) { f.Shortcuts()->push_back({kCtrl, 'Q', 0x8101}); }));
+  std::vector<const BFR_CSysFrameManager*> pointers;
+  for (const auto& frame : currentFrames) pointers.push_back(frame.get());
+  const FrameFileImage current = ImageOf(FrameImage(pointers));
+  const Bytes saved = FrameImage({Saved(1, [](auto&) {}).get(), Saved(2, [](auto&) {}).get()});
+  const ManageState state = StateFor({1, 2, kEquipment}, frame_kinds::kAll);  // 5 has no saved entry
+  struct Case {
+    bool baseLoads;
+    FrameFileResult result;
+    std::vector<int> replaced;
+  } cases[] = {{true, FrameFileResult::Written, {1}}, {false, FrameFileResult::NothingWritten, {}}};
+  for (const Case& c : cases) {
+    FakeDefaults installed = defaults;
+    if (!c.baseLoads) installed.libraries[1].frameData.reset();
+    FrameFilePlan plan;
+    EXPECT_EQ(RestoreAllFrames(state, installed, current, saved, plan), c.result);
+    for (int application = 1; application <= kFrameFileSlots; ++application) {
+      const bool replaced = std::find(c.replaced.begin(), c.replaced.end(), application) != c.replaced.end();
+      const auto before = current.Entry(application), after = plan.image.Entry(application);
+      EXPECT_EQ(std::equal(before.begin(), before.end(), after.begin(), after.end()), !replaced) << application;
+    }
+  }
 }
 
 TEST_F(FrameVerUpTest, DataThatEndsEarly) {
   auto frame = Saved(1, [](auto&) {});
-  Bytes good = FrameImage({frame.get()});
+  auto equipment = Saved(kEquipment, [](auto&) {});
+  Bytes good = FrameImage({frame.get(), equipment.get()});
   // The commands section of entry 1 claims far more records than it holds.
   Bytes damaged = good;
   const std::size_t entry = 192;
   const std::uint32_t commands = bytes::GetU32(damaged.data() + entry + 4 + 8 * 5);
   bytes::PutU32(damaged.data() + entry + 52 + commands + 4, 0x7FFFFFFF);
   ManageState state = StateFor({1}, frame_kinds::kAll);
-  // Saved data: the application fails, and nothing is written.
-  EXPECT_FALSE(RestoreEquipmentFrame(state, defaults, 1, "", newPath, damaged));
-  EXPECT_FALSE(Written(newPath, 1));
+  // Saved data: the application is damaged, and nothing is written.
+  EXPECT_FALSE(Restore(state, 1, damaged));
+  EXPECT_EQ(result, EquipmentFrameResult::Damaged);
+  // ... and so is the whole set, whatever else it could write.
+  FrameFilePlan plan;
+  EXPECT_EQ(RestoreAllFrames(StateFor({kEquipment, 1}, frame_kinds::kAll), defaults, FrameFileImage(), damaged, plan),
+            FrameFileResult::Damaged);
+  // An entry cut short, or a saved frame file that is no frame file, is damaged too.
+  Bytes cut(damaged.begin(), damaged.end() - 1);
+  EXPECT_FALSE(Restore(StateFor({kEquipment}, frame_kinds::kAll), kEquipment, cut));
+  EXPECT_EQ(result, EquipmentFrameResult::Damaged);
+  Bytes foreign = good;
+  foreign[8] = 17;
+  EXPECT_FALSE(Restore(state, 1, foreign));
+  EXPECT_EQ(result, EquipmentFrameResult::Damaged);
   // The current frame file: nothing to keep, and the saved data is set over the defaults.
-  const std::string currentPath = dir.File("current.FRM");
-  std::vector<std::uint8_t> current = damaged;
-  ASSERT_TRUE(WriteFileBytes(currentPath, current));
-  auto written = Restore(state, 1, good, currentPath);
+  auto written = Restore(state, 1, good, damaged);
   ASSERT_TRUE(written);
-  EXPECT_EQ(written->Own()->WriteToolBarSection(), Written(newPath, 1)->Own()->WriteToolBarSection());
+  auto fromNothing = Restore(state, 1, good);
+  ASSERT_TRUE(fromNothing);
+  EXPECT_EQ(written->Own()->WriteToolBarSection(), fromNothing->Own()->WriteToolBarSection());
   EXPECT_TRUE(written->Own()->FindToolBar(1));
 }

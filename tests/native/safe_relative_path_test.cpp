@@ -22,6 +22,15 @@ TEST(SafeRelativePath, RefusesWhatCouldLeaveItsFolder) {
   for (const char* path : hostile) EXPECT_FALSE(IsSafeRelativePath(path)) << path;
 }
 
+// Names of files kept in a folder of their own ("Frame Name", "Secret File Name"): one component,
+// whatever double-byte characters with a 0x5C trail byte it holds.
+TEST(SafeRelativePath, PlainFileNames) {
+  for (const char* name : {"USER.FRM", "ソフト.PWD", "a b.FRM", "x.y"}) EXPECT_TRUE(IsPlainFileName(name)) << name;
+  for (const char* name : {"", ".", "..", "..\\..\\Documents\\victim.doc", "Sub\\USER.FRM", "a/b", "../x.FRM",
+                           "C:x.FRM", "C:\\x.FRM", "\\x.FRM", "\\\\srv\\s\\x", "con", "x.FRM:stream"})
+    EXPECT_FALSE(IsPlainFileName(name)) << name;
+}
+
 TEST(PathLimits, ComponentsAndWholePathsMustFitWithTheStagingSuffix) {
   const std::string folder = "C:\\Users\\u\\Documents\\PLANOX\\";
   const struct {

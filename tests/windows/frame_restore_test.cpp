@@ -1,15 +1,18 @@
 // The frame data step of a set against the real fixture programs, registry and file system:
 // each selected application merged and written, one whose program lacks frame data failing
-// alone, and "Frame Name" naming the new frame file only when something was written.
+// alone, "Frame Name" naming the new frame file only when something was written, and the new
+// frame file lying where the next run looks for it, whatever the version.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "core/file_bytes.h"
+#include "core/text.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/temp_dir.h"
 #include "frame/frame_verup.h"
+#include "operations/staging_record.h"
 #include "operations/tavora_manage.h"
 #include "productlibs/system_object.h"
 #include "win/registry.h"
@@ -36,6 +39,8 @@ class FrameRestoreTest : public ::testing::Test {
     userAppData_ = WindowsPath(dir_.File(""));
     if (userAppData_.back() != '\\') userAppData_ += '\\';
     BGB_sCSys.PathData().Set(SystemFolder::UserAppDataFolder, userAppData_);
+    // The staging record of the frame files put in place lies in the test's folder too.
+    BGB_sCSys.PathData().Set(SystemFolder::TempFolder, text::WithTrailingBackslash(WindowsPath(staging_.File(""))));
     manage_.version = {"6.00", kVersionKey, 0};
     // Equipment 4's program is this test program, which carries no frame data; it lies in the
     // build tree's tests\windows\, the fixture programs in its fixtures\programs\.
@@ -51,6 +56,7 @@ class FrameRestoreTest : public ::testing::Test {
     manage_.fileVersionText = "6.00";
   }
   void TearDown() override {
+    staging::ForgetMine();
     win::DeleteKeyTree(HKEY_CURRENT_USER, kVendorKey);
     BGB_sCSys.PathData().InitPathData(1);
   }
@@ -82,7 +88,7 @@ class FrameRestoreTest : public ::testing::Test {
     return name;
   }
 
-  TempDir dir_;
+  TempDir dir_, staging_;
   std::string userAppData_;
   TavoraManage manage_;
 };
@@ -119,4 +125,46 @@ TEST_F(FrameRestoreTest, NothingWrittenKeepsTheCurrentFrameFile) {
   ASSERT_TRUE(ReadFileBytes(current, bytes));
   EXPECT_EQ(bytes, MakeSampleFrameFileImage());
   EXPECT_EQ(GetFileAttributesW(win::Wide(manage_.CreateFrameFilePath()).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Versions 1.00 and 1.10 keep their frame file in a folder of their own (the base equipment's
+// work folder, the application data folder's 110\): the set writes there, so that the file
+// "Frame Name" names is the one the next save and set find.
+TEST_F(FrameRestoreTest, TheNewFrameFileLiesWhereTheVersionLooksForIt) {
+  const std::string workFolder = WindowsPath(dir_.File("Work")) + "\\";
+  const struct {
+    std::string code;
+    std::string folder;
+  } cases[] = {{"6.00", userAppData_}, {"1.10", userAppData_ + "110\\"}, {"1.00", workFolder}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string versionKey = "Software\\VEVUDAZ\\PLANOX_T\\" + c.code;
+    ASSERT_TRUE(manage_.RegSetString(workFolder, versionKey + "\\EQUIPMENT\\BASE", "System Work Path"));
+    manage_.version = {c.code, versionKey, 0};
+    Select({1});
+    ASSERT_TRUE(manage_.RestoreFrameData(EnvironmentFile()));
+    const std::string created = manage_.CreateFrameFilePath();
+    EXPECT_EQ(text::FolderOf(created), c.folder);
+    EXPECT_EQ(manage_.GetFrameFilePath(), created);
+    BFRVerUp read;
+    EXPECT_TRUE(read.LoadFromFile(1, created));
+  }
+}
+
+// A "Frame Name" that is no plain file name names no current frame file: the set neither reads
+// nor writes the file it leads to, and its new frame file starts empty.
+TEST_F(FrameRestoreTest, AFrameNameThatIsNoPlainFileNameIsNotFollowed) {
+  const std::string elsewhere = userAppData_ + "Sub\\CURRENT.FRM";
+  CreateDirectoryW(win::Wide(userAppData_ + "Sub").c_str(), nullptr);
+  ASSERT_TRUE(WriteSampleFrameFile(elsewhere));
+  ASSERT_TRUE(manage_.RegSetString("Sub\\CURRENT.FRM", kVersionKey + "\\General", "Frame Name"));
+  Select({1});
+  ASSERT_TRUE(manage_.RestoreFrameData(EnvironmentFile()));
+  EXPECT_EQ(userAppData_ + FrameName(), manage_.CreateFrameFilePath());
+  BFRVerUp read;
+  EXPECT_TRUE(read.LoadFromFile(1, manage_.CreateFrameFilePath()));
+  EXPECT_FALSE(read.LoadFromFile(3, manage_.CreateFrameFilePath()));
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ReadFileBytes(elsewhere, bytes));
+  EXPECT_EQ(bytes, MakeSampleFrameFileImage());
 }

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "fixtures/temp_dir.h"
 #include "operations/backup_beside_win.h"
+#include "operations/whole_file_win.h"
 #include "productlibs/system_object.h"
 #include "win/handle.h"
 #include "win/wide.h"
@@ -132,6 +133,24 @@ TEST_F(StagingRecordTest, AFailedPlacementBesideATargetLeavesNoPartialFile) {
   EXPECT_EQ(backup, TavoraFileDelayCopy::BackupName(target, 1));
   EXPECT_FALSE(Exists(backup));
   EXPECT_EQ(Read(taken), "someone else's");
+}
+
+// A file replaced whole is staged beside its target under a name that the record holds before
+// the staged file exists (a run killed before the move leaves it to the next run's clean-up),
+// and a replacement that fails leaves the target as it was and nothing beside it.
+TEST_F(StagingRecordTest, AFileReplacedWholeIsStagedUnderARecordedName) {
+  const std::string target = folder_ + "Frames\\user.FRM";  // its folder is made
+  const std::string staged = target + ".saving";
+  ASSERT_TRUE(ReplaceFileWhole(target, std::vector<std::uint8_t>{'n', 'e', 'w'}));
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(Read(folder_ + "Tavora_staged.txt"), Line(staged));
+  EXPECT_FALSE(std::filesystem::exists(win::Wide(staged)));
+
+  ASSERT_TRUE(SetFileAttributesW(win::Wide(target).c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(ReplaceFileWhole(target, std::vector<std::uint8_t>{'x'}));
+  SetFileAttributesW(win::Wide(target).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_FALSE(std::filesystem::exists(win::Wide(staged)));
 }
 
 }  // namespace
