@@ -261,7 +261,10 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
   ProgressSink& progress = Progress();
   progress.BeginStep(ProgressStep::FileData, files.empty() ? 0 : totalBytes);
   for (const FileDataItem& item : files) {
-    if (progress.CancelRequested()) return false;  // the section is dropped with the whole save
+    if (progress.CancelRequested()) {
+      writer.Abandon();  // the section is dropped with the whole save
+      return false;
+    }
     std::string full;
     if (oldVersion) {
       full = workFolder + item.path;
