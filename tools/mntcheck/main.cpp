@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/utf8.h"
+#include "core/encoding.h"
 #include "mnt_printer.h"
 #include "mnt_reader.h"
 
@@ -27,7 +27,7 @@ std::string ForOutput(const std::string& cp932) {
 #ifdef _WIN32
   return cp932;
 #else
-  return tools::Cp932ToUtf8(cp932);
+  return text::Cp932ToUtf8(cp932);
 #endif
 }
 
