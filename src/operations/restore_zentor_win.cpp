@@ -29,8 +29,6 @@
 
 namespace {
 
-const char* const kZentorRegistryGroups[] = {"System", "TEXT", "General", "Equip Common Data"};
-
 // The Windows user name, CP932; empty when it cannot be read.
 std::string UserName() {
   wchar_t name[257] = {};
@@ -52,7 +50,10 @@ bool TavoraManage::RestoreZentorEnvironment(const std::string& file, TavoraLogFi
   if (!LoadConversionTable(table, tablePath)) {
     if (!table.LastError().empty())
       BFL_CTavoraUtil::LogOutput(log, "変換ﾃｰﾌﾞﾙ読込みｴﾗｰ " + tablePath + " " + table.LastError());
-    ShowMessage("変換テーブルが見つかりません。\n終了します。", MB_ICONERROR);
+    // A table that is there but unsound is named with its first problem, not reported missing.
+    ShowMessage(table.LastError().empty() ? std::string("変換テーブルが見つかりません。\n終了します。")
+                                          : table.UnsoundTableMessage(tablePath),
+                MB_ICONERROR);
     return false;
   }
 
@@ -129,7 +130,7 @@ bool TavoraManage::RestoreZentorRegistry(const std::string& sourceVersion, const
   const std::string systemKey = text::Format("%s\\%s", version.appKeyPath.c_str(), "System");
   std::string directories;
   RegGetString(systemKey, "Default Directories", directories);
-  for (const char* group : kZentorRegistryGroups) {
+  for (const char* group : kStandardLineRegistryGroups) {
     if (!restore.Restore(group)) return false;
     if (std::string_view(group) == "System") {
       if (directories.empty()) RegRemoveValue(systemKey, "Default Directories");

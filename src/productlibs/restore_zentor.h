@@ -44,6 +44,7 @@ class BFL_CTavoraRestoreZentor {
   std::vector<BFL_TAVORA_ForceOperate> forceOperations_;
   std::uint32_t selection_;
   BCN_CCnvZentorTavora& table_;
+  ConversionLookup lookup_;  // over table_, whose mappings stay as loaded while this object lives
   TavoraLogFile* log_;
   PLANOX_CONVERSION_CONTEXT context_{};
   bool loaded_ = false;

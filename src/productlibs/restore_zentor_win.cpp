@@ -10,8 +10,8 @@ namespace {
 
 BOOL WINAPI ConvertAttribute(const PLANOX_CONVERSION_CONTEXT* context, DWORD oldCode, DWORD* newCode) {
   if (!context || !context->programData || !newCode) return FALSE;
-  const auto* table = static_cast<const ConversionTable*>(context->programData);
-  const std::optional<std::uint32_t> code = table->Attribute(oldCode);
+  const auto* lookup = static_cast<const ConversionLookup*>(context->programData);
+  const std::optional<std::uint32_t> code = lookup->Attribute(oldCode);
   if (!code) return FALSE;
   *newCode = *code;
   return TRUE;
@@ -38,6 +38,7 @@ BFL_CTavoraRestoreZentor::BFL_CTavoraRestoreZentor(const std::string& appKeyPath
       forceOperations_(forceOperations),
       selection_(selection),
       table_(table),
+      lookup_(table.Table()),
       log_(log) {
   table_.Table().sourceVersion = RecordableVersion(sourceVersion_);
   table_.Table().attributeDisplayMode = attrDisp;
@@ -45,7 +46,7 @@ BFL_CTavoraRestoreZentor::BFL_CTavoraRestoreZentor(const std::string& appKeyPath
   context_.attributeDisplayMode = static_cast<DWORD>(attrDisp);
   context_.sourceVersion = sourceVersion_.c_str();
   context_.ConvertAttribute = ConvertAttribute;
-  context_.programData = &table_.Table();
+  context_.programData = &lookup_;
 }
 
 bool BFL_CTavoraRestoreZentor::LoadRecords() {
@@ -55,7 +56,7 @@ bool BFL_CTavoraRestoreZentor::LoadRecords() {
     BFL_CTavoraUtil::LogOutput(log_, "ﾚｼﾞｽﾄﾘﾃﾞｰﾀ読込みｴﾗｰ " + envFile_);
     return false;
   }
-  records_ = ConvertRegistryRecords(table_.Table(), raw);
+  records_ = ConvertRegistryRecords(lookup_, raw);
   loaded_ = true;
   return true;
 }
