@@ -49,13 +49,31 @@ bool ReadFrameEntryFromFile(const std::string& path, int application, FrameEntry
   return TakeEntry(image, application, head, out);
 }
 
+namespace {
+
+bool AcceptedHead(const BFL_StdHead& head) {
+  return head.ProductCode() == kOldProductCode ? head.FileKind() == kFileKindFrame
+                                               : bfileCheckHead(head, kFileKindFrame, 0, nullptr, nullptr, 0) != 0;
+}
+
+}  // namespace
+
 bool ReadFrameEntryFromImage(std::span<const std::uint8_t> image, int application, FrameEntryData& out) {
   if (image.size() < kFrameFileHeadSize) return false;
   BFL_StdHead head = StdHeadOf(image);
-  bool accepted = head.ProductCode() == kOldProductCode
-                      ? head.FileKind() == kFileKindFrame
-                      : bfileCheckHead(head, kFileKindFrame, 0, nullptr, nullptr, 0) != 0;
-  return accepted && TakeEntry(image, application, head, out);
+  return AcceptedHead(head) && TakeEntry(image, application, head, out);
+}
+
+bool ReadFrameDirectory(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                        std::array<FrameEntryPlace, kFrameFileSlots>& out) {
+  if (head.size() < kFrameFileHeadSize || fileSize < kFrameFileHeadSize || !AcceptedHead(StdHeadOf(head))) return false;
+  for (int i = 0; i < kFrameFileSlots; ++i) {
+    const Slot slot = DirectorySlot(head, i);
+    const std::uint64_t start = kFrameFileHeadSize + std::uint64_t{slot.offset};
+    if (slot.size && (start > fileSize || slot.size > fileSize - start)) return false;
+    out[i] = {slot.size ? start : 0, slot.size};
+  }
+  return true;
 }
 
 bool WriteFrameEntry(const std::string& path, int application, std::span<const std::uint8_t> entry,

@@ -46,6 +46,8 @@ bool SameValue(std::uint32_t typeA, const std::vector<std::uint8_t>& a, std::uin
 // The registry events; `secret` leaves the values out.
 std::string RegistryAdded(const std::string& where, std::uint32_t type, const std::vector<std::uint8_t>& data,
                           bool secret);
+std::string RegistryRemoved(const std::string& where, std::uint32_t type, const std::vector<std::uint8_t>& data,
+                            bool secret);
 std::string RegistryChanged(const std::string& where, std::uint32_t oldType, const std::vector<std::uint8_t>& oldData,
                             std::uint32_t newType, const std::vector<std::uint8_t>& newData, bool secret);
 
