@@ -2,8 +2,9 @@
 # The main job on a sample installation: builds Tavora.exe, lays out a sample PLANOX 6.00 in a
 # Wine prefix of its own (build/demo), saves its environment with a command-line save, shows
 # what the saved file holds, changes the installation (and removes the user's frame file, which
-# holds customisations of every kind), sets the saved environment back and shows that it is
-# back: values, files and the customised frame data over the installed program's defaults. Run tools/setup.sh first on a fresh machine.
+# holds customisations of every kind), shows what changed (mntcheck diff of a second save) and
+# takes a file out of the first save (mntcheck extract), sets the saved environment back and shows
+# that it is back: values, files and the customised frame data over the installed program's defaults. Run tools/setup.sh first on a fresh machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVORA_BUILD:-$root/build}
@@ -50,6 +51,18 @@ run reg add "$key\\TEXT" /v Size /t REG_DWORD /d 99 /f >/dev/null
 run cmd /c 'echo changed> C:\Planox\Work\work.dat'
 run reg query "$key\\TEXT" /v Size | utf8 | grep Size
 run cmd /c 'type C:\Planox\Work\work.dat' | utf8
+
+echo "== what changed since the save (a second save, then mntcheck diff)"
+rm -f "$drive_c/Planox/changed.mnt"
+run 'C:\Planox\Program\Tavora.exe' /func save /file 'C:\Planox\changed.mnt'
+set +e
+run "$build/win64/tools/mntcheck/mntcheck.exe" diff 'C:\Planox\sample.mnt' 'C:\Planox\changed.mnt' | utf8
+echo "(mntcheck diff exit status: ${PIPESTATUS[0]})"
+set -e
+echo "== the saved data file, taken out of the first save (mntcheck extract)"
+rm -rf "$drive_c/Planox/extracted"
+run "$build/win64/tools/mntcheck/mntcheck.exe" extract 'C:\Planox\sample.mnt' -o 'C:\Planox\extracted' 'work.dat' | utf8
+run cmd /c 'type C:\Planox\extracted\Work\work.dat' | utf8 | head -c 40; echo
 
 echo "== Tavora.exe /func restore /file C:\\Planox\\sample.mnt /restore fri"
 run 'C:\Planox\Program\Tavora.exe' /func restore /file 'C:\Planox\sample.mnt' /restore fri
