@@ -387,7 +387,9 @@ TEST(MntCheckTool, CommandsAndTheirExitStatus) {
       {"diff '" + a + "' '" + a + "'", 0, ""},
       // Shown in UTF-8 on a native terminal.
       {"diff '" + a + "' '" + b + "'", 1, "file changed UserDocument:\xE8\xB3\x87\xE6\x96\x99\\\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.dat\n"},
-      {"diff '" + a + "' '" + dir.File("none.mnt") + "'", 2, "problem: "},
+      // Paths are shown as given, in UTF-8.
+      {"diff '" + a + "' '" + dir.File("\xE7\x84\xA1\xE3\x81\x84.mnt") + "'", 2,
+       "problem: " + dir.File("\xE7\x84\xA1\xE3\x81\x84.mnt") + ": header: cannot open the file\n"},
       {"diff '" + a + "'", 2, "usage:"},
       {"extract '" + a + "' -o '" + dir.File("out") + "' '\xE8\xB3\x87\xE6\x96\x99\\*'", 0, "result: 1 file(s) written"},
       {"extract '" + a + "' -o '" + dir.File("out") + "' '\xE8\xB3\x87\xE6\x96\x99\\*'", 1, "it exists"},

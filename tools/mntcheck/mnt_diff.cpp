@@ -257,7 +257,7 @@ class Differ {
     bool trouble = false;
     for (const Side& side : sides_) {
       for (const std::string& problem : side.report.problems)
-        out_("problem: " + EscapeForDisplay(side.report.path, false) + ": " + EscapeForDisplay(problem, false));
+        out_("problem: " + EscapeForDisplay(SystemPathAsCp932(side.report.path), false) + ": " + EscapeForDisplay(problem, false));
       trouble = trouble || !side.report.problems.empty();
     }
     return trouble ? kDiffTrouble : different_ ? kDiffDifferent : kDiffSame;

@@ -86,7 +86,7 @@ class Extractor {
       for (const std::string& problem : report_.problems) Problem(problem);
       base_ = WithoutTrailingSeparator(request_.folder);
       if (!outfiles::CreateFolders(base_)) {
-        Problem("the folder \"" + outfiles::AsCp932(base_) + "\" cannot be made");
+        Problem("the folder \"" + SystemPathAsCp932(base_) + "\" cannot be made");
       } else {
         try {
           const bool entries = !request_.patterns.empty() || (!request_.frame && !request_.registry);
@@ -120,7 +120,7 @@ class Extractor {
 
   // Why a file may not be written at `target`, or nothing.
   std::string Refusal(const std::string& target) const {
-    if (!FitsPathLimits(outfiles::AsCp932(outfiles::Absolute(target)), kTemporarySuffixCharacters))
+    if (!FitsPathLimits(SystemPathAsCp932(outfiles::Absolute(target)), kTemporarySuffixCharacters))
       return "the path would be too long";
     switch (outfiles::KindOf(target)) {
       case outfiles::Kind::Missing: return {};
@@ -153,7 +153,7 @@ class Extractor {
       return;
     }
     ++written_;
-    out_("written " + EscapeForDisplay(outfiles::AsCp932(target), false));
+    out_("written " + EscapeForDisplay(SystemPathAsCp932(target), false));
   }
 
   void WriteEntries(OpenedEnvironmentFile& opened) {

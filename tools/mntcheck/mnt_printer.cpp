@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/byte_io.h"
+#include "core/encoding.h"
 #include "core/text.h"
 
 namespace {
@@ -70,6 +71,14 @@ std::string FolderLabel(const std::optional<std::uint8_t>& folderType) {
   return name ? std::string(name) : text::Format("Type%u", *folderType);
 }
 
+std::string SystemPathAsCp932(const std::string& path) {
+#ifdef _WIN32
+  return path;
+#else
+  return text::Utf8ToCp932(path).value_or(path);
+#endif
+}
+
 std::string EscapeForDisplay(std::string_view s, bool quotes) {
   std::string out;
   out.reserve(s.size());
@@ -111,7 +120,7 @@ std::string FormatUtcTime(std::int64_t t) {
 std::string FormatMntReport(const MntFileReport& r, const MntPrintOptions& options) {
   std::string out;
   auto line = [&](const std::string& s) { out += s + "\n"; };
-  line("file: " + Quoted(r.path) + text::Format(" (%llu bytes)", static_cast<unsigned long long>(r.fileSize)));
+  line("file: " + Quoted(SystemPathAsCp932(r.path)) + text::Format(" (%llu bytes)", static_cast<unsigned long long>(r.fileSize)));
   if (r.headerRead) {
     const BFL_StdHead& head = r.header.head;
     BCM_CVersion v = head.Version();

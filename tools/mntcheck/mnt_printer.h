@@ -27,5 +27,9 @@ const char* FolderTypeName(std::uint8_t type);
 // and "CommonDocument" for an entry without a type (older files, which a set puts there).
 std::string FolderLabel(const std::optional<std::uint8_t>& folderType);
 
+// A path as the system takes it (CP932 on Windows, the bytes given, UTF-8, natively) as CP932, to
+// show it and to measure it against the limits of the file functions.
+std::string SystemPathAsCp932(const std::string& path);
+
 // "2026-12-15 12:04:03 UTC" for seconds since 1970.
 std::string FormatUtcTime(std::int64_t secondsSince1970);

@@ -25,7 +25,4 @@ std::string Absolute(const std::string& path);
 // A stored relative path (CP932 with backslashes, passed as safe) in the system's form.
 std::string SystemRelativePath(const std::string& storedCp932);
 
-// A path of the system's form as CP932, to measure it against the limits of the file functions.
-std::string AsCp932(const std::string& path);
-
 }  // namespace outfiles

@@ -40,6 +40,4 @@ std::string SystemRelativePath(const std::string& storedCp932) {
   return out;
 }
 
-std::string AsCp932(const std::string& path) { return text::Utf8ToCp932(path).value_or(path); }
-
 }  // namespace outfiles

@@ -35,6 +35,4 @@ std::string Absolute(const std::string& path) {
 
 std::string SystemRelativePath(const std::string& storedCp932) { return storedCp932; }
 
-std::string AsCp932(const std::string& path) { return path; }
-
 }  // namespace outfiles

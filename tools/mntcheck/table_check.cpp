@@ -23,7 +23,7 @@ bool InAGroup(const std::string& keyPath) {
 
 // Each registry value of the file, where the set would put it; then the mappings no value used.
 TableResult ShowConversion(ConversionTable& table, const std::string& file, const OutputLine& out) {
-  out("file: \"" + Shown(file) + "\"");
+  out("file: \"" + Shown(SystemPathAsCp932(file)) + "\"");
   MntFileReport report;
   OpenedEnvironmentFile opened;
   std::vector<RestoreKeyRecord> records;
@@ -71,7 +71,7 @@ TableResult CheckConversionTableFile(const std::string& tablePath, const std::st
   ReadFilePrefix(tablePath, 3, prefix);
   BCN_CCnvZentorTavora table(false);
   const bool sound = table.LoadTable(tablePath);
-  out("table: \"" + Shown(tablePath) + "\"" +
+  out("table: \"" + Shown(SystemPathAsCp932(tablePath)) + "\"" +
       (HasUtf8ByteOrderMark(prefix) ? " (UTF-8 with a byte-order mark)" : " (CP932)"));
   if (sound) {
     const ConversionTable& t = table.Table();
