@@ -19,7 +19,7 @@ The environment is the user's own (HKEY_CURRENT_USER, the user's folders): run t
 the logged-on user, never as the system account. A set keeps a snapshot first; the user (or a
 second run of this kind) takes it back with "Tavora.exe /func undo".
 
-.PARAMETER File
+.PARAMETER EnvironmentFile
 The environment information file to set, such as \\server\planox\office.mnt.
 
 .PARAMETER Tavora
@@ -35,11 +35,11 @@ The PLANOX version to set, such as 6.00 (default: Tavora.exe's own choice).
 Set without a preview first (files of the older standard line, which the preview does not follow).
 
 .EXAMPLE
-powershell.exe -NoProfile -ExecutionPolicy Bypass -File Set-PlanoxEnvironment.ps1 -File \\server\planox\office.mnt -Tavora "C:\Program Files\PLANOX\Program\Tavora.exe"
+powershell.exe -NoProfile -ExecutionPolicy Bypass -File Set-PlanoxEnvironment.ps1 -EnvironmentFile \\server\planox\office.mnt -Tavora "C:\Program Files\PLANOX\Program\Tavora.exe"
 #>
 [CmdletBinding()]
 param(
-    [Parameter(Mandatory = $true)] [string] $File,
+    [Parameter(Mandatory = $true)] [string] $EnvironmentFile,
     [Parameter(Mandatory = $true)] [string] $Tavora,
     [ValidatePattern('^[fri]+$')] [string] $Kinds = 'fri',
     [string] $Version = '',
@@ -52,8 +52,10 @@ $LookAtLog = 2
 
 $logFolder = Join-Path ([Environment]::GetFolderPath('MyDocuments')) 'PLANOX'
 
+# Prints the outcome straight to the standard output (not to the pipeline, which would hand it
+# to a caller's variable when called from a function) and ends the script with its code.
 function Finish([int] $Code, [string] $Message) {
-    Write-Output $Message
+    [Console]::Out.WriteLine($Message)
     exit $Code
 }
 
@@ -84,7 +86,7 @@ if (Test-PlanoxRunning) {
     Finish $RetryLater 'retry later: PLANOX is running'
 }
 
-$arguments = "/chkpro yes /func restore /file `"$File`" /restore $Kinds"
+$arguments = "/chkpro yes /func restore /file `"$EnvironmentFile`" /restore $Kinds"
 if ($Version) { $arguments += " /ver $Version" }
 
 if (-not $NoPreview) {
