@@ -26,13 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConversionTable again;
   Check(ParseConversionTable({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, again, error));
   Check(FormatConversionTable(again) == text);
+  ConversionLookup lookup(again);
   for (const auto& mapping : table.keys) {
-    auto item = ConvertRegistryItem(again, mapping.from + "\\Below", "Name");
+    auto item = lookup.Convert(mapping.from + "\\Below", "Name");
     Check(!item || (!item->keyPath.empty() && item->keyPath[0] == '\\'));
   }
   for (const auto& mapping : table.values) {
     const std::size_t slash = mapping.from.rfind('\\');
-    ConvertRegistryItem(again, mapping.from.substr(0, slash), mapping.from.substr(slash + 1));
+    lookup.Convert(mapping.from.substr(0, slash), mapping.from.substr(slash + 1));
   }
   return 0;
 }

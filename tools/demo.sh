@@ -3,7 +3,8 @@
 # Wine prefix of its own (build/demo), saves its environment with a command-line save, shows
 # what the saved file holds, changes the installation (a registry value, a data file, and the
 # user's frame file, which loses the customisations of the basic part but keeps the frame data
-# of equipment 3 and of the common part), sets the saved environment back and shows that it is
+# of equipment 3 and of the common part), shows what changed (mntcheck diff of a second save) and
+# takes a file out of the first save (mntcheck extract), sets the saved environment back and shows that it is
 # back: values, files, and the new frame file with the customised frame data over the installed
 # program's defaults next to the other applications' frame data, carried over as it was.
 # Run tools/setup.sh first on a fresh machine.
@@ -44,6 +45,18 @@ run reg query "$key\\TEXT" /v Size | utf8 | grep Size
 run cmd /c 'type C:\Planox\Work\work.dat' | utf8
 echo "SAMPLE.FRM now: applications $(applications SAMPLE.FRM); the basic part's right-click menu:"
 framedump SAMPLE.FRM 1 | sed -n '/right-click menu:/,/toolbars:/p' | sed '$d'
+
+echo "== what changed since the save (a second save, then mntcheck diff)"
+rm -f "$drive_c/Planox/changed.mnt"
+run 'C:\Planox\Program\Tavora.exe' /func save /file 'C:\Planox\changed.mnt'
+set +e
+run "$tree/tools/mntcheck/mntcheck.exe" diff 'C:\Planox\sample.mnt' 'C:\Planox\changed.mnt' | utf8
+echo "(mntcheck diff exit status: ${PIPESTATUS[0]})"
+set -e
+echo "== the saved data file, taken out of the first save (mntcheck extract)"
+rm -rf "$drive_c/Planox/extracted"
+run "$tree/tools/mntcheck/mntcheck.exe" extract 'C:\Planox\sample.mnt' -o 'C:\Planox\extracted' 'work.dat' | utf8
+run cmd /c 'type C:\Planox\extracted\Work\work.dat' | utf8 | head -c 40; echo
 
 echo "== Tavora.exe /func restore /file C:\\Planox\\sample.mnt /restore fri"
 run 'C:\Planox\Program\Tavora.exe' /func restore /file 'C:\Planox\sample.mnt' /restore fri

@@ -42,6 +42,11 @@ FrameEntryRead TakeEntry(std::span<const std::uint8_t> image, int application, c
 
 bool IsFrameHead(const BFL_StdHead& head) { return bfileCheckHead(head, kFileKindFrame, 0, nullptr, nullptr, 0) != 0; }
 
+// A frame file of ours, or one of the older product line, which is told by its file kind alone.
+bool AcceptedHead(const BFL_StdHead& head) {
+  return head.ProductCode() == kOldProductCode ? head.FileKind() == kFileKindFrame : IsFrameHead(head);
+}
+
 }  // namespace
 
 bool ReadFrameEntryFromFile(const std::string& path, int application, FrameEntryData& out) {
@@ -54,8 +59,7 @@ bool ReadFrameEntryFromFile(const std::string& path, int application, FrameEntry
 FrameEntryRead FindFrameEntryInImage(std::span<const std::uint8_t> image, int application, FrameEntryData& out) {
   if (image.size() < kFrameFileHeadSize) return FrameEntryRead::Damaged;
   BFL_StdHead head = StdHeadOf(image);
-  const bool accepted = head.ProductCode() == kOldProductCode ? head.FileKind() == kFileKindFrame : IsFrameHead(head);
-  return accepted ? TakeEntry(image, application, head, out) : FrameEntryRead::Damaged;
+  return AcceptedHead(head) ? TakeEntry(image, application, head, out) : FrameEntryRead::Damaged;
 }
 
 bool ReadFrameEntryFromImage(std::span<const std::uint8_t> image, int application, FrameEntryData& out) {
@@ -114,6 +118,18 @@ std::vector<std::uint8_t> FrameFileImage::Bytes() const {
   head.SetVersion(version_);
   std::memcpy(image.data(), head.bytes.data(), head.bytes.size());
   return image;
+}
+
+bool ReadFrameDirectory(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                        std::array<FrameEntryPlace, kFrameFileSlots>& out) {
+  if (head.size() < kFrameFileHeadSize || fileSize < kFrameFileHeadSize || !AcceptedHead(StdHeadOf(head))) return false;
+  for (int i = 0; i < kFrameFileSlots; ++i) {
+    const Slot slot = DirectorySlot(head, i);
+    const std::uint64_t start = kFrameFileHeadSize + std::uint64_t{slot.offset};
+    if (slot.size && (start > fileSize || slot.size > fileSize - start)) return false;
+    out[i] = {slot.size ? start : 0, slot.size};
+  }
+  return true;
 }
 
 bool WriteFrameEntry(const std::string& path, int application, std::span<const std::uint8_t> entry,

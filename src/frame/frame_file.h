@@ -22,6 +22,16 @@ struct FrameEntryData {
   BCM_CVersion version;
 };
 
+// Where each application's entry lies in a frame file, read from its first kFrameFileHeadSize
+// bytes (`head`) without the rest: offsets from the start of the file, size 0 for no entry.
+// False when the head is no frame file's or an entry would lie past `fileSize`.
+struct FrameEntryPlace {
+  std::uint64_t offset = 0;
+  std::uint32_t size = 0;
+};
+bool ReadFrameDirectory(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                        std::array<FrameEntryPlace, kFrameFileSlots>& out);
+
 // Entry `application` (1 to 16) of the frame file at `path`; false when the file cannot be read,
 // its head is not a frame file head, the slot is empty or the entry is not all there.
 bool ReadFrameEntryFromFile(const std::string& path, int application, FrameEntryData& out);

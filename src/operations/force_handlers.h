@@ -4,8 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "core/text.h"
 #include "productlibs/force_operate.h"
+
+// The protected items, as item texts below the version key.
+inline constexpr const char* kWorkPasswordItem = "\\System\\Admin String";
+inline constexpr const char* kRandomIdItem = "\\System\\Randam ID";
+
+// Whether an item text names a protected item, in any letter case: tools that show registry values
+// never show theirs.
+inline bool IsProtectedRegistryItem(std::string_view itemText) {
+  return text::EqualNoCase(itemText, kWorkPasswordItem) || text::EqualNoCase(itemText, kRandomIdItem);
+}
 
 // Fills the handler table with the two handlers below; called once when the product data loads.
 void RegisterForceHandlers();

@@ -13,8 +13,8 @@
 #include "win/wide.h"
 
 void RegisterForceHandlers() {
-  RegisterForceHandler(text::Format("\\%s\\%s", "System", "Admin String"), CheckWorkPassword);
-  RegisterForceHandler(text::Format("\\%s\\%s", "System", "Randam ID"), KeepExistingValue);
+  RegisterForceHandler(kWorkPasswordItem, CheckWorkPassword);
+  RegisterForceHandler(kRandomIdItem, KeepExistingValue);
 }
 
 namespace {

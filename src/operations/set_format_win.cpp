@@ -47,7 +47,9 @@ class OlderLineFormat : public SetFormat {
     if (!manage_.LoadConversionTable(table_, tablePath)) {
       if (!table_.LastError().empty())
         BFL_CTavoraUtil::LogOutput(log, "変換ﾃｰﾌﾞﾙ読込みｴﾗｰ " + tablePath + " " + table_.LastError());
-      message = "変換テーブルが見つかりません。\n終了します。";
+      // A table that is there but unsound is named with its first problem, not reported missing.
+      message = table_.LastError().empty() ? std::string("変換テーブルが見つかりません。\n終了します。")
+                                           : table_.UnsoundTableMessage(tablePath);
       return false;
     }
     const int attrDisp = AttributeDisplayMode(

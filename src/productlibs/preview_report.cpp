@@ -61,11 +61,25 @@ bool SameValue(std::uint32_t typeA, const std::vector<std::uint8_t>& a, std::uin
   return a == b;
 }
 
-std::string RegistryAdded(const std::string& where, std::uint32_t type, const std::vector<std::uint8_t>& data,
-                          bool secret) {
-  std::string event = "registry added " + where;
+namespace {
+
+std::string RegistryEvent(const char* verb, const std::string& where, std::uint32_t type,
+                          const std::vector<std::uint8_t>& data, bool secret) {
+  std::string event = std::string("registry ") + verb + " " + where;
   if (!secret) event += " = " + ValueText(type, data);
   return event;
+}
+
+}  // namespace
+
+std::string RegistryAdded(const std::string& where, std::uint32_t type, const std::vector<std::uint8_t>& data,
+                          bool secret) {
+  return RegistryEvent("added", where, type, data, secret);
+}
+
+std::string RegistryRemoved(const std::string& where, std::uint32_t type, const std::vector<std::uint8_t>& data,
+                            bool secret) {
+  return RegistryEvent("removed", where, type, data, secret);
 }
 
 std::string RegistryChanged(const std::string& where, std::uint32_t oldType, const std::vector<std::uint8_t>& oldData,

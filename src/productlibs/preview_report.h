@@ -43,9 +43,12 @@ std::string ValueText(std::uint32_t type, const std::vector<std::uint8_t>& data)
 bool SameValue(std::uint32_t typeA, const std::vector<std::uint8_t>& a, std::uint32_t typeB,
                const std::vector<std::uint8_t>& b);
 
-// The registry events; `secret` leaves the values out.
+// The registry events; `secret` leaves the values out. "registry removed" is not the preview's
+// own: the inspector's comparison of two files (mntcheck diff) reports it in the same form.
 std::string RegistryAdded(const std::string& where, std::uint32_t type, const std::vector<std::uint8_t>& data,
                           bool secret);
+std::string RegistryRemoved(const std::string& where, std::uint32_t type, const std::vector<std::uint8_t>& data,
+                            bool secret);
 std::string RegistryChanged(const std::string& where, std::uint32_t oldType, const std::vector<std::uint8_t>& oldData,
                             std::uint32_t newType, const std::vector<std::uint8_t>& newData, bool secret);
 

@@ -15,32 +15,59 @@ void RegistrySectionWriter::WriteValue(std::string_view name, std::uint32_t type
   out_.WriteByteArray(data);
 }
 
-bool ReadRegistrySection(ByteSource& section, RegistrySectionVisitor& visitor, std::string& error) {
-  const std::uint64_t size = section.Remaining();
-  ArchiveReader in(section);
-  auto offset = [&] { return static_cast<unsigned long long>(size - in.Remaining()); };
-  unsigned long long at = 0;
-  const char* what = "the version's key path";
+RegistrySectionReader::RegistrySectionReader(ByteSource& section) : in_(section), size_(section.Remaining()) {}
+
+bool RegistrySectionReader::Fail(const char* what, std::uint64_t at) {
+  error_ = text::Format("registry section: %s at offset %llu ends early or runs past the section's %llu bytes", what,
+                        static_cast<unsigned long long>(at), static_cast<unsigned long long>(size_));
+  return false;
+}
+
+bool RegistrySectionReader::ReadAppKeyPath(std::string& out) {
   try {
-    visitor.OnAppKeyPath(in.ReadString());
-    RegistryValueRecord value;
-    while (!in.AtEnd()) {
-      at = offset();
-      what = "record";
-      std::string first = in.ReadString();
-      if (!first.empty() && first[0] == '\\') {
-        visitor.OnKey(first);
-        continue;
-      }
-      what = "value record";
-      value.name = std::move(first);
-      value.type = in.ReadU32();
-      value.data = in.ReadByteArray();
-      visitor.OnValue(value);
+    out = in_.ReadString();
+  } catch (const ArchiveEndOfData&) {
+    return Fail("the version's key path", 0);
+  }
+  return true;
+}
+
+bool RegistrySectionReader::Next(Record& out) {
+  if (!error_.empty() || in_.AtEnd()) return false;
+  const std::uint64_t at = size_ - in_.Remaining();
+  const char* what = "record";
+  try {
+    std::string first = in_.ReadString();
+    out.isKey = !first.empty() && first[0] == '\\';
+    if (out.isKey) {
+      out.keyPath = std::move(first);
+      return true;
     }
-  } catch (const ArchiveEndOfData& e) {
-    error = text::Format("registry section: %s at offset %llu ends early or runs past the section's %llu bytes", what,
-                         at, static_cast<unsigned long long>(size));
+    what = "value record";
+    out.value.name = std::move(first);
+    out.value.type = in_.ReadU32();
+    out.value.data = in_.ReadByteArray();
+  } catch (const ArchiveEndOfData&) {
+    return Fail(what, at);
+  }
+  return true;
+}
+
+bool ReadRegistrySection(ByteSource& section, RegistrySectionVisitor& visitor, std::string& error) {
+  RegistrySectionReader reader(section);
+  std::string appKeyPath;
+  if (!reader.ReadAppKeyPath(appKeyPath)) {
+    error = reader.Error();
+    return false;
+  }
+  visitor.OnAppKeyPath(appKeyPath);
+  RegistrySectionReader::Record record;
+  while (reader.Next(record)) {
+    if (record.isKey) visitor.OnKey(record.keyPath);
+    else visitor.OnValue(record.value);
+  }
+  if (!reader.Error().empty()) {
+    error = reader.Error();
     return false;
   }
   return true;

@@ -45,6 +45,35 @@ struct RegistrySection {
   std::vector<RegistryKeyRecord> keys;  // keys[0] is the version key itself
 };
 
+// Reads the records of a section one at a time, for readers that keep no more than that (such as
+// a comparison of two files side by side). Every length is checked against the section's size.
+class RegistrySectionReader {
+ public:
+  // `section` is bounded to the section's size.
+  explicit RegistrySectionReader(ByteSource& section);
+
+  // The version's key path, the section's first string. False (Error()) when it is damaged.
+  bool ReadAppKeyPath(std::string& out);
+
+  struct Record {
+    bool isKey = false;
+    std::string keyPath;        // a key record: the key's path below the version key
+    RegistryValueRecord value;  // a value record
+  };
+  // The next record; false at the end of the section, or with Error() when a record ends early
+  // or a length runs past the section.
+  bool Next(Record& out);
+
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Fail(const char* what, std::uint64_t at);
+
+  ArchiveReader in_;
+  std::uint64_t size_;
+  std::string error_;
+};
+
 // Receives the records of a registry section in order.
 class RegistrySectionVisitor {
  public:

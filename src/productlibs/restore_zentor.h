@@ -33,5 +33,6 @@ class BFL_CTavoraRestoreZentor {
  private:
   std::string sourceVersion_;
   BCN_CCnvZentorTavora& table_;
+  ConversionLookup lookup_;  // over table_, whose mappings stay as loaded while this object lives
   PLANOX_CONVERSION_CONTEXT context_{};
 };

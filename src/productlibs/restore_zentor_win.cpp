@@ -4,8 +4,8 @@ namespace {
 
 BOOL WINAPI ConvertAttribute(const PLANOX_CONVERSION_CONTEXT* context, DWORD oldCode, DWORD* newCode) {
   if (!context || !context->programData || !newCode) return FALSE;
-  const auto* table = static_cast<const ConversionTable*>(context->programData);
-  const std::optional<std::uint32_t> code = table->Attribute(oldCode);
+  const auto* lookup = static_cast<const ConversionLookup*>(context->programData);
+  const std::optional<std::uint32_t> code = lookup->Attribute(oldCode);
   if (!code) return FALSE;
   *newCode = *code;
   return TRUE;
@@ -23,16 +23,16 @@ std::string RecordableVersion(const std::string& version) {
 
 BFL_CTavoraRestoreZentor::BFL_CTavoraRestoreZentor(const std::string& sourceVersion, BCN_CCnvZentorTavora& table,
                                                    int attrDisp)
-    : sourceVersion_(sourceVersion), table_(table) {
+    : sourceVersion_(sourceVersion), table_(table), lookup_(table.Table()) {
   table_.Table().sourceVersion = RecordableVersion(sourceVersion_);
   table_.Table().attributeDisplayMode = attrDisp;
   context_.size = sizeof context_;
   context_.attributeDisplayMode = static_cast<DWORD>(attrDisp);
   context_.sourceVersion = sourceVersion_.c_str();
   context_.ConvertAttribute = ConvertAttribute;
-  context_.programData = &table_.Table();
+  context_.programData = &lookup_;
 }
 
 std::vector<RegistryKeyRecord> BFL_CTavoraRestoreZentor::ConvertRecords(const std::vector<RegistryKeyRecord>& records) {
-  return ConvertRegistryRecords(table_.Table(), records);
+  return ConvertRegistryRecords(lookup_, records);
 }

@@ -509,6 +509,25 @@ TEST_F(StandardLineRestoreTest, WithoutTheConversionTableNothingIsChanged) {
   EXPECT_FALSE(Installation::KeyExists("Software\\VEVUDAZ\\PLANOX Equipment"));
 }
 
+// A table that is there but unsound is named with its first problem, and nothing changes.
+TEST_F(StandardLineRestoreTest, AnUnsoundTableIsNamedWithItsLine) {
+  const std::string table = StandardLineTable() + "rename\t\\Std System\t\\System\r\n";
+  Installation::WriteFile(installation_.ProgramFolder(), "BaseTable.mtt", table);
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + file_ + "\" /restore ri");
+  auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
+  ASSERT_TRUE(box);
+  const auto line = std::count(table.begin(), table.end(), '\n');
+  EXPECT_EQ(box->Text(), "変換テーブルに誤りがあります。\n" + installation_.ProgramFolder() + "BaseTable.mtt\n" +
+                             std::to_string(line) + "行目: unknown record \"rename\"\n終了します。");
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::stop);
+  box->Press(IDOK);
+  ASSERT_TRUE(tavora.WaitForExit());
+  std::string value;
+  ASSERT_TRUE(Installation::GetString(kVersionKey + "\\System", "Mode", value));
+  EXPECT_EQ(value, "current");
+  EXPECT_FALSE(Exists(installation_.CommonDocumentFolder() + "Std\\drawing.tpl"));
+}
+
 TEST_F(StandardLineRestoreTest, FromTheCommandLineThroughTheTable) {
   WriteTable();
   Run("/func restore /file \"" + file_ + "\" /restore ri");

@@ -35,8 +35,9 @@ TEST(ConversionTable, WrittenTableReadsBackTheSame) {
   ASSERT_TRUE(ParseConversionTable(Bytes(text), back, error)) << error;
   EXPECT_EQ(FormatConversionTable(back), text);
   EXPECT_EQ(back.keys[1].uses, 3u);
-  EXPECT_EQ(back.Attribute(12), 340u);
-  EXPECT_FALSE(back.Attribute(13));
+  const ConversionLookup lookup(back);
+  EXPECT_EQ(lookup.Attribute(12), 340u);
+  EXPECT_FALSE(lookup.Attribute(13));
   EXPECT_EQ(back.attributeDisplayMode, 2);
 }
 
@@ -81,10 +82,73 @@ TEST(ConversionTable, MalformedTablesAreRefusedWithTheirLine) {
   }
 }
 
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+// A table with a UTF-8 byte-order mark is read as UTF-8; without one it is CP932, and a line that
+// is not (or that is UTF-8 saved without the mark) is refused with its line and the way out.
+TEST(ConversionTable, EncodingsAreToldApartLineByLine) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string utf8Head = Utf8(u8"PLANOX conversion table\t1\r\n");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string problems;  // each problem's text, one a line; empty: the table is sound
+  };
+  const std::string advice = "save the table as CP932 or as UTF-8 with a byte-order mark";
+  const Case cases[] = {
+      {"UTF-8 with the mark", mark + utf8Head + Utf8(u8"key\t\\旧色\t\\System\\色\r\n"), ""},
+      {"CP932 half-width kana that pair up as UTF-8", kHead + "key\t\\ﾃｱ\t\\System\r\n", ""},
+      {"UTF-8 without the mark", kHead + Utf8(u8"key\t\\旧色\t\\System\\色\r\n"),
+       "line 2: the line reads as UTF-8 without a byte-order mark: " + advice + "\n"},
+      {"no CP932", kHead + "key\t\\A\x80\t\\B\r\nkey\t\\C\x83\t\\D\r\n",
+       "line 2: the line is not CP932: " + advice + "\nline 3: the line is not CP932: " + advice + "\n"},
+      {"UTF-8 with a character CP932 lacks", mark + utf8Head + Utf8(u8"key\t\\A\t\\B\r\nkey\t\\😀\t\\C\r\nbogus\r\n"),
+       "line 3: the line is no UTF-8, or holds a character CP932 lacks\nline 4: unknown record \"bogus\"\n"},
+      {"UTF-16", "\xFF\xFEP\0L\0", "line 1: the table is saved as UTF-16: " + advice + "\n"},
+      {"first line no CP932", "PLANOX\x80\r\nkey\t\\A\x80\t\\B\r\n", "line 1: the line is not CP932: " + advice + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConversionTable t;
+    std::string error;
+    std::vector<ConversionTableProblem> problems;
+    const bool sound = ParseConversionTable(Bytes(c.text), t, error, &problems);
+    std::string listed;
+    for (const auto& p : problems) listed += p.Text() + "\n";
+    EXPECT_EQ(listed, c.problems);
+    EXPECT_EQ(sound, c.problems.empty());
+    if (!sound) {
+      EXPECT_EQ(error + "\n", c.problems.substr(0, c.problems.find('\n') + 1));
+    }
+  }
+
+  // Read from UTF-8, the paths are CP932 and match the older file's CP932 items.
+  ConversionTable t;
+  std::string error;
+  ASSERT_TRUE(ParseConversionTable(Bytes(mark + utf8Head + Utf8(u8"key\t\\旧色\t\\System\\色\r\n")), t, error));
+  ConversionLookup lookup(t);
+  const auto item = lookup.Convert("\\旧色\\濃い", "背景");
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->keyPath, "\\System\\色\\濃い");
+}
+
+TEST(ConversionTable, ProblemsAreListedUpToALimit) {
+  std::string text = kHead;
+  for (int i = 0; i < 150; ++i) text += "bogus\r\n";
+  ConversionTable t;
+  std::string error;
+  std::vector<ConversionTableProblem> problems;
+  EXPECT_FALSE(ParseConversionTable(Bytes(text), t, error, &problems));
+  ASSERT_EQ(problems.size(), kMaxListedProblems + 1);
+  EXPECT_EQ(problems[99].line, 101u);
+  EXPECT_EQ(problems.back().Text(), "line 101: the table was not read further");
+}
+
 TEST(ConversionTable, ItemsMoveByValueMappingThenByTheLongestKeyMapping) {
   ConversionTable t = Sample();
+  ConversionLookup lookup(t);
   auto where = [&](const std::string& key, const std::string& name) {
-    auto item = ConvertRegistryItem(t, key, name);
+    auto item = lookup.Convert(key, name);
     return item ? item->keyPath + "|" + item->name : std::string("dropped");
   };
   EXPECT_EQ(where("\\Std System", "PWD File"), "\\System|Secret File Name");
@@ -112,7 +176,8 @@ TEST(ConversionTable, RecordsAreGatheredUnderTheirNewKeys) {
       {"\\Std System\\Empty", {}},
       {"\\TEXT", {value("Gone"), value("Font")}},
   };
-  const auto out = ConvertRegistryRecords(t, records);
+  ConversionLookup lookup(t);
+  const auto out = ConvertRegistryRecords(lookup, records);
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0].path, "\\System");
   ASSERT_EQ(out[0].values.size(), 3u);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/encoding.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/temp_dir.h"
 #include "operations/equipment_libraries.h"
@@ -122,9 +123,25 @@ TEST_F(ZentorRestoreTest, TheTableMustExistAndIsReadThroughItsChecks) {
   std::ofstream(dir.path() / "Program" / "BaseTable.mtt", std::ios::binary) << "key\t\\A\t\\B\r\n";
   EXPECT_FALSE(manage.LoadConversionTable(table, path));
   EXPECT_NE(table.LastError().find("not a conversion table"), std::string::npos) << table.LastError();
+  EXPECT_EQ(table.UnsoundTableMessage(path), "変換テーブルに誤りがあります。\n" + path +
+                                                "\n1行目: not a conversion table (the first line must be \"PLANOX "
+                                                "conversion table<TAB>1\")\n終了します。");
   WriteTable();
   ASSERT_TRUE(manage.LoadConversionTable(table, path)) << table.LastError();
-  EXPECT_EQ(table.Table().Attribute(12), 340u);
+  EXPECT_EQ(ConversionLookup(table.Table()).Attribute(12), 340u);
+
+  // Saved as UTF-8 with the byte-order mark, the table's Japanese paths match the file's CP932
+  // ones; without the mark, the line is refused.
+  const std::string utf8 = text::Cp932ToUtf8(StandardLineTable() + "key\t\\Std System\\Colors\t\\System\\色彩\r\n");
+  std::ofstream(dir.path() / "Program" / "BaseTable.mtt", std::ios::binary) << "\xEF\xBB\xBF" << utf8;
+  ASSERT_TRUE(manage.LoadConversionTable(table, path)) << table.LastError();
+  const auto moved = ConversionLookup(table.Table()).Convert("\\Std System\\Colors", "背景");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->keyPath, "\\System\\色彩");
+  std::ofstream(dir.path() / "Program" / "BaseTable.mtt", std::ios::binary) << utf8;
+  EXPECT_FALSE(manage.LoadConversionTable(table, path));
+  EXPECT_NE(table.UnsoundTableMessage(path).find("行目: the line reads as UTF-8 without a byte-order mark"), std::string::npos)
+      << table.UnsoundTableMessage(path);
 }
 
 TEST_F(ZentorRestoreTest, WithoutRegistryDataTheTableIsLoadedButNotSavedAndEveryLibraryPreparesItsOutlines) {

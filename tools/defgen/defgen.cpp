@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/utf8.h"
+#include "core/encoding.h"
 #include "core/file_bytes.h"
 #include "definition/definition_writer.h"
 
@@ -34,7 +34,7 @@ int Run(std::vector<std::string> args) {
   }
   std::string description(bytes.begin(), bytes.end());
   if (utf8) {
-    std::optional<std::string> converted = tools::Utf8ToCp932(description);
+    std::optional<std::string> converted = text::Utf8ToCp932(description);
     if (!converted) {
       std::fprintf(stderr, "defgen: %s is not UTF-8 that code page 932 can hold\n", args[1].c_str());
       return 1;

@@ -1,16 +1,26 @@
-// mntcheck: shows what an environment information file (.mnt) holds and checks that it is sound.
+// mntcheck: shows what an environment information file (.mnt) holds and checks that it is sound;
+// compares two such files, takes files out of one, and checks a conversion table.
 //
 //   mntcheck [--summary] FILE...
+//   mntcheck diff A B
+//   mntcheck extract FILE -o DIR [--force] [--frame] [--registry] [PATTERN...]
+//   mntcheck table TABLE [FILE]
 //
-// Exit status: 0 every file is sound, 1 a file is damaged or unreadable, 2 wrong usage.
+// Exit status: 0 every file is sound, 1 a file is damaged or unreadable, 2 wrong usage; for diff
+// 0 the same, 1 different, 2 trouble; for extract 0 all written, 1 something refused or damaged;
+// for table 0 sound, 1 not sound, 2 the file cannot be read.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/utf8.h"
+#include "core/encoding.h"
+#include "mnt_diff.h"
+#include "mnt_extract.h"
 #include "mnt_printer.h"
 #include "mnt_reader.h"
+#include "table_check.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -27,19 +37,90 @@ std::string ForOutput(const std::string& cp932) {
 #ifdef _WIN32
   return cp932;
 #else
-  return tools::Cp932ToUtf8(cp932);
+  return text::Cp932ToUtf8(cp932);
 #endif
 }
 
 int Usage() {
   std::fputs(
       "usage: mntcheck [--summary] FILE...\n"
+      "       mntcheck diff A B\n"
+      "       mntcheck extract FILE -o DIR [--force] [--frame] [--registry] [PATTERN...]\n"
+      "       mntcheck table TABLE [FILE]\n"
       "Shows what an environment information file holds (head, sections, registry data, file\n"
       "entries, frame and password sections) and checks every offset, length, block and checksum.\n"
       "  --summary  show the head, the sections and the problems only\n"
+      "diff: one line per difference between A and B (exit 0 the same, 1 different, 2 trouble).\n"
+      "extract: writes the file entries whose stored path matches a PATTERN (no PATTERN: every\n"
+      "  entry) to DIR\\<folder type>\\<stored path>, with their times (exit 0 all written, 1 not).\n"
+      "  --force     replace files that exist\n"
+      "  --frame     also write the frame data as a frame file\n"
+      "  --registry  also write the registry data as DIR\\registry.reg\n"
+      "  (with --frame or --registry and no PATTERN, no file entries are written)\n"
+      "table: checks a conversion table; with an older-line FILE, shows where a set puts each of\n"
+      "  its registry values (exit 0 sound, 1 not sound, 2 the file cannot be read).\n"
       "Exit status: 0 all files sound, 1 a file is damaged or unreadable, 2 wrong usage.\n",
       stderr);
   return 2;
+}
+
+// Writes one line of a report.
+void Print(const std::string& line) {
+  const std::string shown = ForOutput(line + "\n");
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+}
+
+// A pattern from the command line in CP932, as the stored paths are: on Windows it is already.
+bool PatternText(const std::string& arg, std::string& out) {
+#ifdef _WIN32
+  out = arg;
+  return true;
+#else
+  std::optional<std::string> converted = text::Utf8ToCp932(arg);
+  if (converted) out = *converted;
+  return converted.has_value();
+#endif
+}
+
+int RunDiff(const std::vector<std::string>& args) {
+  if (args.size() != 2) return Usage();
+  return DiffMntFiles(args[0], args[1], Print);
+}
+
+int RunExtract(const std::vector<std::string>& args) {
+  ExtractRequest request;
+  bool haveFolder = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-o" && i + 1 < args.size()) {
+      request.folder = args[++i];
+      haveFolder = true;
+    } else if (arg == "--force") {
+      request.force = true;
+    } else if (arg == "--frame") {
+      request.frame = true;
+    } else if (arg == "--registry") {
+      request.registry = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Usage();
+    } else if (request.file.empty()) {
+      request.file = arg;
+    } else {
+      std::string pattern;
+      if (!PatternText(arg, pattern)) {
+        std::fprintf(stderr, "mntcheck: the pattern %s holds a character CP932 lacks\n", arg.c_str());
+        return 2;
+      }
+      request.patterns.push_back(pattern);
+    }
+  }
+  if (request.file.empty() || !haveFolder || request.folder.empty()) return Usage();
+  return ExtractFromMntFile(request, Print);
+}
+
+int RunTable(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) return Usage();
+  return CheckConversionTableFile(args[0], args.size() == 2 ? &args[1] : nullptr, Print);
 }
 
 // The arguments as CP932 texts: on Windows from the UTF-16 command line, whatever the system's
@@ -61,9 +142,17 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args = Arguments(argc, argv);
+  if (!args.empty()) {
+    const std::string command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "diff") return RunDiff(rest);
+    if (command == "extract") return RunExtract(rest);
+    if (command == "table") return RunTable(rest);
+  }
   MntPrintOptions options;
   std::vector<std::string> files;
-  for (const std::string& arg : Arguments(argc, argv)) {
+  for (const std::string& arg : args) {
     if (arg == "--summary") {
       options.contents = false;
     } else if (arg == "--help" || arg == "-h") {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/byte_io.h"
+#include "core/encoding.h"
 #include "core/text.h"
 
 namespace {
@@ -10,12 +11,6 @@ namespace {
 constexpr std::size_t kShownBinaryBytes = 32;
 
 std::string Quoted(std::string_view s) { return "\"" + EscapeForDisplay(s) + "\""; }
-
-const char* FolderTypeName(std::uint8_t type) {
-  static const char* const kNames[] = {"work folder", "ProgramFiles", "CommonAppData", "UserAppData",
-                                       "CommonDocument", "UserDocument"};
-  return type < 6 ? kNames[type] : "unknown";
-}
 
 
 std::string Hex(const std::vector<std::uint8_t>& data) {
@@ -64,7 +59,27 @@ std::string FormatValueData(const RegistryValueRecord& v) {
 
 }  // namespace
 
-std::string EscapeForDisplay(std::string_view s) {
+const char* FolderTypeName(std::uint8_t type) {
+  static const char* const kNames[] = {"Work", "ProgramFiles", "CommonAppData", "UserAppData", "CommonDocument",
+                                       "UserDocument"};
+  return type < 6 ? kNames[type] : nullptr;
+}
+
+std::string FolderLabel(const std::optional<std::uint8_t>& folderType) {
+  if (!folderType) return FolderTypeName(4);
+  const char* name = FolderTypeName(*folderType);
+  return name ? std::string(name) : text::Format("Type%u", *folderType);
+}
+
+std::string SystemPathAsCp932(const std::string& path) {
+#ifdef _WIN32
+  return path;
+#else
+  return text::Utf8ToCp932(path).value_or(path);
+#endif
+}
+
+std::string EscapeForDisplay(std::string_view s, bool quotes) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -72,7 +87,7 @@ std::string EscapeForDisplay(std::string_view s) {
     if (text::IsLeadByte(c) && i + 1 < s.size() && text::IsTrailByte(static_cast<unsigned char>(s[i + 1]))) {
       out += s.substr(i, 2);
       ++i;
-    } else if ((c >= 0x20 && c < 0x7F && c != '"') || (c >= 0xA1 && c <= 0xDF)) {
+    } else if ((c >= 0x20 && c < 0x7F && (c != '"' || !quotes)) || (c >= 0xA1 && c <= 0xDF)) {
       out += static_cast<char>(c);
     } else if (c == '"') {
       out += "\\\"";
@@ -105,7 +120,7 @@ std::string FormatUtcTime(std::int64_t t) {
 std::string FormatMntReport(const MntFileReport& r, const MntPrintOptions& options) {
   std::string out;
   auto line = [&](const std::string& s) { out += s + "\n"; };
-  line("file: " + Quoted(r.path) + text::Format(" (%llu bytes)", static_cast<unsigned long long>(r.fileSize)));
+  line("file: " + Quoted(SystemPathAsCp932(r.path)) + text::Format(" (%llu bytes)", static_cast<unsigned long long>(r.fileSize)));
   if (r.headerRead) {
     const BFL_StdHead& head = r.header.head;
     BCM_CVersion v = head.Version();
@@ -142,8 +157,9 @@ std::string FormatMntReport(const MntFileReport& r, const MntPrintOptions& optio
                                                                         : "old layout, no folder types"));
       if (options.contents) {
         for (const MntFileEntry& f : r.files) {
+          const char* name = f.head.folderType ? FolderTypeName(*f.head.folderType) : nullptr;
           std::string folder = f.head.folderType ? text::Format("folder type %u (%s), ", *f.head.folderType,
-                                                                FolderTypeName(*f.head.folderType))
+                                                                name ? name : "unknown")
                                                  : std::string();
           line("  " + Quoted(f.head.path) + ": " + folder + "modified " + FormatUtcTime(f.head.modified) +
                text::Format(", %llu bytes in %u block(s): %s", static_cast<unsigned long long>(f.plainSize),

@@ -141,8 +141,6 @@ void ReadFiles(MntFileReport& r, SectionOpener& opener, const SectionEntry& e) {
 }
 
 void ReadSections(MntFileReport& r, SectionOpener& opener) {
-  CheckHead(r);
-  CheckSectionTable(r);
   if (const SectionEntry* e = r.header.Find(static_cast<std::uint32_t>(SectionKind::RegistryData)))
     ReadRegistry(r, opener, *e);
   if (const SectionEntry* e = r.header.Find(static_cast<std::uint32_t>(SectionKind::FrameData))) r.frameSize = e->size;
@@ -166,23 +164,31 @@ void Guarded(MntFileReport& r, Body body) {
 
 }  // namespace
 
+bool OpenMntFile(const std::string& path, OpenedEnvironmentFile& opened, MntFileReport& r) {
+  r.path = path;
+  std::string error;
+  const bool headerRead = OpenEnvironmentFile(path, opened, error);
+  r.header = opened.header;
+  r.fileSize = opened.fileSize;
+  if (!headerRead) {
+    r.problems.push_back("header: " + error);
+    return false;
+  }
+  r.headerRead = true;
+  CheckHead(r);
+  CheckSectionTable(r);
+  return true;
+}
+
 MntFileReport ReadMntFile(const std::string& path) {
   MntFileReport r;
-  r.path = path;
   Guarded(r, [&] {
-    std::string error;
     OpenedEnvironmentFile opened;
-    const bool headerRead = OpenEnvironmentFile(path, opened, error);
-    r.header = opened.header;
-    r.fileSize = opened.fileSize;
-    if (!headerRead) {
-      r.problems.push_back("header: " + error);
-      return;
-    }
-    r.headerRead = true;
+    if (!OpenMntFile(path, opened, r)) return;
     FileSectionOpener opener(opened.file);
     ReadSections(r, opener);
   });
+  r.path = path;
   return r;
 }
 
@@ -197,6 +203,8 @@ MntFileReport ReadMntBytes(const std::vector<std::uint8_t>& bytes) {
       return;
     }
     r.headerRead = true;
+    CheckHead(r);
+    CheckSectionTable(r);
     MemorySectionOpener opener(bytes);
     ReadSections(r, opener);
   });

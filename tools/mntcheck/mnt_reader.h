@@ -45,5 +45,10 @@ const char* SectionName(std::uint32_t kind);
 // Reads and checks the file at `path`; the report says what it holds and what is wrong with it.
 MntFileReport ReadMntFile(const std::string& path);
 
+// Opens the file at `path` and reads and checks its head and section table as ReadMntFile does:
+// `report` receives the path, the file's size, the header, and the notes and problems found so
+// far. False when the header cannot be read at all (the report says why).
+bool OpenMntFile(const std::string& path, OpenedEnvironmentFile& opened, MntFileReport& report);
+
 // The same for a file already in memory (used by the fuzzer).
 MntFileReport ReadMntBytes(const std::vector<std::uint8_t>& bytes);

@@ -1,0 +1,112 @@
+// The README's rollout script in its batch form (tools/rollout/set_planox_environment.cmd), run
+// by cmd as a deployment tool runs it, with the real Tavora.exe: what it answers in each case.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "driver/driver.h"
+#include "fixtures/host_path.h"
+#include "fixtures/installation.h"
+#include "win/registry.h"
+
+namespace {
+
+using fixtures::Installation;
+
+const std::string kVersionKey = Installation::VersionKey("6.00");
+const std::string kCaption = "PLANOX 2014 環境保守";
+
+// The script's answers.
+constexpr DWORD kDone = 0, kRetryLater = 1, kLookAtLog = 2;
+
+class RolloutTest : public ::testing::Test {
+ protected:
+  RolloutTest() : installation_(e2e::CurrentTestName()) {
+    installation_.AddVersion("6.00");
+    installation_.WriteDefinition(
+        "app 1\n"
+        "group System default\n"
+        "  reg \\System\n"
+        "group Files default\n"
+        "  file UserDocument \"Data\\*.dat\"\n");
+    installation_.InstallBasicPart(Installation::ReadFile(installation_.ProgramPath()));
+    installation_.SetString(kVersionKey + "\\System", "Name", "saved");
+    Installation::WriteFile(installation_.UserDocumentFolder(), "Data\\a.dat", "saved");
+    file_ = installation_.TestFolder() + "office.mnt";
+    e2e::Process save = e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + file_ + "\"");
+    EXPECT_EQ(save.WaitForExit(), DWORD{0});
+  }
+
+  e2e::Process StartScript(const std::string& file) {
+    const std::string script = fixtures::WindowsPathFromHost(TAVORA_ROLLOUT_SCRIPT);
+    return e2e::Process::Start("C:\\windows\\system32\\cmd.exe",
+                               "/c \"\"" + script + "\" \"" + file + "\" \"" + installation_.ProgramPath() + "\" ri\"");
+  }
+
+  DWORD RunScript(const std::string& file) {
+    const auto code = StartScript(file).WaitForExit();
+    EXPECT_TRUE(code) << "the script did not end by itself";
+    return code.value_or(~DWORD{0});
+  }
+
+  std::string Value() const {
+    std::string value;
+    Installation::GetString(kVersionKey + "\\System", "Name", value);
+    return value;
+  }
+
+  Installation installation_;
+  std::string file_;
+};
+
+TEST_F(RolloutTest, NothingToChangeIsDoneAfterThePreviewAlone) {
+  EXPECT_EQ(RunScript(file_), kDone);
+  EXPECT_TRUE(Installation::FileExists(installation_.UserDocumentFolder() + "Tavora_preview.csv"));
+  EXPECT_FALSE(Installation::FileExists(installation_.UserDocumentFolder() + "Tavora_log.csv")) << "no set ran";
+}
+
+TEST_F(RolloutTest, AChangeIsSetAndDone) {
+  installation_.SetString(kVersionKey + "\\System", "Name", "changed");
+  Installation::WriteFile(installation_.UserDocumentFolder(), "Data\\a.dat", "changed");
+  EXPECT_EQ(RunScript(file_), kDone);
+  EXPECT_EQ(Value(), "saved");
+  EXPECT_EQ(Installation::ReadFile(installation_.UserDocumentFolder() + "Data\\a.dat"), "saved");
+  EXPECT_TRUE(Installation::FileExists(installation_.UserDocumentFolder() + "Tavora_log.csv"));
+}
+
+// Tavora.exe's own check answers: its warning is acknowledged,
+// and the script says to come back later.
+TEST_F(RolloutTest, ARunningProductIsRetryLater) {
+  installation_.SetString(kVersionKey + "\\System", "Name", "changed");
+  e2e::Process product = e2e::Process::Start(installation_.InstallFakeProduct("XPLANOX.EXE"));
+  ASSERT_TRUE(e2e::WaitUntil([] { return !e2e::FindProcesses("XPLANOX.EXE").empty(); }));
+  e2e::Process script = StartScript(file_);
+  HWND box = nullptr;
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    for (DWORD id : e2e::FindProcesses("Tavora.exe"))
+      for (HWND window : e2e::FindWindows(id, {"#32770", kCaption})) box = window;
+    return box != nullptr;
+  }));
+  EXPECT_NE(e2e::MessageBoxWindow(box).Text().find("が起動中のため"), std::string::npos);
+  ASSERT_TRUE(e2e::MessageBoxWindow(box).Press(IDOK));
+  EXPECT_EQ(script.WaitForExit(), kRetryLater);
+  EXPECT_EQ(Value(), "changed");
+}
+
+TEST_F(RolloutTest, ADamagedFileIsLookAtTheLog) {
+  installation_.SetString(kVersionKey + "\\System", "Name", "changed");
+  const std::string damaged = Installation::WriteFile(installation_.TestFolder(), "damaged.mnt", "not an environment file");
+  EXPECT_EQ(RunScript(damaged), kLookAtLog);
+  EXPECT_EQ(RunScript(installation_.TestFolder() + "missing.mnt"), kLookAtLog);
+  EXPECT_EQ(Value(), "changed");
+}
+
+// A workstation where this user has no PLANOX: nothing to set, and Tavora.exe is not started
+// (it would warn on screen).
+TEST_F(RolloutTest, NoProductForThisUserIsDone) {
+  ASSERT_TRUE(win::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\VEVUDAZ\\PLANOX_T"));
+  EXPECT_EQ(RunScript(file_), kDone);
+  EXPECT_FALSE(Installation::FileExists(installation_.UserDocumentFolder() + "Tavora_preview.csv"));
+}
+
+}  // namespace

@@ -1,0 +1,410 @@
+// The inspector's commands beside the check: diff, extract and table.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "core/binary_file.h"
+#include "core/file_bytes.h"
+#include "fixtures/environment_fixture.h"
+#include "fixtures/frame_fixtures.h"
+#include "fixtures/temp_dir.h"
+#include "mnt_diff.h"
+#include "mnt_extract.h"
+#include "mnt_reader.h"
+#include "productlibs/environment_file.h"
+#include "sha256.h"
+#include "table_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// An environment file with a little of everything.
+EnvironmentFixture Base() {
+  EnvironmentFixture fx;
+  fx.registry = SampleRegistry();
+  fx.registry->keys[1].values.push_back({"Admin String", 1, Bytes(std::string("secret\0", 7))});
+  fx.registry->keys.push_back({"\\General", {{"Frame Name", 1, Bytes(std::string("User.FRM\0", 9))}}});
+  fx.frame = MakeSampleFrameFileImage();
+  fx.password = std::vector<std::uint8_t>{1, 2, 3};
+  fx.files = {{"Table\\a.mtt", 2, 1700000000, TextLikeBytes(3000)},
+              {"資料\\ソフト.dat", 5, 1600000000, TextLikeBytes(100, 2)},
+              {"empty.dat", 3, 0, {}}};
+  return fx;
+}
+
+std::vector<std::string> Lines(const std::function<int(const OutputLine&)>& run, int& status) {
+  std::vector<std::string> lines;
+  status = run([&](const std::string& line) { lines.push_back(line); });
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& line : lines) all += line + "\n";
+  return all;
+}
+
+RegistryValueRecord* FindValue(EnvironmentFixture& fx, const std::string& key, const std::string& name) {
+  for (auto& k : fx.registry->keys)
+    if (k.path == key)
+      for (auto& v : k.values)
+        if (v.name == name) return &v;
+  return nullptr;
+}
+
+// Each pair: the second file made from the first by one change, and the lines and status a
+// comparison gives.
+TEST(MntDiff, ReportsEachDifferenceInTheEventStyle) {
+  TempDir dir;
+  const std::string a = dir.File("a.mnt"), b = dir.File("b.mnt");
+  WriteEnvironmentFixture(a, Base());
+  struct Case {
+    const char* name;
+    std::function<void(EnvironmentFixture&)> change;
+    std::vector<std::string> lines;
+    int status;
+  };
+  const Case cases[] = {
+      {"the same", [](EnvironmentFixture&) {}, {}, 0},
+      {"a changed value",
+       [](EnvironmentFixture& fx) { FindValue(fx, "\\System", "Secret File Name")->data = Bytes(std::string("新\0", 3)); },
+       {"registry changed \\System\\Secret File Name = \"PWDソフト\" -> \"新\""},
+       1},
+      {"an added and a removed value",
+       [](EnvironmentFixture& fx) {
+         fx.registry->keys[0].values.erase(fx.registry->keys[0].values.begin() + 1);  // "Count"
+         fx.registry->keys[2].values.push_back({"Dark", 4, {9, 0, 0, 0}});
+       },
+       {"registry removed \\Count = 7", "registry added \\System\\Colors\\Dark = 9"},
+       1},
+      {"a protected value", [](EnvironmentFixture& fx) { FindValue(fx, "\\System", "Admin String")->data = {'x', 0}; },
+       {"registry changed \\System\\Admin String"},
+       1},
+      {"a key added with a value",
+       [](EnvironmentFixture& fx) { fx.registry->keys.push_back({"\\New", {{"N", 1, Bytes(std::string("v\0", 2))}}}); },
+       {"registry key added \\New", "registry added \\New\\N = \"v\""},
+       1},
+      {"a changed, an added and a removed file",
+       [](EnvironmentFixture& fx) {
+         fx.files[0].content[10] ^= 1;
+         fx.files.erase(fx.files.begin() + 2);
+         fx.files.push_back({"new.dat", 0, 5, {1}});
+       },
+       {"file changed CommonAppData:Table\\a.mtt", "file removed UserAppData:empty.dat", "file added Work:new.dat"},
+       1},
+      {"a file changed only in time", [](EnvironmentFixture& fx) { fx.files[1].modified = 1600000060; },
+       {"file time UserDocument:資料\\ソフト.dat 2020-09-13 12:26:40 UTC -> 2020-09-13 12:27:40 UTC"},
+       1},
+      {"files in another order", [](EnvironmentFixture& fx) { std::swap(fx.files[0], fx.files[2]); }, {}, 0},
+      {"a frame entry changed", [](EnvironmentFixture& fx) { fx.frame = MakeCustomisedFrameFileImage(); },
+       {"frame changed 1"},
+       1},
+      {"the password file and the version",
+       [](EnvironmentFixture& fx) {
+         fx.password->push_back(4);
+         fx.versionCode = "6.10";
+         fx.registry->appKeyPath = "Software\\VEVUDAZ\\PLANOX\\6.10";
+       },
+       {"head version 6.00 -> 6.10", "head key path Software\\VEVUDAZ\\PLANOX\\6.00 -> Software\\VEVUDAZ\\PLANOX\\6.10",
+        "password changed"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnvironmentFixture fx = Base();
+    c.change(fx);
+    WriteEnvironmentFixture(b, fx);
+    int status = -1;
+    const auto lines = Lines([&](const OutputLine& out) { return DiffMntFiles(a, b, out); }, status);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(status, c.status);
+  }
+}
+
+TEST(MntDiff, FramesAndFilesMissingOnOneSideAndAnOlderLineFile) {
+  TempDir dir;
+  const std::string a = dir.File("a.mnt"), b = dir.File("b.mnt");
+  EnvironmentFixture fx = Base();
+  fx.frame.reset();
+  fx.password.reset();
+  fx.files = {fx.files[0]};
+  WriteEnvironmentFixture(a, fx);
+  WriteEnvironmentFixture(b, Base());
+  int status = -1;
+  EXPECT_EQ(Lines([&](const OutputLine& out) { return DiffMntFiles(a, b, out); }, status),
+            (std::vector<std::string>{"frame added 1", "frame added 3", "frame added 16", "password added",
+                                      "file added UserDocument:資料\\ソフト.dat", "file added UserAppData:empty.dat"}));
+  EXPECT_EQ(status, 1);
+
+  // Entries without folder types are set into the common documents, and are named so.
+  WriteEnvironmentFixture(b, StandardLineFixture());
+  const auto lines = Lines([&](const OutputLine& out) { return DiffMntFiles(a, b, out); }, status);
+  const std::string all = Joined(lines);
+  EXPECT_NE(all.find("head product code PLXMNT -> PLXSTD\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("file added CommonDocument:Std\\drawing.tpl\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("registry added \\Std System\\PWD Name = \"old.PWD\"\n"), std::string::npos) << all;
+  EXPECT_EQ(status, 1);
+}
+
+TEST(MntDiff, ADamagedOrMissingFileIsTrouble) {
+  TempDir dir;
+  const std::string a = dir.File("a.mnt"), b = dir.File("b.mnt");
+  WriteEnvironmentFixture(a, Base());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ReadFileBytes(a, bytes));
+  bytes[bytes.size() - 40] ^= 0x40;  // inside the last stored block of the first entry... or later ones
+  ASSERT_TRUE(WriteFileBytes(b, bytes));
+  int status = -1;
+  auto lines = Lines([&](const OutputLine& out) { return DiffMntFiles(a, b, out); }, status);
+  EXPECT_EQ(status, 2);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("problem: " + b + ": file entry ", 0), 0u) << Joined(lines);
+
+  lines = Lines([&](const OutputLine& out) { return DiffMntFiles(a, dir.File("missing.mnt"), out); }, status);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(lines, std::vector<std::string>{"problem: " + dir.File("missing.mnt") + ": header: cannot open the file"});
+}
+
+TEST(MntDiff, DigestsAreSha256) {
+  EXPECT_EQ(HexOf(Sha256Of("abc", 3)), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  const std::string million(1000000, 'a');
+  Sha256 pieces;
+  for (std::size_t at = 0; at < million.size(); at += 999) pieces.Write(million.data() + at, std::min<std::size_t>(999, million.size() - at));
+  EXPECT_EQ(HexOf(pieces.Finish()), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::int64_t ModifiedTime(const fs::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtime) : -1;
+}
+
+std::string AsString(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST(MntExtract, WritesTheChosenEntriesByteForByteWithTheirTimes) {
+  TempDir dir;
+  const std::string file = dir.File("env.mnt");
+  const EnvironmentFixture fx = Base();
+  WriteEnvironmentFixture(file, fx);
+  const fs::path out = dir.path() / "out";
+  int status = -1;
+  auto lines = Lines([&](const OutputLine& o) { return ExtractFromMntFile({file, out.string(), {}, false, false, false}, o); },
+                     status);
+  EXPECT_EQ(status, 0) << Joined(lines);
+  // Natively the names are UTF-8.
+  const fs::path japanese = out / "UserDocument" / "\xE8\xB3\x87\xE6\x96\x99" / "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.dat";
+  EXPECT_EQ(ReadAll(out / "CommonAppData" / "Table" / "a.mtt"), AsString(fx.files[0].content));
+  EXPECT_EQ(ModifiedTime(out / "CommonAppData" / "Table" / "a.mtt"), 1700000000);
+  EXPECT_EQ(ReadAll(japanese), AsString(fx.files[1].content));
+  EXPECT_EQ(ModifiedTime(japanese), 1600000000);
+  EXPECT_TRUE(fs::exists(out / "UserAppData" / "empty.dat"));
+  EXPECT_EQ(lines.back(), "result: 3 file(s) written");
+
+  // A pattern chooses by stored path, without regard to case; an existing file stays without
+  // --force.
+  fs::remove_all(out);
+  lines = Lines([&](const OutputLine& o) { return ExtractFromMntFile({file, out.string(), {"table\\*.MTT"}, false, false, false}, o); },
+                status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"written " + (out / "CommonAppData" / "Table" / "a.mtt").string(),
+                                             "result: 1 file(s) written"}));
+  EXPECT_FALSE(fs::exists(out / "UserDocument"));
+  { std::ofstream(out / "CommonAppData" / "Table" / "a.mtt", std::ios::trunc) << "mine"; }
+  lines = Lines([&](const OutputLine& o) { return ExtractFromMntFile({file, out.string(), {"Table\\a.mtt"}, false, false, false}, o); },
+                status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(lines.front(), "problem: CommonAppData:Table\\a.mtt: it exists (--force replaces it)");
+  EXPECT_EQ(ReadAll(out / "CommonAppData" / "Table" / "a.mtt"), "mine");
+  lines = Lines([&](const OutputLine& o) { return ExtractFromMntFile({file, out.string(), {"Table\\a.mtt"}, true, false, false}, o); },
+                status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadAll(out / "CommonAppData" / "Table" / "a.mtt"), AsString(fx.files[0].content));
+}
+
+TEST(MntExtract, HostilePathsAndDamagedEntriesWriteNothing) {
+  TempDir dir;
+  const std::string file = dir.File("hostile.mnt");
+  EnvironmentFixture fx;
+  fx.registry = SampleRegistry();
+  fx.files = {{"..\\..\\escaped.dat", 5, 0, {'x'}},
+              {"C:\\drive.dat", 5, 0, {'x'}},
+              {"Data\\CON", 5, 0, {'x'}},
+              {"Data\\" + std::string(300, 'n'), 5, 0, {'x'}},
+              {"Data\\damaged.dat", 5, 0, TextLikeBytes(2000)},
+              {"Data\\good.dat", 5, 0, {'g'}}};
+  WriteEnvironmentFixture(file, fx);
+  // The last byte of the damaged entry (its last block's checksum), just before the good one.
+  const MntFileReport report = ReadMntFile(file);
+  ASSERT_EQ(report.files.size(), 6u);
+  const SectionEntry* section = report.header.Find(static_cast<std::uint32_t>(SectionKind::FileData));
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ReadFileBytes(file, bytes));
+  bytes[report.header.Size() + section->offset + report.files[5].offset - 1] ^= 0x55;
+  ASSERT_TRUE(WriteFileBytes(file, bytes));
+
+  const fs::path out = dir.path() / "a" / "b" / "out";
+  int status = -1;
+  const auto lines = Lines([&](const OutputLine& o) { return ExtractFromMntFile({file, out.string(), {}, false, false, false}, o); },
+                           status);
+  EXPECT_EQ(status, 1);
+  const std::string all = Joined(lines);
+  for (const char* expected : {"problem: UserDocument:..\\..\\escaped.dat: the stored path could leave its folder",
+                               "problem: UserDocument:C:\\drive.dat: the stored path", "problem: UserDocument:Data\\CON: the stored path",
+                               "problem: UserDocument:Data\\nnnn", "the path would be too long",
+                               "problem: UserDocument:Data\\damaged.dat: file entry 5 (Data\\damaged.dat) at offset",
+                               "result: 1 file(s) written, 5 problem(s)"})
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+  // Only the good entry is there, and nothing beside DIR or above it.
+  std::vector<std::string> written;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+    if (e.is_regular_file()) written.push_back(fs::relative(e.path(), dir.path()).string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"a/b/out/UserDocument/Data/good.dat", "hostile.mnt"}));
+}
+
+TEST(MntExtract, FrameDataAndRegistryData) {
+  TempDir dir;
+  const std::string file = dir.File("env.mnt");
+  EnvironmentFixture fx = Base();
+  fx.registry->keys[0].values.push_back({"", 1, Bytes(std::string("default \"q\" \\\0", 14))});
+  fx.registry->keys[0].values.push_back({"Big", 11, {1, 0, 0, 0, 0, 0, 0, 0}});
+  WriteEnvironmentFixture(file, fx);
+  const fs::path out = dir.path() / "out";
+  int status = -1;
+  auto lines = Lines([&](const OutputLine& o) { return ExtractFromMntFile({file, out.string(), {}, false, true, true}, o); }, status);
+  EXPECT_EQ(status, 0) << Joined(lines);
+  EXPECT_EQ(lines, (std::vector<std::string>{"written " + (out / "User.FRM").string(), "written " + (out / "registry.reg").string(),
+                                             "result: 2 file(s) written"}))
+      << "no file entries without a pattern";
+  EXPECT_EQ(ReadAll(out / "User.FRM"), AsString(*fx.frame));
+
+  // The .reg file is UTF-16; its ASCII lines read back byte for byte.
+  const std::string reg = ReadAll(out / "registry.reg");
+  ASSERT_GE(reg.size(), 2u);
+  EXPECT_EQ(reg.substr(0, 2), "\xFF\xFE");
+  std::string ascii;
+  for (std::size_t i = 2; i + 1 < reg.size(); i += 2) ascii += reg[i + 1] == 0 ? reg[i] : '?';
+  for (const char* expected : {"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\VEVUDAZ\\PLANOX\\6.00]\r\n",
+                               "\"Install\"=\"C:\\\\Program Files\\\\PLANOX\"\r\n", "\"Count\"=dword:00000007\r\n",
+                               "@=\"default \\\"q\\\" \\\\\"\r\n", "\"Big\"=hex(b):01,00,00,00,00,00,00,00\r\n",
+                               "[HKEY_CURRENT_USER\\Software\\VEVUDAZ\\PLANOX\\6.00\\System]\r\n",
+                               "\"Bits\"=hex:00,1b,5c,ff\r\n", "\"??\"=hex(7):64,8d,00,00,52,97,00,00,00,00\r\n",
+                               "[HKEY_CURRENT_USER\\Software\\VEVUDAZ\\PLANOX\\6.00\\Empty]\r\n"})
+    EXPECT_NE(ascii.find(expected), std::string::npos) << expected << "\n" << ascii;
+
+  // A key outside the maker's is never written into a .reg file.
+  fx.registry->appKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  WriteEnvironmentFixture(file, fx);
+  lines = Lines([&](const OutputLine& o) { return ExtractFromMntFile({file, out.string(), {}, true, false, true}, o); }, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(lines.front(), "problem: registry data: the key \"Software\\Microsoft\\Windows\\CurrentVersion\\Run\" does not lie "
+                           "below HKEY_CURRENT_USER\\Software\\VEVUDAZ\\; no .reg file is written");
+  EXPECT_NE(ReadAll(out / "registry.reg").find('['), std::string::npos) << "the earlier file stays";
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2) << "no temporary file is left";
+}
+
+TEST(MntTable, ChecksTheTableAndShowsWhereASetPutsEachValue) {
+  TempDir dir;
+  const std::string table = dir.File("BaseTable.mtt"), file = dir.File("std.mnt");
+  WriteEnvironmentFixture(file, StandardLineFixture());
+  std::ofstream(table, std::ios::binary) << StandardLineTable() << "key\t\\Std Work\t\r\nkey\t\\Other\t\\Elsewhere\r\n";
+  int status = -1;
+  auto lines = Lines([&](const OutputLine& o) { return CheckConversionTableFile(table, &file, o); }, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "table: \"" + table + "\" (CP932)",
+                       "mappings: 3 key(s), 2 value(s), 2 attribute code(s)",
+                       "result: sound",
+                       "file: \"" + file + "\"",
+                       "keep \\Install (not set: no group)",
+                       "move \\Std System\\PWD Name -> \\System\\Old Secret File Name",
+                       "move \\Std System\\Mode -> \\System\\Mode",
+                       "drop \\Std System\\Obsolete",
+                       "move \\Std System\\Colors\\背景 -> \\System\\Colors\\背景",
+                       "keep \\TEXT\\Font",
+                       "keep \\General\\Start Up Application",
+                       "unused key \\Std Work (drop)",
+                       "unused key \\Other -> \\Elsewhere",
+                   }));
+
+  std::ofstream(table, std::ios::binary | std::ios::trunc) << StandardLineTable() << "rename\t\\A\t\\B\r\nkey\t\\Std System\t\\X\r\n";
+  lines = Lines([&](const OutputLine& o) { return CheckConversionTableFile(table, &file, o); }, status);
+  EXPECT_EQ(status, 1);
+  const std::string sound = StandardLineTable();
+  const auto head = std::count(sound.begin(), sound.end(), '\n');
+  EXPECT_EQ(lines, (std::vector<std::string>{"table: \"" + table + "\" (CP932)",
+                                             "problem: line " + std::to_string(head + 1) + ": unknown record \"rename\"",
+                                             "problem: line " + std::to_string(head + 2) + ": the old path is mapped twice",
+                                             "result: NOT SOUND (2 problem(s))"}));
+
+  std::ofstream(table, std::ios::binary | std::ios::trunc) << StandardLineTable();
+  const std::string missing = dir.File("missing.mnt");
+  lines = Lines([&](const OutputLine& o) { return CheckConversionTableFile(table, &missing, o); }, status);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(lines.back(), "problem: header: cannot open the file");
+}
+
+// The program itself: its exit status is what scripts look at.
+int RunTool(const std::string& args, std::string& output) {
+  std::string command = std::string(MNTCHECK_PATH) + " " + args + " 2>&1";
+  output.clear();
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(MntCheckTool, CommandsAndTheirExitStatus) {
+  TempDir dir;
+  const std::string a = dir.File("a.mnt"), b = dir.File("b.mnt"), table = dir.File("t.mtt");
+  WriteEnvironmentFixture(a, Base());
+  EnvironmentFixture changed = Base();
+  changed.files[1].content.push_back('!');
+  WriteEnvironmentFixture(b, changed);
+  std::ofstream(table, std::ios::binary) << StandardLineTable();
+  std::string out;
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;  // a part of it
+  };
+  const Case cases[] = {
+      {"diff '" + a + "' '" + a + "'", 0, ""},
+      // Shown in UTF-8 on a native terminal.
+      {"diff '" + a + "' '" + b + "'", 1, "file changed UserDocument:\xE8\xB3\x87\xE6\x96\x99\\\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.dat\n"},
+      // Paths are shown as given, in UTF-8.
+      {"diff '" + a + "' '" + dir.File("\xE7\x84\xA1\xE3\x81\x84.mnt") + "'", 2,
+       "problem: " + dir.File("\xE7\x84\xA1\xE3\x81\x84.mnt") + ": header: cannot open the file\n"},
+      {"diff '" + a + "'", 2, "usage:"},
+      {"extract '" + a + "' -o '" + dir.File("out") + "' '\xE8\xB3\x87\xE6\x96\x99\\*'", 0, "result: 1 file(s) written"},
+      {"extract '" + a + "' -o '" + dir.File("out") + "' '\xE8\xB3\x87\xE6\x96\x99\\*'", 1, "it exists"},
+      {"extract '" + a + "'", 2, "usage:"},
+      {"table '" + table + "'", 0, "result: sound"},
+      {"table '" + a + "'", 1, "result: NOT SOUND"},
+      {"table", 2, "usage:"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunTool(c.args, out), c.status) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.output), std::string::npos) << c.args << "\n" << out;
+    if (c.output.empty()) {
+      EXPECT_EQ(out, "") << c.args;
+    }
+  }
+}
+
+}  // namespace

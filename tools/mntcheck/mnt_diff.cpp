@@ -1,0 +1,391 @@
+#include "mnt_diff.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "core/binary_file.h"
+#include "core/block_codec.h"
+#include "core/text.h"
+#include "frame/frame_file.h"
+#include "mnt_printer.h"
+#include "mnt_reader.h"
+#include "operations/force_handlers.h"
+#include "productlibs/file_data_section.h"
+#include "productlibs/preview_report.h"
+#include "productlibs/registry_restore_select.h"
+#include "productlibs/registry_section.h"
+#include "sha256.h"
+
+namespace {
+
+// Entries of one kind from the two files (side 0 and side 1), paired by identity as they come. An
+// entry whose partner has not come yet waits; what is still waiting at the end has no partner.
+template <typename Entry>
+class Pairing {
+ public:
+  using Both = std::function<void(const Entry& a, const Entry& b)>;
+  using One = std::function<void(const Entry& entry)>;
+  Pairing(Both both, One onlyA, One onlyB) : both_(std::move(both)), onlyA_(std::move(onlyA)), onlyB_(std::move(onlyB)) {}
+
+  void Add(int side, std::string id, Entry entry) {
+    auto& other = waiting_[1 - side];
+    if (auto it = other.find(id); it != other.end()) {
+      if (side == 0) both_(entry, it->second.entry);
+      else both_(it->second.entry, entry);
+      other.erase(it);
+      return;
+    }
+    waiting_[side].try_emplace(std::move(id), Waiting{next_++, std::move(entry)});
+  }
+
+  // Reports the entries without a partner: the first file's, then the second's, each in its order.
+  void Finish() {
+    for (int side : {0, 1}) {
+      std::vector<const Waiting*> left;
+      for (const auto& [id, waiting] : waiting_[side]) left.push_back(&waiting);
+      std::sort(left.begin(), left.end(), [](const Waiting* x, const Waiting* y) { return x->order < y->order; });
+      for (const Waiting* waiting : left) (side == 0 ? onlyA_ : onlyB_)(waiting->entry);
+      waiting_[side].clear();
+    }
+  }
+
+ private:
+  struct Waiting {
+    std::uint64_t order;
+    Entry entry;
+  };
+  Both both_;
+  One onlyA_, onlyB_;
+  std::unordered_map<std::string, Waiting> waiting_[2];
+  std::uint64_t next_ = 0;
+};
+
+// One of the two files: open, its header read, and the problems found in it so far.
+struct Side {
+  OpenedEnvironmentFile opened;
+  MntFileReport report;
+
+  const SectionEntry* Section(SectionKind kind) const { return report.header.Find(static_cast<std::uint32_t>(kind)); }
+  void Problem(std::string what) { report.problems.push_back(std::move(what)); }
+  // `source` over the section from `skip` on, at most `length` bytes; false when the file cannot
+  // move there.
+  bool Open(const SectionEntry& entry, std::optional<FileSource>& source, std::uint64_t skip = 0,
+            std::uint64_t length = ~0ull) {
+    source.reset();
+    if (!opened.file.Seek(report.header.Size() + entry.offset + skip)) return false;
+    source.emplace(opened.file, std::min<std::uint64_t>(length, entry.size - skip));
+    return true;
+  }
+};
+
+// The digest of what a source holds; none when the file ends before it.
+std::optional<Digest> DigestOf(FileSource& source) {
+  Sha256 hash;
+  std::vector<std::uint8_t> chunk(65536);
+  while (source.Remaining()) {
+    const std::size_t n = source.Read(chunk.data(), chunk.size());
+    if (n == 0) return std::nullopt;
+    hash.Write(chunk.data(), n);
+  }
+  return hash.Finish();
+}
+
+// A registry section's records one by one, values with the key they belong to.
+class RegistryStream {
+ public:
+  struct Item {
+    bool isKey = false;
+    std::string keyPath;  // the key, or the value's key
+    RegistryValueRecord value;
+  };
+
+  explicit RegistryStream(Side& side) : side_(side) {
+    const SectionEntry* entry = side.Section(SectionKind::RegistryData);
+    if (!entry) return;
+    present_ = true;
+    if (!side.Open(*entry, source_)) {
+      side.Problem("registry section: cannot move to its start");
+      return;
+    }
+    reader_.emplace(*source_);
+    if (!reader_->ReadAppKeyPath(appKeyPath_)) Fail();
+  }
+
+  RegistryStream(const RegistryStream&) = delete;  // the reader refers to the source beside it
+  RegistryStream& operator=(const RegistryStream&) = delete;
+
+  bool Present() const { return present_; }
+  const std::string& AppKeyPath() const { return appKeyPath_; }
+
+  bool Next(Item& item) {
+    if (!reader_) return false;
+    RegistrySectionReader::Record record;
+    if (!reader_->Next(record)) {
+      if (!reader_->Error().empty()) Fail();
+      reader_.reset();
+      return false;
+    }
+    item.isKey = record.isKey;
+    if (record.isKey) key_ = record.keyPath;
+    item.keyPath = key_;
+    item.value = std::move(record.value);
+    return true;
+  }
+
+ private:
+  void Fail() {
+    side_.Problem(reader_->Error());
+    reader_.reset();
+  }
+
+  Side& side_;
+  bool present_ = false;
+  std::optional<FileSource> source_;
+  std::optional<RegistrySectionReader> reader_;
+  std::string appKeyPath_, key_;
+};
+
+// A file data section's entries one by one, each as its digest.
+class FileStream {
+ public:
+  struct Item {
+    std::string folder, path;
+    Digest digest{};
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    bool damaged = false;  // its content could not be read: the file's problem says why
+  };
+
+  explicit FileStream(Side& side) : side_(side) {
+    const SectionEntry* entry = side.Section(SectionKind::FileData);
+    if (!entry) return;
+    if (!side.Open(*entry, source_)) {
+      side.Problem("file data section: cannot move to its start");
+      return;
+    }
+    const BFL_StdHead& head = side.report.header.head;
+    reader_.emplace(*source_, FileEntryLayoutFor(head.ProductCode(), head.Version().Major(), head.Version().Minor()),
+                    codec_);
+  }
+  FileStream(const FileStream&) = delete;  // the reader refers to the source and codec beside it
+  FileStream& operator=(const FileStream&) = delete;
+
+  // The next entry; one whose content is damaged is noted as the file's problem. False at the
+  // end of the section, or where the reader lost its place.
+  bool Next(Item& item) {
+    if (!reader_ || !reader_->CanContinue()) return false;
+    FileEntryHead head;
+    if (!reader_->NextEntry(head)) {
+      if (!reader_->Error().empty()) side_.Problem(reader_->Error());
+      reader_.reset();
+      return false;
+    }
+    Sha256 hash;
+    item.damaged = !reader_->ReadContent(hash, &item.size);
+    if (item.damaged) side_.Problem(reader_->Error());
+    item.folder = FolderLabel(head.folderType);
+    item.path = head.path;
+    item.digest = hash.Finish();
+    item.modified = head.modified;
+    return true;
+  }
+
+ private:
+  Side& side_;
+  BlockCodec codec_;
+  std::optional<FileSource> source_;
+  std::optional<FileDataSectionReader> reader_;
+};
+
+// A frame data section: the digest of each application's entry, or of the whole section when it
+// is no frame file.
+struct FrameDigests {
+  bool present = false;
+  bool directory = true;  // false: the section could not be read as a frame file
+  std::array<std::optional<Digest>, kFrameFileSlots> applications;
+  std::optional<Digest> whole;
+};
+
+FrameDigests ReadFrameDigests(Side& side) {
+  FrameDigests out;
+  const SectionEntry* entry = side.Section(SectionKind::FrameData);
+  if (!entry) return out;
+  out.present = true;
+  std::optional<FileSource> source;
+  if (side.Open(*entry, source)) out.whole = DigestOf(*source);
+  std::vector<std::uint8_t> head(kFrameFileHeadSize);
+  std::array<FrameEntryPlace, kFrameFileSlots> places;
+  out.directory = side.Open(*entry, source, 0, head.size()) && source->Read(head.data(), head.size()) == head.size() &&
+                  ReadFrameDirectory(head, entry->size, places);
+  for (int i = 0; out.directory && i < kFrameFileSlots; ++i) {
+    if (!places[i].size) continue;
+    if (side.Open(*entry, source, places[i].offset, places[i].size)) out.applications[i] = DigestOf(*source);
+    out.directory = out.applications[i].has_value();
+  }
+  if (!out.whole) side.Problem("frame data section: cannot be read");
+  return out;
+}
+
+std::string VersionText(const BFL_StdHead& head) {
+  return text::Format("%u.%02u", head.Version().Major(), head.Version().Minor());
+}
+
+class Differ {
+ public:
+  explicit Differ(const OutputLine& out) : out_(out) {}
+
+  DiffResult Run(const std::string& a, const std::string& b) {
+    bool readable = true;
+    for (int side : {0, 1}) readable = OpenMntFile(side ? b : a, sides_[side].opened, sides_[side].report) && readable;
+    if (readable) {
+      try {
+        CompareHeads();
+        CompareRegistry();
+        CompareFrames();
+        ComparePasswords();
+        CompareFiles();
+      } catch (const std::bad_alloc&) {
+        sides_[0].Problem("out of memory while comparing the files");
+      } catch (const std::exception& e) {
+        sides_[0].Problem(std::string("unexpected failure while comparing: ") + e.what());
+      }
+    }
+    bool trouble = false;
+    for (const Side& side : sides_) {
+      for (const std::string& problem : side.report.problems)
+        out_("problem: " + EscapeForDisplay(SystemPathAsCp932(side.report.path), false) + ": " + EscapeForDisplay(problem, false));
+      trouble = trouble || !side.report.problems.empty();
+    }
+    return trouble ? kDiffTrouble : different_ ? kDiffDifferent : kDiffSame;
+  }
+
+ private:
+  void Line(const std::string& event) {
+    different_ = true;
+    out_(EscapeForDisplay(event, false));
+  }
+
+  void Field(const char* name, const std::string& a, const std::string& b) {
+    if (a != b) Line(std::string("head ") + name + " " + a + " -> " + b);
+  }
+
+  void CompareHeads() {
+    const BFL_StdHead& a = sides_[0].report.header.head;
+    const BFL_StdHead& b = sides_[1].report.header.head;
+    Field("product code", a.ProductCode(), b.ProductCode());
+    Field("file kind", std::to_string(a.FileKind()), std::to_string(b.FileKind()));
+    Field("version", VersionText(a), VersionText(b));
+  }
+
+  void CompareRegistry() {
+    RegistryStream streams[2] = {RegistryStream(sides_[0]), RegistryStream(sides_[1])};
+    if (streams[0].Present() && streams[1].Present())
+      Field("key path", streams[0].AppKeyPath(), streams[1].AppKeyPath());
+
+    using Value = RegistryStream::Item;
+    auto where = [](const Value& v) { return RestoreItemText(v.keyPath, v.value.name); };
+    auto secret = [&](const Value& v) { return IsProtectedRegistryItem(where(v)); };
+    Pairing<Value> values(
+        [&](const Value& a, const Value& b) {
+          if (!preview::SameValue(a.value.type, a.value.data, b.value.type, b.value.data))
+            Line(preview::RegistryChanged(where(b), a.value.type, a.value.data, b.value.type, b.value.data, secret(b)));
+        },
+        [&](const Value& a) { Line(preview::RegistryRemoved(where(a), a.value.type, a.value.data, secret(a))); },
+        [&](const Value& b) { Line(preview::RegistryAdded(where(b), b.value.type, b.value.data, secret(b))); });
+    Pairing<std::string> keys([](const std::string&, const std::string&) {},
+                              [&](const std::string& a) { Line("registry key removed " + a); },
+                              [&](const std::string& b) { Line("registry key added " + b); });
+
+    bool more[2] = {true, true};
+    while (more[0] || more[1]) {
+      for (int side : {0, 1}) {
+        Value item;
+        if (!more[side] || !(more[side] = streams[side].Next(item))) continue;
+        const std::string key = text::ToLower(item.keyPath);
+        if (item.isKey) {
+          keys.Add(side, key, std::move(item.keyPath));
+        } else {
+          // The key's length first: a name may hold a backslash, and "\A" + "B\C" is not "\A\B" + "C".
+          std::string id = std::to_string(key.size()) + ":" + key + text::ToLower(item.value.name);
+          values.Add(side, std::move(id), std::move(item));
+        }
+      }
+    }
+    keys.Finish();
+    values.Finish();
+  }
+
+  void CompareFrames() {
+    const FrameDigests a = ReadFrameDigests(sides_[0]), b = ReadFrameDigests(sides_[1]);
+    if (!a.present && !b.present) return;
+    if (!a.directory || !b.directory) {
+      if (!a.present) Line("frame added section");
+      else if (!b.present) Line("frame removed section");
+      else if (a.whole != b.whole) Line("frame changed section");
+      return;
+    }
+    for (int i = 0; i < kFrameFileSlots; ++i) {
+      const std::string application = std::to_string(i + 1);
+      const auto& x = a.applications[i];
+      const auto& y = b.applications[i];
+      if (x && !y) Line("frame removed " + application);
+      else if (!x && y) Line("frame added " + application);
+      else if (x && y && *x != *y) Line("frame changed " + application);
+    }
+  }
+
+  void ComparePasswords() {
+    std::optional<Digest> digests[2];
+    for (int side : {0, 1}) {
+      const SectionEntry* entry = sides_[side].Section(SectionKind::PasswordFile);
+      if (!entry) continue;
+      std::optional<FileSource> source;
+      if (sides_[side].Open(*entry, source)) digests[side] = DigestOf(*source);
+      if (!digests[side]) sides_[side].Problem("password file section: cannot be read");
+    }
+    const bool present[2] = {sides_[0].Section(SectionKind::PasswordFile) != nullptr,
+                             sides_[1].Section(SectionKind::PasswordFile) != nullptr};
+    if (present[0] && !present[1]) Line("password removed");
+    else if (!present[0] && present[1]) Line("password added");
+    else if (present[0] && digests[0] && digests[1] && *digests[0] != *digests[1]) Line("password changed");
+  }
+
+  void CompareFiles() {
+    using Entry = FileStream::Item;
+    auto shown = [](const Entry& e) { return e.folder + ":" + e.path; };
+    Pairing<Entry> files(
+        [&](const Entry& a, const Entry& b) {
+          if (a.damaged || b.damaged) return;  // the problem line tells
+          if (a.digest != b.digest || a.size != b.size) Line("file changed " + shown(b));
+          else if (a.modified != b.modified)
+            Line("file time " + shown(b) + " " + FormatUtcTime(a.modified) + " -> " + FormatUtcTime(b.modified));
+        },
+        [&](const Entry& a) { Line("file removed " + shown(a)); },
+        [&](const Entry& b) { Line("file added " + shown(b)); });
+    FileStream streams[2] = {FileStream(sides_[0]), FileStream(sides_[1])};
+    bool more[2] = {true, true};
+    while (more[0] || more[1]) {
+      for (int side : {0, 1}) {
+        Entry entry;
+        if (!more[side] || !(more[side] = streams[side].Next(entry))) continue;
+        std::string id = entry.folder + ":" + text::ToLower(entry.path);
+        files.Add(side, std::move(id), std::move(entry));
+      }
+    }
+    files.Finish();
+  }
+
+  const OutputLine& out_;
+  std::array<Side, 2> sides_;
+  bool different_ = false;
+};
+
+}  // namespace
+
+DiffResult DiffMntFiles(const std::string& a, const std::string& b, const OutputLine& out) {
+  return Differ(out).Run(a, b);
+}

@@ -1,0 +1,34 @@
+// SHA-256, the digest by which the comparison of two environment files tells contents apart
+// without keeping them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/byte_io.h"
+
+using Digest = std::array<std::uint8_t, 32>;
+
+class Sha256 : public ByteSink {
+ public:
+  Sha256();
+  void Write(const void* data, std::size_t n) override;
+  // The digest of everything written; the object is then spent.
+  Digest Finish();
+
+ private:
+  void Block(const std::uint8_t* p);
+
+  std::array<std::uint32_t, 8> state_;
+  std::array<std::uint8_t, 64> buffer_{};
+  std::size_t buffered_ = 0;
+  std::uint64_t length_ = 0;
+};
+
+// The digest of `n` bytes, in one call.
+Digest Sha256Of(const void* data, std::size_t n);
+
+// Lower-case hexadecimal.
+std::string HexOf(const Digest& digest);

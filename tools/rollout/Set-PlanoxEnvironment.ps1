@@ -1,0 +1,107 @@
+<#
+.SYNOPSIS
+Sets a PLANOX environment information file onto this workstation, unattended, for the user who
+runs the script.
+
+.DESCRIPTION
+Runs Tavora.exe twice: first a preview (/preview), which changes nothing and tells by its exit
+code whether a set would change anything; then, only when it would, the set itself. Both runs
+refuse to work while PLANOX runs (/chkpro yes); the script looks for a running PLANOX first, so
+that Tavora.exe's own warning box only ever shows when PLANOX starts in between.
+
+The script's exit code is what a software-distribution tool or a logon script acts on:
+
+  0  done: the environment is as the file has it (set now, already so, or no PLANOX for this user)
+  1  retry later: PLANOX is running
+  2  look at the log: Tavora_preview.csv or Tavora_log.csv in the user's documents, PLANOX folder
+
+The environment is the user's own (HKEY_CURRENT_USER, the user's folders): run the script as
+the logged-on user, never as the system account. A set keeps a snapshot first; the user (or a
+second run of this kind) takes it back with "Tavora.exe /func undo".
+
+.PARAMETER EnvironmentFile
+The environment information file to set, such as \\server\planox\office.mnt.
+
+.PARAMETER Tavora
+Tavora.exe in PLANOX's program folder.
+
+.PARAMETER Kinds
+What to set: f frame data, r registry data, i file data (default: all three).
+
+.PARAMETER Version
+The PLANOX version to set, such as 6.00 (default: Tavora.exe's own choice).
+
+.PARAMETER NoPreview
+Set without a preview first (files of the older standard line, which the preview does not follow).
+
+.EXAMPLE
+powershell.exe -NoProfile -ExecutionPolicy Bypass -File Set-PlanoxEnvironment.ps1 -EnvironmentFile \\server\planox\office.mnt -Tavora "C:\Program Files\PLANOX\Program\Tavora.exe"
+#>
+[CmdletBinding()]
+param(
+    [Parameter(Mandatory = $true)] [string] $EnvironmentFile,
+    [Parameter(Mandatory = $true)] [string] $Tavora,
+    [ValidatePattern('^[fri]+$')] [string] $Kinds = 'fri',
+    [string] $Version = '',
+    [switch] $NoPreview
+)
+
+$Done = 0
+$RetryLater = 1
+$LookAtLog = 2
+
+$logFolder = Join-Path ([Environment]::GetFolderPath('MyDocuments')) 'PLANOX'
+
+# Prints the outcome straight to the standard output (not to the pipeline, which would hand it
+# to a caller's variable when called from a function) and ends the script with its code.
+function Finish([int] $Code, [string] $Message) {
+    [Console]::Out.WriteLine($Message)
+    exit $Code
+}
+
+# Tavora.exe is a windowed program: Start-Process -Wait waits for it to end.
+function Invoke-Tavora([string] $Arguments) {
+    try {
+        $process = Start-Process -FilePath $Tavora -ArgumentList $Arguments -Wait -PassThru -ErrorAction Stop
+        return $process.ExitCode
+    } catch {
+        Finish $LookAtLog "look at the log: Tavora.exe could not be started ($($_.Exception.Message))"
+    }
+}
+
+function Test-PlanoxRunning {
+    # Tavora.exe's own rule: a program file whose name holds PLANOX.EXE.
+    $found = Get-Process -ErrorAction SilentlyContinue |
+        Where-Object { ($_.ProcessName + '.EXE').ToUpperInvariant().Contains('PLANOX.EXE') }
+    return [bool] $found
+}
+
+if (-not (Test-Path -LiteralPath $Tavora -PathType Leaf)) {
+    Finish $LookAtLog "look at the log: $Tavora is not there"
+}
+if (-not (Test-Path 'HKCU:\Software\VEVUDAZ\PLANOX_T') -and -not (Test-Path 'HKCU:\Software\VEVUDAZ\QuorilE')) {
+    Finish $Done 'done: PLANOX is not installed for this user, nothing to set'
+}
+if (Test-PlanoxRunning) {
+    Finish $RetryLater 'retry later: PLANOX is running'
+}
+
+$arguments = "/chkpro yes /func restore /file `"$EnvironmentFile`" /restore $Kinds"
+if ($Version) { $arguments += " /ver $Version" }
+
+if (-not $NoPreview) {
+    $code = Invoke-Tavora "$arguments /preview"
+    switch ($code) {
+        0 { Finish $Done 'done: the environment is already as the file has it' }
+        9 { }  # the set would change something
+        4 { Finish $RetryLater 'retry later: PLANOX is running' }
+        default { Finish $LookAtLog "look at the log: the preview ended with $code ($logFolder\Tavora_preview.csv)" }
+    }
+}
+
+$code = Invoke-Tavora $arguments
+switch ($code) {
+    0 { Finish $Done 'done: the environment is set' }
+    4 { Finish $RetryLater 'retry later: PLANOX is running' }
+    default { Finish $LookAtLog "look at the log: the set ended with $code ($logFolder\Tavora_log.csv)" }
+}

@@ -1,0 +1,61 @@
+@echo off
+rem Sets a PLANOX environment information file onto this workstation, unattended, for the user
+rem who runs it: the steps and exit codes of Set-PlanoxEnvironment.ps1, for tools that run batch
+rem files. It leaves the check that PLANOX is not running to Tavora.exe (/chkpro yes), whose
+rem warning box then waits for an OK.
+rem
+rem   set_planox_environment.cmd FILE TAVORA [KINDS]
+rem
+rem Exit code: 0 done, 1 retry later (PLANOX is running), 2 look at the log.
+rem Written with "if errorlevel" tests only, which every cmd reads alike.
+setlocal
+set "FILE=%~1"
+set "TAVORA=%~2"
+set "KINDS=%~3"
+if "%KINDS%"=="" set "KINDS=fri"
+if "%FILE%"=="" (
+  echo usage: set_planox_environment.cmd FILE TAVORA [KINDS]
+  exit /b 2
+)
+if not exist "%TAVORA%" (
+  echo look at the log: %TAVORA% is not there
+  exit /b 2
+)
+set INSTALLED=
+reg query "HKCU\Software\VEVUDAZ\PLANOX_T" >nul 2>&1
+if not errorlevel 1 set INSTALLED=1
+reg query "HKCU\Software\VEVUDAZ\QuorilE" >nul 2>&1
+if not errorlevel 1 set INSTALLED=1
+if not defined INSTALLED (
+  echo done: PLANOX is not installed for this user, nothing to set
+  exit /b 0
+)
+
+rem Tavora.exe is a windowed program: start /wait waits for it and gives its exit code.
+start "" /wait "%TAVORA%" /chkpro yes /func restore /file "%FILE%" /restore %KINDS% /preview
+set CODE=%ERRORLEVEL%
+if "%CODE%"=="0" (
+  echo done: the environment is already as the file has it
+  exit /b 0
+)
+if "%CODE%"=="4" (
+  echo retry later: PLANOX is running
+  exit /b 1
+)
+if not "%CODE%"=="9" (
+  echo look at the log: the preview ended with %CODE%, see Tavora_preview.csv in the documents' PLANOX folder
+  exit /b 2
+)
+
+start "" /wait "%TAVORA%" /chkpro yes /func restore /file "%FILE%" /restore %KINDS%
+set CODE=%ERRORLEVEL%
+if "%CODE%"=="0" (
+  echo done: the environment is set
+  exit /b 0
+)
+if "%CODE%"=="4" (
+  echo retry later: PLANOX is running
+  exit /b 1
+)
+echo look at the log: the set ended with %CODE%, see Tavora_log.csv in the documents' PLANOX folder
+exit /b 2
