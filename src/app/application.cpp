@@ -11,7 +11,7 @@
 #include "definition/definition_data.h"
 #include "operations/running_product_check.h"
 #include "operations/staging_record.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/system_object.h"
 #include "productlibs/version.h"
 #include "win/handle.h"

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "core/text.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/cnv_zentor_tavora.h"
 #include "productlibs/conversion_registry.h"
 #include "productlibs/file_helpers.h"

@@ -2,7 +2,7 @@
 // the equipment's own registry data up to date.
 #include "operations/equipment_libraries.h"
 #include "operations/equipment_library_cache_win.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "core/text.h"
 #include "productlibs/system_object.h"
 #include "win/handle.h"

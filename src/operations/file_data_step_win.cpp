@@ -2,7 +2,7 @@
 
 #include "core/text.h"
 #include "operations/staging_record.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"

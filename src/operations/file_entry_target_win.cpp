@@ -1,7 +1,7 @@
 #include "operations/file_entry_target_win.h"
 
 #include "core/text.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/system_object.h"
 

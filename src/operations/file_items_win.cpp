@@ -1,6 +1,6 @@
 // File items of the definition data turned into full paths and into the files they name.
 #include "core/text.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/file_find_win.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/text.h"
 #include "operations/password_dialog.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/force_context_win.h"
 #include "win/app_message_box.h"
 #include "win/main_window.h"

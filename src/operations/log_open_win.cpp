@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/text.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/log_file.h"
 #include "productlibs/system_object.h"

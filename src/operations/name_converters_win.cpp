@@ -2,7 +2,7 @@
 // set of an old file.
 #include "core/text.h"
 #include "operations/equipment_libraries.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/system_object.h"
 #include "productlibs/version.h"
 

@@ -18,7 +18,7 @@
 #include "operations/frame_restore.h"
 #include "operations/safe_relative_path.h"
 #include "operations/set_format_win.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "operations/undo_record.h"
 #include "productlibs/conversion.h"
 #include "productlibs/environment_file.h"

@@ -15,7 +15,7 @@
 #include "operations/environment_file_kind.h"
 #include "operations/file_data_step_win.h"
 #include "operations/set_format_win.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "operations/undo_record.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"

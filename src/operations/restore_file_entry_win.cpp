@@ -19,7 +19,7 @@
 #include "operations/file_entry_target_win.h"
 #include "operations/safe_relative_path.h"
 #include "operations/staging_record.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/conversion.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/file_helpers.h"

@@ -8,7 +8,7 @@
 #include "core/file_bytes.h"
 #include "core/text.h"
 #include "operations/frame_restore.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "operations/whole_file_win.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/registry_helpers_win.h"

@@ -4,7 +4,7 @@
 #include <tlhelp32.h>
 
 #include "core/text.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "win/handle.h"
 #include "win/wide.h"
 

@@ -11,7 +11,7 @@
 #include "core/binary_file.h"
 #include "core/text.h"
 #include "operations/staging_record.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/all_user_file.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"

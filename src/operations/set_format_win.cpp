@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "operations/equipment_libraries.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/cnv_zentor_tavora.h"
 #include "productlibs/restore_zentor.h"
 #include "productlibs/system_object.h"

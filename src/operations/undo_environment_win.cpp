@@ -13,7 +13,7 @@
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
 #include "operations/staging_record.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "operations/undo_names.h"
 #include "operations/undo_record.h"
 #include "operations/undo_record_check.h"

@@ -16,7 +16,7 @@
 #include "operations/safe_relative_path.h"
 #include "operations/file_entry_target_win.h"
 #include "operations/staging_record.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "operations/undo_names.h"
 #include "operations/undo_record.h"
 #include "productlibs/environment_file.h"

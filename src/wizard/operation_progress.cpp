@@ -10,7 +10,7 @@
 
 #include "core/progress.h"
 #include "operations/manage_state.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "resource_ids.h"
 #include "win/modal_dialog.h"
 #include "win/taskbar_progress.h"

@@ -2,7 +2,7 @@
 
 #include "operations/running_product_check.h"
 #include "core/text.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "resource_ids.h"
 #include "wizard/operation_progress.h"
 #include "wizard/sys_property_sheet.h"

@@ -4,7 +4,7 @@
 
 #include "operations/running_product_check.h"
 #include "core/text.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/system_object.h"
 #include "resource_ids.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/force_context_win.h"
 #include "resource_ids.h"
 #include "win/app_message_box.h"

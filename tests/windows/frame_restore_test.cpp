@@ -13,7 +13,7 @@
 #include "fixtures/temp_dir.h"
 #include "frame/frame_verup.h"
 #include "operations/staging_record.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/system_object.h"
 #include "win/registry.h"
 #include "win/wide.h"

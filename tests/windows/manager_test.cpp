@@ -1,5 +1,5 @@
 // The manager against the real registry and file system of the Wine prefix.
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "productlibs/force_context_win.h"
 #include "fixtures/registry_denial.h"
 #include "fixtures/temp_dir.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/log_file.h"
 #include "win/registry.h"
 

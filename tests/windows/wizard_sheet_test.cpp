@@ -17,7 +17,7 @@
 #include "fixtures/temp_dir.h"
 #include "win/handle.h"
 #include "win/wide.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/std_head.h"
 #include "productlibs/system_object.h"
 #include "resource_ids.h"

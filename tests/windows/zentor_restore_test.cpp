@@ -11,7 +11,7 @@
 #include "fixtures/environment_fixture.h"
 #include "fixtures/temp_dir.h"
 #include "operations/equipment_libraries.h"
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 #include "productlibs/cnv_zentor_tavora.h"
 #include "productlibs/restore_zentor.h"
 #include "productlibs/std_head.h"

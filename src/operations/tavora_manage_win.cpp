@@ -1,4 +1,4 @@
-#include "operations/tavora_manage.h"
+#include "operations/tavora_manage_win.h"
 
 #include <objbase.h>
 
