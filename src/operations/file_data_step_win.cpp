@@ -30,7 +30,9 @@ bool FileDataStep::CloseTemporary(const FILETIME* modified) {
   return CloseHandle(temp_.Release()) && timed;
 }
 
-HANDLE FileDataStep::Temporary() {
+HANDLE FileDataStep::Temporary() { return temp_ || Create() ? temp_.Get() : nullptr; }
+
+HANDLE FileDataStep::Rewound() {
   if (temp_) {
     LARGE_INTEGER start{};
     if (SetFilePointerEx(temp_.Get(), start, nullptr, FILE_BEGIN)) return temp_.Get();

@@ -1,7 +1,8 @@
 // What the entries of one file data step share, so that each entry pays only for its own file:
 // the temporary file the entries are decoded into (created by the first entry, overwritten by
-// each next one, deleted when the step ends; made anew after a large file took it away), the full patterns of the selected file items, and the
-// log, whose lines are written out together when the step ends (on every path).
+// each next one that needs it, deleted when the step ends; made anew after a large file took it
+// away), the full patterns of the selected file items, and the log, whose lines are written out
+// together when the step ends (on every path).
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "productlibs/log_file.h"
+#include "productlibs/wild_match.h"
 #include "win/handle.h"
 
 class FileDataStep {
@@ -21,10 +23,13 @@ class FileDataStep {
   FileDataStep(const FileDataStep&) = delete;
   FileDataStep& operator=(const FileDataStep&) = delete;
 
-  // The temporary file, positioned at its start (the writer of an entry's bytes cuts it at their
-  // end): "TavoraCnv.tmp" in the temporary folder, or "TavoraCnv<n>.tmp" (n = 1 to 9) when that
-  // cannot be created. Null after the failure has been logged.
+  // The temporary file, made by the first entry that asks: "TavoraCnv.tmp" in the temporary
+  // folder, or "TavoraCnv<n>.tmp" (n = 1 to 9) when that cannot be created. Null after the
+  // failure has been logged.
   HANDLE Temporary();
+  // The temporary file positioned at its start, for an entry that writes its bytes there (the
+  // writer cuts it at their end); null as above.
+  HANDLE Rewound();
   const std::string& TemporaryPath() const { return tempPath_; }
   // Gives the temporary file `modified` (when not null) and closes it, to be moved away; true
   // when both went well.
@@ -37,7 +42,7 @@ class FileDataStep {
   }
 
   // The selected file items' full patterns, worked out once for the step.
-  std::optional<std::vector<std::string>> selectedPatterns;
+  std::optional<WildPatternSet> selectedFiles;
 
  private:
   bool Create();

@@ -18,6 +18,10 @@ struct DelayCopyEntry {
   // unless `modified` is 0, that modification time already. A move keeps both, so a destination
   // that did not exist, or had no other attributes, needs no further call.
   bool stagedFresh = false;
+  // The destination was not there when the run looked (its undo snapshot): the staged file is
+  // first moved there without replacing, which needs no look at the destination. A hint only: a
+  // destination that is there after all is replaced as usual.
+  bool destinationAbsent = false;
 };
 
 // An entry that could not be put in place: its destination and the system's error code.

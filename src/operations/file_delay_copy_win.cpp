@@ -47,9 +47,10 @@ struct Outcome {
 };
 
 // Each call here is a round trip through the system that a set of thousands of small files pays
-// per file, so a new destination costs two (its status and the move) and an existing one three
-// more (its creation and access times), plus one each to lift and restore attributes that would
-// block the move.
+// per file, and under Wine every look-up of a name that does not exist reads its whole folder.
+// So a destination known to be new costs one call (the move, which finds it free), and one
+// that exists four (its status, the move, and its creation and access times), plus one each to
+// lift and restore attributes that would block the move.
 Outcome PutInPlace(const DelayCopyEntry& entry) {
   const std::wstring destination = win::Wide(entry.conversion.GetNewPath());
   const std::wstring temporary = win::Wide(entry.conversion.GetTempPathA());
@@ -57,6 +58,16 @@ Outcome PutInPlace(const DelayCopyEntry& entry) {
   const auto operation = entry.conversion.GetOperation();
   if (operation != BFL_CFileCnvInfo::OpeCopy && operation != BFL_CFileCnvInfo::OpeRename)
     return {ERROR_SUCCESS, !Discard(temporary)};  // an operation of none: the staged content goes
+
+  FILETIME modified = win::SecondsToFileTime(entry.modified);
+  const FILETIME* newTime = entry.modified != 0 && !entry.stagedFresh ? &modified : nullptr;
+  // Never over anything: a destination that has appeared since (or any other failure) takes the
+  // way below, as if no hint had been given.
+  if (entry.destinationAbsent && MoveFileExW(temporary.c_str(), destination.c_str(), MOVEFILE_COPY_ALLOWED)) {
+    win::InterruptionPoint("delayed-copy-moved");
+    if (newTime) SetTimes(destination, nullptr, nullptr, newTime);
+    return {};
+  }
 
   WIN32_FILE_ATTRIBUTE_DATA before{};
   const bool existed = GetFileAttributesExW(destination.c_str(), GetFileExInfoStandard, &before) != 0;
@@ -69,8 +80,6 @@ Outcome PutInPlace(const DelayCopyEntry& entry) {
   if (lifted) SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (MoveFileExW(temporary.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
     win::InterruptionPoint("delayed-copy-moved");
-    FILETIME modified = win::SecondsToFileTime(entry.modified);
-    const FILETIME* newTime = entry.modified != 0 && !entry.stagedFresh ? &modified : nullptr;
     // The destination keeps its creation and access times and its attributes.
     if (existed) SetTimes(destination, &before.ftCreationTime, &before.ftLastAccessTime, newTime);
     else if (newTime) SetTimes(destination, nullptr, nullptr, newTime);

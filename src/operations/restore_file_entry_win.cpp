@@ -1,6 +1,7 @@
-// Setting one file entry of the file data section: its blocks are decoded into a temporary file,
-// the operation for the file is chosen, and a copy beside the target is queued on the delayed
-// copy list, which puts it in place when the run ends.
+// Setting one file entry of the file data section: its blocks are decoded (into memory, or into
+// a temporary file when the file is large or a conversion reads it), the operation for the file
+// is chosen, and a copy beside the target is queued on the delayed copy list, which puts it in
+// place when the run ends.
 //
 // A set may hold thousands of small files, and under the system every call that names a path
 // costs far more than the bytes of such a file: the temporary file is shared by the step's
@@ -52,13 +53,14 @@ bool WriteAll(HANDLE file, const char* data, std::size_t n) {
   return true;
 }
 
-// Writes decoded bytes into the temporary file in large pieces. Up to kKeptInMemory bytes the
-// whole content also stays in memory, and the copy beside the target is written from there.
+// Holds the decoded bytes of an entry: up to kKeptInMemory bytes the whole content stays in
+// memory, and the copy beside the target is written from there; the temporary file is written
+// only when the content outgrows that or something reads the file (Finish), in large pieces.
 // The progress learns how far into the section the bytes come from.
 class TemporarySink : public ByteSink {
  public:
-  TemporarySink(HANDLE file, ProgressSink& progress, const FileDataSectionReader& reader)
-      : file_(file), progress_(progress), reader_(reader) {
+  TemporarySink(FileDataStep& step, ProgressSink& progress, const FileDataSectionReader& reader)
+      : step_(step), progress_(progress), reader_(reader) {
     buffer_.reserve(kKeptInMemory);
   }
   void Write(const void* data, std::size_t n) override {
@@ -68,7 +70,7 @@ class TemporarySink : public ByteSink {
       spilled_ = true;
     }
     if (n > kKeptInMemory) {
-      if (!WriteAll(file_, static_cast<const char*>(data), n)) Throw();
+      if (!WriteAll(File(), static_cast<const char*>(data), n)) Throw();
       return;
     }
     buffer_.append(static_cast<const char*>(data), n);
@@ -76,30 +78,37 @@ class TemporarySink : public ByteSink {
   // Writes what is still held; the temporary file then holds the whole content.
   void Finish() {
     if (spilled_) Spill();
-    else if (!WriteAll(file_, buffer_.data(), buffer_.size())) Throw();
-    if (!SetEndOfFile(file_)) Throw();
+    else if (!WriteAll(File(), buffer_.data(), buffer_.size())) Throw();
+    if (!SetEndOfFile(File())) Throw();
   }
   // The whole content, when it stayed in memory.
   const std::string* Content() const { return spilled_ ? nullptr : &buffer_; }
 
  private:
+  // The temporary file, from its start for this entry's bytes.
+  HANDLE File() {
+    if (!file_ && !(file_ = step_.Rewound())) Throw();
+    return file_;
+  }
   void Spill() {
-    if (!WriteAll(file_, buffer_.data(), buffer_.size())) Throw();
+    if (!WriteAll(File(), buffer_.data(), buffer_.size())) Throw();
     buffer_.clear();
   }
   [[noreturn]] static void Throw() { throw StandardError(static_cast<int>(GetLastError()), "temporary file"); }
 
-  HANDLE file_;
+  FileDataStep& step_;
+  HANDLE file_ = nullptr;
   ProgressSink& progress_;
   const FileDataSectionReader& reader_;
   std::string buffer_;
   bool spilled_ = false;
 };
 
-bool MatchesAnyPattern(const std::string& path, const std::vector<std::string>& patterns) {
-  for (const std::string& pattern : patterns)
-    if (lfileMatchWildEx(path, pattern) == 0) return true;
-  return false;
+// Whether the entry's content is a file of the standard format, from memory when it is there.
+bool IsStandardContent(const TemporarySink& sink, const std::string& tempPath) {
+  const std::string* content = sink.Content();
+  if (!content) return bcnvIsStd(tempPath);
+  return bcnvIsStdPrefix({reinterpret_cast<const std::uint8_t*>(content->data()), content->size()});
 }
 
 // Puts the file beside `target` (PlaceBesideTarget); false after the failure has been logged.
@@ -148,17 +157,17 @@ std::string FileExceptionCauseText(int cause) {
   return cause >= 1 && cause <= 14 ? texts[cause - 1] : "[不明]";
 }
 
-std::vector<std::string> TavoraManage::SelectedFilePatterns() {
+WildPatternSet TavoraManage::SelectedFiles() {
   std::vector<std::string> patterns;
   for (const FileDataItem& item : selectedFileItems) {
     std::string pattern = GetItemFullPath(item);
     if (!pattern.empty() && pattern[0] == '\\') pattern.erase(0, 1);
     patterns.push_back(std::move(pattern));
   }
-  return patterns;
+  return WildPatternSet(patterns);
 }
 
-bool TavoraManage::IsSelectedFile(const std::string& path) { return MatchesAnyPattern(path, SelectedFilePatterns()); }
+bool TavoraManage::IsSelectedFile(const std::string& path) { return SelectedFiles().Matches(path); }
 
 bool TavoraManage::CreateFolderOfFile(const std::string& path) {
   const std::string folder = text::FolderOf(path);
@@ -189,16 +198,18 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
   const std::string& target = *resolved;
 
   Progress().NoteFile(target);
-  const HANDLE temp = step.Temporary();
-  if (!temp) return false;
+  if (!step.Temporary()) return false;
   const std::string tempPath = step.TemporaryPath();
-  TemporarySink sink(temp, Progress(), reader);
+  TemporarySink sink(step, Progress(), reader);
+  // The conversions of the older formats work on the temporary file; a file of the current
+  // format that stays in memory never needs it.
+  const bool converting = context || (!zentorRestore && IsOldVersion(fileVersionText));
   {
     bool decoded = false;
     std::optional<DWORD> writeError;  // the temporary file could not take the bytes (disk full, ...)
     try {
       decoded = reader.ReadContent(sink);
-      if (decoded) sink.Finish();
+      if (decoded && (converting || !sink.Content())) sink.Finish();
     } catch (const StandardError& e) {
       decoded = false;
       writeError = static_cast<DWORD>(e.code());
@@ -262,12 +273,12 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
         break;
       }
     }
-  } else if (bcnvIsCnvExt(head.path) && bcnvIsStd(tempPath)) {
+  } else if (bcnvIsCnvExt(head.path) && IsStandardContent(sink, tempPath)) {
     entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
   }
 
-  if (!step.selectedPatterns) step.selectedPatterns = SelectedFilePatterns();
-  if (initialise || MatchesAnyPattern(entry.conversion.GetNewPath(), *step.selectedPatterns)) {
+  if (!step.selectedFiles) step.selectedFiles = SelectedFiles();
+  if (initialise || step.selectedFiles->Matches(entry.conversion.GetNewPath())) {
     std::string backup;
     const FILETIME modified = win::SecondsToFileTime(entry.modified);
     if (const std::string* content = converted ? nullptr : sink.Content()) {
@@ -299,6 +310,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
       step.TemporaryMoved();
     }
     entry.conversion.SetTempPath(backup);
+    entry.destinationAbsent = absentTargets_.count(text::ToLower(entry.conversion.GetNewPath())) != 0;
     if (delayedCopies.AddDelayCopy(entry)) {
       Log(log, target);
     } else {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/progress.h"
@@ -14,6 +15,7 @@
 #include "operations/file_delay_copy.h"
 #include "operations/equipment_library_cache_win.h"
 #include "operations/manage_state.h"
+#include "productlibs/wild_match.h"
 #include "win/registry.h"
 
 class BCN_CCnvZentorTavora;
@@ -195,8 +197,9 @@ class TavoraManage : public ManageState {
                         bool initialise, TavoraLogFile* log,
                         const std::vector<PLANOX_EquipmentConvFilePath>* converters);
   bool IsSelectedFile(const std::string& path);
-  // The full patterns of `selectedFileItems`, without a leading backslash.
-  std::vector<std::string> SelectedFilePatterns();
+  // The full patterns of `selectedFileItems`, without a leading backslash, prepared for matching
+  // the many entries of one pass (the folders they name may change with the registry data).
+  WildPatternSet SelectedFiles();
 
   // A preview of a set or an initialise (/preview): what the operation would change, written to
   // "Tavora_preview.csv" beside the log; nothing else is changed. The exit code says whether
@@ -280,6 +283,9 @@ class TavoraManage : public ManageState {
   // format or CP932 cannot hold.
   std::vector<std::string> registryLeftOut_;
   std::string snapshotFailure_;  // what the last snapshot that failed could not save
+  // The targets the last snapshot found absent (lower-cased, as text::EqualNoCase compares): a
+  // staged file whose destination is among them is first moved there without replacing.
+  std::unordered_set<std::string> absentTargets_;
   std::optional<std::string> pinnedWorkPath_;  // see PinnedWorkFolder
   // An undo's own snapshot while the undo runs: its record waits at `recordStaging`.
   struct PendingSnapshot {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/binary_file.h"
@@ -124,6 +126,7 @@ bool TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLa
   BlockCodec codec;
   FileDataSectionReader reader(source, olderLayout ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
                                codec);
+  const WildPatternSet selected = initialise ? WildPatternSet() : SelectedFiles();
   // The set stops at the first entry it cannot read, and so does this list.
   try {
     FileEntryHead head;
@@ -132,7 +135,7 @@ bool TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLa
       if (!reader.ReadContent(discard)) return damaged(reader.Error());
       const std::optional<std::string> target = ResolveFileEntryTarget(*this, head, olderLayout);
       if (!target) continue;  // never followed
-      if (!initialise && !IsSelectedFile(*target)) continue;
+      if (!initialise && !selected.Matches(*target)) continue;
       // Entries of the older layout land in the common documents folder: that is their folder type here.
       out.push_back({*target, olderLayout ? std::uint8_t{4} : head.folderType.value_or(0), head.path});
     }
@@ -212,16 +215,26 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vec
     if (!ModifiedTimeOf(passwordPath, modified)) return fail(passwordPath);
     record.password = UndoHeldFile{passwordPath, modified};
   }
-  auto listed = [&](const std::string& path) {
-    auto same = [&](const UndoTarget& t) { return text::EqualNoCase(t.path, path); };
-    return text::EqualNoCase(path, framePath) || text::EqualNoCase(path, passwordPath) ||
-           std::any_of(record.files.begin(), record.files.end(), same) ||
-           std::any_of(record.absent.begin(), record.absent.end(), same);
+  // Each path once, as the system compares names (text::EqualNoCase).
+  std::unordered_set<std::string> listed{text::ToLower(framePath), text::ToLower(passwordPath)};
+  // A folder that is not there holds none of its targets: asked once per folder, so that a set
+  // into a deleted tree looks up no file.
+  std::unordered_map<std::string, bool> folderThere;
+  auto status = [&](const std::string& path) {
+    const std::string folder = text::FolderOf(path);
+    if (folder.empty()) return lfileCheckPath(path);
+    const auto [known, added] = folderThere.try_emplace(text::ToLower(folder), false);
+    if (added) known->second = lfileCheckPath(folder) == 1;
+    return known->second ? lfileCheckPath(path) : -1;
   };
+  absentTargets_.clear();
   for (const UndoTarget& target : targets) {
-    if (listed(target.path)) continue;
-    switch (lfileCheckPath(target.path)) {
-      case -1: record.absent.push_back(target); break;
+    if (!listed.insert(text::ToLower(target.path)).second) continue;
+    switch (status(target.path)) {
+      case -1:
+        record.absent.push_back(target);
+        absentTargets_.insert(text::ToLower(target.path));
+        break;
       case 0: record.files.push_back(target); break;
       default: break;  // a folder: no operation puts a file in its place
     }

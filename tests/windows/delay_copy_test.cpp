@@ -118,13 +118,16 @@ TEST(DelayCopy, MissingTemporaryFileSkipsItsEntryAndNewDestinationsAreCreated) {
 
 // Whatever attributes a destination had, it has them again after the move, and it takes the
 // entry's time, whether the staged file was written afresh with that time (as a set writes it)
-// or not; a destination that was not there gets the time too.
+// or not; a destination that was not there gets the time too. The hint that a destination was
+// absent changes none of that, also when the destination has appeared since.
 TEST(DelayCopy, DestinationsKeepTheirAttributesAndTakeTheEntrysTime) {
   const std::int64_t time = 1400000000;
   for (const DWORD attributes : {0u, 0u + FILE_ATTRIBUTE_ARCHIVE, 0u + FILE_ATTRIBUTE_NORMAL, 0u + FILE_ATTRIBUTE_READONLY,
                                  0u + (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE)}) {
-    for (const bool fresh : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "attributes " << attributes << (fresh ? ", staged afresh" : ""));
+    for (const int variant : {0, 1, 2, 3}) {
+      const bool fresh = variant & 1, toldAbsent = variant & 2;
+      SCOPED_TRACE(testing::Message() << "attributes " << attributes << (fresh ? ", staged afresh" : "")
+                                      << (toldAbsent ? ", told absent" : ""));
       TempDir dir;
       const auto destination = dir.path() / "d.dat";
       DWORD before = INVALID_FILE_ATTRIBUTES;  // 0: no destination before
@@ -145,6 +148,7 @@ TEST(DelayCopy, DestinationsKeepTheirAttributesAndTakeTheEntrysTime) {
         CloseHandle(h);
         entry.stagedFresh = true;
       }
+      entry.destinationAbsent = toldAbsent;
       TavoraFileDelayCopy list;
       list.AddDelayCopy(entry);
       EXPECT_TRUE(list.RunDelayCopies().empty());
@@ -157,6 +161,26 @@ TEST(DelayCopy, DestinationsKeepTheirAttributesAndTakeTheEntrysTime) {
       EXPECT_FALSE(std::filesystem::exists(win::Wide(staged)));
       SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
+  }
+}
+
+// A folder where a file was expected stays a folder, even when the destination was thought absent.
+TEST(DelayCopy, FolderAtTheDestinationIsNeverReplaced) {
+  for (const bool toldAbsent : {false, true}) {
+    TempDir dir;
+    const auto destination = dir.path() / "f.dat";
+    std::filesystem::create_directory(destination);
+    const std::string staged = Cp932(dir.path() / "f.tmp");
+    Write(win::Wide(staged), "new");
+    DelayCopyEntry entry = Entry("f", Cp932(destination), staged, BFL_CFileCnvInfo::OpeCopy, 0);
+    entry.destinationAbsent = toldAbsent;
+    TavoraFileDelayCopy list;
+    list.AddDelayCopy(entry);
+    const std::vector<DelayCopyFailure> failures = list.RunDelayCopies();
+    ASSERT_EQ(failures.size(), 1u) << toldAbsent;
+    EXPECT_EQ(failures[0].error, static_cast<unsigned long>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(std::filesystem::is_directory(destination));
+    EXPECT_FALSE(std::filesystem::exists(win::Wide(staged)));
   }
 }
 
