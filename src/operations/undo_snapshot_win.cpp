@@ -127,21 +127,37 @@ bool TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLa
   FileDataSectionReader reader(source, olderLayout ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
                                codec);
   const WildPatternSet selected = initialise ? WildPatternSet() : SelectedFiles();
-  // The set stops at the first entry it cannot read, and so does this list.
+  // The set stops at the first entry it cannot read, and so does this list: what was listed
+  // before it stands. Every block is checked, on every core, as the entries are listed; a damaged
+  // one can come to light a few entries later, and the entries listed after it are dropped again.
+  const std::size_t before = out.size();
+  std::vector<std::uint32_t> listedFrom;  // per target listed: the number of its entry
+  auto keepBefore = [&](std::uint32_t entry) {
+    std::size_t keep = 0;
+    while (keep < listedFrom.size() && listedFrom[keep] < entry) ++keep;
+    out.resize(before + keep);
+  };
   try {
     FileEntryHead head;
-    DiscardSink discard;
-    while (reader.NextEntry(head)) {
-      if (!reader.ReadContent(discard)) return damaged(reader.Error());
+    std::uint32_t entry = 0;
+    bool sound = true;
+    while (sound && reader.NextEntry(head)) {
+      ++entry;
+      sound = reader.CheckContent();
+      if (!sound) break;
       const std::optional<std::string> target = ResolveFileEntryTarget(*this, head, olderLayout);
       if (!target) continue;  // never followed
       if (!initialise && !selected.Matches(*target)) continue;
       // Entries of the older layout land in the common documents folder: that is their folder type here.
       out.push_back({*target, olderLayout ? std::uint8_t{4} : head.folderType.value_or(0), head.path});
+      listedFrom.push_back(entry);
     }
-    if (!reader.AtEnd()) return damaged(reader.Error());
+    if (!reader.FinishChecks() || !reader.AtEnd()) {
+      keepBefore(reader.FailedEntry());
+      return damaged(reader.Error());
+    }
   } catch (const std::exception& e) {
-    return damaged(e.what());  // what was listed before stands
+    return damaged(e.what());  // what was listed stands
   }
   return true;
 }

@@ -193,11 +193,13 @@ struct FileDataSectionReader::Batch {
   std::vector<Block> blocks;
   std::vector<std::uint8_t> stored, plain;
   std::size_t plainBytes = 0;
+  std::vector<EntryPlace> places;  // of the entries whose blocks are being checked
 
   void Clear() {
     blocks.clear();
     stored.clear();
     plainBytes = 0;
+    places.clear();
   }
 };
 
@@ -215,6 +217,17 @@ namespace {
 constexpr std::uint32_t kMaxBufferedBlock = BlockCodec::kMaxStoredBlock;
 // A batch is handed to the workers once it holds this many bytes, whatever its block count.
 constexpr std::size_t kMaxBatchBytes = 256 * 1024;
+
+// A batch goes to the workers once it holds a batch's blocks or bytes.
+template <typename Batch>
+bool IsFull(const Batch& batch) {
+  return batch.blocks.size() == kBlocksPerBatch || batch.plainBytes >= kMaxBatchBytes ||
+         batch.stored.size() >= kMaxBatchBytes;
+}
+
+bool IsStreamedBlock(std::uint32_t plainLength, std::uint32_t storedLength) {
+  return plainLength > kMaxBufferedBlock || storedLength > kMaxBufferedBlock + BlockCodec::kStoredOverhead;
+}
 
 }  // namespace
 
@@ -252,7 +265,7 @@ void FileDataSectionReader::Deliver(Batch& batch, Decoding& run) {
   for (const Batch::Block& b : batch.blocks) {
     // After a bad block the rest of the entry is still checked, but nothing more is handed out.
     if (b.status != BlockCodec::DecodeStatus::Ok) {
-      if (run.firstError.empty()) run.firstError = BlockError(b);
+      if (run.firstError.empty()) run.firstError = BlockError(Place(), b);
     } else if (run.firstError.empty() && b.plainLength) {
       run.sink.Write(batch.plain.data() + plainAt, b.plainLength);
     }
@@ -262,21 +275,46 @@ void FileDataSectionReader::Deliver(Batch& batch, Decoding& run) {
   batch.Clear();
 }
 
-std::string FileDataSectionReader::BlockError(const BlockState& b) const {
-  return Where(b.index) + text::Format(" at offset %llu (plain length %u, stored length %u): %s",
-                                       static_cast<unsigned long long>(b.offset), b.plainLength, b.storedLength,
-                                       BlockCodec::Describe(b.status));
+std::string FileDataSectionReader::BlockError(const EntryPlace& entry, const BlockState& b) {
+  return Where(entry, b.index) + text::Format(" at offset %llu (plain length %u, stored length %u): %s",
+                                              static_cast<unsigned long long>(b.offset), b.plainLength, b.storedLength,
+                                              BlockCodec::Describe(b.status));
 }
 
-std::string FileDataSectionReader::Where(std::uint32_t block) const {
-  return text::Format("file entry %u (%s) at offset %llu of the file data section, block %u of %u", entryIndex_,
-                      head_.path.c_str(), static_cast<unsigned long long>(entryOffset_), block + 1, head_.blockCount);
+FileDataSectionReader::EntryPlace FileDataSectionReader::Place() const {
+  return {entryIndex_, entryOffset_, head_.path, head_.blockCount};
 }
 
-bool FileDataSectionReader::Fail(std::string message, bool lost) {
+std::string FileDataSectionReader::Where(const EntryPlace& entry, std::uint32_t block) {
+  return text::Format("file entry %u (%s) at offset %llu of the file data section, block %u of %u", entry.number,
+                      entry.path.c_str(), static_cast<unsigned long long>(entry.offset), block + 1, entry.blockCount);
+}
+
+bool FileDataSectionReader::Fail(std::string message, bool lost, std::uint32_t entry) {
   error_ = std::move(message);
   lost_ = lost_ || lost;
+  failedEntry_ = entry;
   return false;
+}
+
+bool FileDataSectionReader::ReadBlockLengths(std::uint32_t b, std::uint64_t blockOffset, std::uint32_t& plainLength,
+                                             std::uint32_t& storedLength) {
+  try {
+    plainLength = in_.ReadU32();
+    storedLength = in_.ReadU32();
+  } catch (const ArchiveEndOfData&) {
+    return Fail(Where(Place(), b) + text::Format(" at offset %llu: the block's lengths run past the section's end",
+                                                 static_cast<unsigned long long>(blockOffset)),
+                true, entryIndex_);
+  }
+  if (storedLength > in_.Remaining()) {
+    return Fail(Where(Place(), b) + text::Format(" at offset %llu: stored length %u runs past the section's end (%llu "
+                                                 "bytes left)",
+                                                 static_cast<unsigned long long>(blockOffset), storedLength,
+                                                 static_cast<unsigned long long>(in_.Remaining())),
+                true, entryIndex_);
+  }
+  return true;
 }
 
 bool FileDataSectionReader::NextEntry(FileEntryHead& head) {
@@ -295,7 +333,7 @@ bool FileDataSectionReader::NextEntry(FileEntryHead& head) {
                              "section's %llu bytes",
                              entryIndex_ + 1, static_cast<unsigned long long>(entryOffset_),
                              static_cast<unsigned long long>(size_)),
-                true);
+                true, entryIndex_ + 1);
   }
   ++entryIndex_;
   haveEntry_ = true;
@@ -304,7 +342,7 @@ bool FileDataSectionReader::NextEntry(FileEntryHead& head) {
 }
 
 bool FileDataSectionReader::ReadContent(ByteSink& sink, std::uint64_t* plainSize) {
-  if (!haveEntry_) return Fail("no file entry to read", false);
+  if (!haveEntry_) return Fail("no file entry to read", false, entryIndex_);
   haveEntry_ = false;
   Decoding run{sink, 0, {}};
   // Large entries are decoded on the workers; small ones here, where handing them over would
@@ -348,30 +386,16 @@ bool FileDataSectionReader::ReadContent(ByteSink& sink, std::uint64_t* plainSize
   for (std::uint32_t b = 0; b < head_.blockCount; ++b) {
     std::uint64_t blockOffset = Offset();
     std::uint32_t plainLength, storedLength;
-    try {
-      plainLength = in_.ReadU32();
-      storedLength = in_.ReadU32();
-    } catch (const ArchiveEndOfData&) {
-      return Fail(Where(b) + text::Format(" at offset %llu: the block's lengths run past the section's end",
-                                          static_cast<unsigned long long>(blockOffset)),
-                  true);
-    }
-    if (storedLength > in_.Remaining()) {
-      return Fail(Where(b) + text::Format(" at offset %llu: stored length %u runs past the section's end (%llu bytes "
-                                          "left)",
-                                          static_cast<unsigned long long>(blockOffset), storedLength,
-                                          static_cast<unsigned long long>(in_.Remaining())),
-                  true);
-    }
-    if (plainLength > kMaxBufferedBlock || storedLength > kMaxBufferedBlock + BlockCodec::kStoredOverhead) {
+    if (!ReadBlockLengths(b, blockOffset, plainLength, storedLength)) return false;
+    if (IsStreamedBlock(plainLength, storedLength)) {
       // In order with the blocks before it, as a stream with bounded memory.
       drain();
       ByteSink& to = run.firstError.empty() ? sink : discard;
       BlockCodec::DecodeStatus status = codec_.DecompressStream(source_, storedLength, plainLength, to);
       if (status == BlockCodec::DecodeStatus::Truncated && storedLength > 0 && Offset() - blockOffset < 8u + storedLength)
-        return Fail(Where(b) + ": the section's data ends inside the block", true);
+        return Fail(Where(Place(), b) + ": the section's data ends inside the block", true, entryIndex_);
       if (status != BlockCodec::DecodeStatus::Ok && run.firstError.empty())
-        run.firstError = BlockError({blockOffset, b, plainLength, storedLength, status});
+        run.firstError = BlockError(Place(), {blockOffset, b, plainLength, storedLength, status});
       run.total += plainLength;
       continue;
     }
@@ -379,14 +403,73 @@ bool FileDataSectionReader::ReadContent(ByteSink& sink, std::uint64_t* plainSize
     const std::size_t at = batch.stored.size();
     batch.stored.resize(at + storedLength);
     if (source_.Read(batch.stored.data() + at, storedLength) != storedLength)
-      return Fail(Where(b) + ": the section's data ends inside the block", true);
+      return Fail(Where(Place(), b) + ": the section's data ends inside the block", true, entryIndex_);
     batch.blocks.push_back({blockOffset, b, plainLength, storedLength, BlockCodec::DecodeStatus::Ok});
     batch.plainBytes += plainLength;
-    if (batch.blocks.size() == kBlocksPerBatch || batch.plainBytes >= kMaxBatchBytes || batch.stored.size() >= kMaxBatchBytes)
-      dispatch();
+    if (IsFull(batch)) dispatch();
   }
   drain();
   if (plainSize) *plainSize = run.total;
-  if (!run.firstError.empty()) return Fail(run.firstError, false);
+  if (!run.firstError.empty()) return Fail(run.firstError, false, entryIndex_);
+  return true;
+}
+
+void FileDataSectionReader::RetireChecked() {
+  OrderedWorkPool& pool = Pool();
+  const std::size_t slot = pool.WaitOldest();
+  Batch& batch = batches_[slot];
+  for (const Batch::Block& b : batch.blocks) {
+    if (b.status == BlockCodec::DecodeStatus::Ok || !checkError_.empty()) continue;
+    checkError_ = BlockError(batch.places[b.place], b);
+    checkErrorEntry_ = batch.places[b.place].number;
+  }
+  batch.Clear();
+  pool.ReleaseOldest();
+}
+
+bool FileDataSectionReader::FinishChecks() {
+  if (pool_) {
+    // A batch still being filled goes to the workers, then everything handed out is taken back.
+    if (!pool_->Full() && !batches_[pool_->FillSlot()].blocks.empty()) pool_->Submit();
+    while (!pool_->Empty()) RetireChecked();
+  }
+  if (!checkError_.empty()) return Fail(checkError_, false, checkErrorEntry_);
+  return error_.empty();
+}
+
+bool FileDataSectionReader::CheckContent() {
+  if (!haveEntry_) return Fail("no file entry to check", false, entryIndex_);
+  haveEntry_ = false;
+  OrderedWorkPool& pool = Pool();
+  const EntryPlace place = Place();
+  // A failure found here may lie after a damaged block still in flight: FinishChecks() puts that
+  // one first.
+  for (std::uint32_t b = 0; b < head_.blockCount; ++b) {
+    std::uint64_t blockOffset = Offset();
+    std::uint32_t plainLength, storedLength;
+    if (!ReadBlockLengths(b, blockOffset, plainLength, storedLength)) return false;
+    if (IsStreamedBlock(plainLength, storedLength)) {
+      // Here, as a stream with bounded memory.
+      DiscardSink discard;
+      BlockCodec::DecodeStatus status = codec_.DecompressStream(source_, storedLength, plainLength, discard);
+      if (status == BlockCodec::DecodeStatus::Truncated && storedLength > 0 && Offset() - blockOffset < 8u + storedLength)
+        return Fail(Where(place, b) + ": the section's data ends inside the block", true, entryIndex_);
+      if (status != BlockCodec::DecodeStatus::Ok)
+        return Fail(BlockError(place, {blockOffset, b, plainLength, storedLength, status}), false, entryIndex_);
+      continue;
+    }
+    if (pool.Full()) RetireChecked();
+    Batch& batch = batches_[pool.FillSlot()];
+    if (batch.places.empty() || batch.places.back().number != place.number) batch.places.push_back(place);
+    const std::size_t at = batch.stored.size();
+    batch.stored.resize(at + storedLength);
+    if (source_.Read(batch.stored.data() + at, storedLength) != storedLength)
+      return Fail(Where(place, b) + ": the section's data ends inside the block", true, entryIndex_);
+    batch.blocks.push_back({blockOffset, b, plainLength, storedLength, BlockCodec::DecodeStatus::Ok,
+                            static_cast<std::uint32_t>(batch.places.size() - 1)});
+    batch.plainBytes += plainLength;
+    if (IsFull(batch)) pool.Submit();
+  }
+  if (!checkError_.empty()) return Fail(checkError_, false, checkErrorEntry_);
   return true;
 }

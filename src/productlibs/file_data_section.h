@@ -117,6 +117,18 @@ class FileDataSectionReader {
   // plain length, or a checksum is bad: whatever reached the sink is then not the file. When the
   // entry's framing was intact the reader is positioned at the next entry (CanContinue()).
   bool ReadContent(ByteSink& sink, std::uint64_t* plainSize = nullptr);
+  // Checks the blocks of the entry just read without handing their bytes out, for a pass that
+  // lists the entries and must find a damaged section before anything changes. The blocks are
+  // decoded on the workers together with those of the entries around it, so that many small
+  // entries keep every core busy; what they find wrong comes later. False once a damaged block
+  // is known or the framing is lost. FinishChecks() waits for the blocks still in flight and
+  // tells whether the section is sound; call it after the last entry, or after a failure (a
+  // damaged block still in flight may lie before it), and before any ReadContent. Error() then
+  // names the first damage in the section's order, as ReadContent would name it.
+  bool CheckContent();
+  bool FinishChecks();
+  // The number (from 1) of the entry the last failure lies in, 0 before any.
+  std::uint32_t FailedEntry() const { return failedEntry_; }
 
   bool AtEnd() const { return in_.AtEnd(); }
   // False once the reader has lost its place in the section.
@@ -130,14 +142,28 @@ class FileDataSectionReader {
     std::uint64_t offset;  // in the section
     std::uint32_t index, plainLength, storedLength;
     BlockCodec::DecodeStatus status;
+    std::uint32_t place = 0;  // of a block being checked: its entry in its batch's `places`
+  };
+  // Where an entry lies, for messages about its blocks.
+  struct EntryPlace {
+    std::uint32_t number = 0;  // from 1
+    std::uint64_t offset = 0;
+    std::string path;
+    std::uint32_t blockCount = 0;
   };
   struct Batch;
   struct Decoding;
-  bool Fail(std::string message, bool lost);
-  std::string Where(std::uint32_t block) const;
-  std::string BlockError(const BlockState& block) const;
+  bool Fail(std::string message, bool lost, std::uint32_t entry);
+  EntryPlace Place() const;
+  static std::string Where(const EntryPlace& entry, std::uint32_t block);
+  static std::string BlockError(const EntryPlace& entry, const BlockState& block);
+  // Reads the lengths of the entry's block `b` at `blockOffset`; false (failed) when the framing
+  // does not hold them.
+  bool ReadBlockLengths(std::uint32_t b, std::uint64_t blockOffset, std::uint32_t& plainLength,
+                        std::uint32_t& storedLength);
   void Decode(Batch& batch, BlockCodec& codec);
   void Deliver(Batch& batch, Decoding& run);
+  void RetireChecked();
   OrderedWorkPool& Pool();
 
   ByteSource& source_;
@@ -151,6 +177,9 @@ class FileDataSectionReader {
   bool haveEntry_ = false;
   bool lost_ = false;
   std::string error_;
+  std::uint32_t failedEntry_ = 0;
+  std::string checkError_;  // the first damaged block the checks found, in the section's order
+  std::uint32_t checkErrorEntry_ = 0;
   unsigned threads_;
   std::vector<Batch> batches_;  // batches_[0] also serves the entries decoded on this thread
   std::vector<std::unique_ptr<BlockCodec>> codecs_;

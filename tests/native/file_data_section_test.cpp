@@ -263,6 +263,90 @@ TEST(FileDataSection, DamagedBlocksFailTheirEntryOnly) {
   EXPECT_NE(error.find("its head runs past"), std::string::npos) << error;
 }
 
+struct Checked {
+  std::size_t entries = 0;  // heads read
+  bool sound = false;
+  std::string error;
+  std::uint32_t failedEntry = 0;
+};
+
+// Lists a section as a set's first pass does: every head, every block checked, nothing handed out.
+Checked Check(const std::vector<std::uint8_t>& section, unsigned threads) {
+  MemorySource in(section);
+  BlockCodec codec;
+  FileDataSectionReader reader(in, FileEntryLayout::WithFolderType, codec, threads);
+  Checked c;
+  FileEntryHead head;
+  bool going = true;
+  while (going && reader.NextEntry(head)) {
+    ++c.entries;
+    going = reader.CheckContent();
+  }
+  c.sound = reader.FinishChecks() && going && reader.AtEnd();
+  c.error = reader.Error();
+  c.failedEntry = reader.FailedEntry();
+  return c;
+}
+
+// The checks decode blocks of many entries together on the workers, yet find what a reading of
+// each entry finds, in the section's order: the first damaged block, named the same way.
+TEST(FileDataSection, ChecksFindTheFirstDamageInTheSectionsOrderOnAnyThreadCount) {
+  std::vector<FixtureDataFile> files;
+  for (std::uint32_t i = 0; i < 150; ++i)
+    files.push_back({"f" + std::to_string(i), 1, 0, i % 3 ? TextLikeBytes(2500 + i * 7, i) : RandomBytes(1800, i)});
+  files.push_back({"big", 1, 0, Mixed(300 * 1024)});
+  files.push_back({"last", 1, 0, TextLikeBytes(900, 7)});
+  const Encoded enc = Encode(files, FileEntryLayout::WithFolderType);
+  // The start of entry `e`'s block `b`: past the path (a short one: its length in a byte), type,
+  // time and count, then b blocks.
+  auto blockAt = [&](std::size_t e, int b) {
+    std::size_t at = enc.entryOffsets[e] + 1 + files[e].path.size() + 1 + 8 + 4;
+    for (int i = 0; i < b; ++i) at += 8 + bytes::GetU32(&enc.bytes[at + 4]);
+    return at;
+  };
+  auto lastByteOf = [&](std::size_t at) { return at + 8 + bytes::GetU32(&enc.bytes[at + 4]) - 1; };
+
+  for (unsigned threads : {1u, 2u, 4u}) {
+    const Checked sound = Check(enc.bytes, threads);
+    EXPECT_TRUE(sound.sound) << sound.error;
+    EXPECT_EQ(sound.entries, files.size());
+  }
+
+  struct Damage {
+    std::size_t at;
+    std::uint32_t value;  // written at `at`, or the byte flipped when 0
+  };
+  struct Case {
+    const char* name;
+    std::vector<Damage> damage;
+    std::uint32_t entry;  // the entry named, from 1
+  };
+  const Case cases[] = {
+      {"checksum of an early entry", {{lastByteOf(blockAt(3, 1)), 0}}, 4},
+      {"checksums of two entries close together", {{lastByteOf(blockAt(3, 1)), 0}, {lastByteOf(blockAt(5, 0)), 0}}, 4},
+      {"checksum, then a stored length past the end soon after", {{lastByteOf(blockAt(3, 1)), 0}, {blockAt(5, 0) + 4, 0x7FFFFFF}}, 4},
+      {"plain length of a block", {{blockAt(40, 0), 1000}}, 41},
+      {"inside the entry decoded on several threads", {{lastByteOf(blockAt(150, 200)), 0}}, 151},
+      {"stored length past the end only", {{blockAt(120, 1) + 4, 0x7FFFFFF}}, 121},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bad = enc.bytes;
+    for (const Damage& d : c.damage) {
+      if (d.value) bytes::PutU32(&bad[d.at], d.value);
+      else bad[d.at] ^= 0xFF;
+    }
+    std::string readError;
+    Decode(bad, FileEntryLayout::WithFolderType, &readError, 1);
+    for (unsigned threads : {1u, 2u, 4u}) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+      const Checked checked = Check(bad, threads);
+      EXPECT_FALSE(checked.sound);
+      EXPECT_EQ(checked.error, readError);
+      EXPECT_EQ(checked.failedEntry, c.entry);
+    }
+  }
+}
+
 }  // namespace
 
 #include "fixtures/temp_dir.h"
