@@ -34,7 +34,9 @@ bool BinaryFile::Open(const std::string& path, Mode mode) {
   if (mode != Mode::Read) access |= GENERIC_WRITE;
   if (mode == Mode::Read) share |= FILE_SHARE_WRITE;
   if (mode == Mode::Create) disposition = CREATE_ALWAYS;
-  HANDLE h = CreateFileW(win::Wide(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A file opened to be read is read from start to end.
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (mode == Mode::Read ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
+  HANDLE h = CreateFileW(win::Wide(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   if (GetFileType(h) != FILE_TYPE_DISK) {
     CloseHandle(h);

@@ -260,22 +260,24 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
   if (oldVersion && workFolder.empty()) files.clear();
   ProgressSink& progress = Progress();
   progress.BeginStep(ProgressStep::FileData, files.empty() ? 0 : totalBytes);
-  for (const FileDataItem& item : files) {
+  std::vector<std::string> fullPaths;
+  fullPaths.reserve(files.size());
+  for (const FileDataItem& item : files) fullPaths.push_back(oldVersion ? workFolder + item.path : GetItemFullPath(item));
+  // The next files are opened and read while these are compressed.
+  FileReadAhead ahead(fullPaths);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const FileDataItem& item = files[i];
+    const std::string& full = fullPaths[i];
     if (progress.CancelRequested()) {
       writer.Abandon();  // the section is dropped with the whole save
       return false;
     }
-    std::string full;
-    if (oldVersion) {
-      full = workFolder + item.path;
-    } else {
-      full = GetItemFullPath(item);
-    }
     std::uint64_t size = 0;
     std::string error;
     progress.NoteFile(full);
-    switch (WriteFileEntryFromDisk(writer, full, item.path, static_cast<std::uint8_t>(item.folderType), size, error,
-                                   &progress)) {
+    FileReadAhead::File file = ahead.Next();
+    switch (WriteFileEntryFromDisk(writer, file, full, item.path, static_cast<std::uint8_t>(item.folderType), size,
+                                   error, &progress)) {
       case DiskEntryResult::Written:
       case DiskEntryResult::Skipped:  // a file that cannot be opened is left out
         break;

@@ -35,6 +35,11 @@
 
 namespace {
 
+// A snapshot is written before every set, initialise and undo, and read back only by an undo:
+// its files are compressed at libdeflate's fastest level, which makes them a few per cent larger
+// than a save's at a fraction of the time.
+constexpr int kSnapshotLevel = 1;
+
 constexpr std::uint8_t kCommonAppDataType = 2;
 constexpr std::uint8_t kUserAppDataType = 3;
 
@@ -345,14 +350,19 @@ bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& fra
   const FileEntryLayout layout = FileEntryLayoutFor(head.ProductCode(), head.Version().Major(), head.Version().Minor());
   return AppendEnvironmentSection(path, static_cast<std::uint32_t>(SectionKind::FileData), [&](ByteSink& sink) {
     ArchiveWriter archive(sink, 4096);
-    BlockCodec codec;
+    BlockCodec codec(kSnapshotLevel);
     FileDataSectionWriter writer(archive, layout, codec);
+    std::vector<std::string> paths;
+    paths.reserve(files.size());
+    for (const UndoTarget& target : files) paths.push_back(target.path);
+    FileReadAhead ahead(std::move(paths));
     for (const UndoTarget& target : files) {
       Progress().NoteFile(target.path);
       std::uint64_t size = 0;
       std::string error;
+      FileReadAhead::File file = ahead.Next();
       // A file the snapshot cannot hold could not be taken back: the snapshot fails.
-      if (WriteFileEntryFromDisk(writer, target.path, target.relative, target.folderType, size, error) !=
+      if (WriteFileEntryFromDisk(writer, file, target.path, target.relative, target.folderType, size, error) !=
           DiskEntryResult::Written) {
         failedAt = target.path;
         writer.Abandon();

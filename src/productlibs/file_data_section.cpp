@@ -169,21 +169,29 @@ class CountedSource : public ByteSource {
 DiskEntryResult WriteFileEntryFromDisk(FileDataSectionWriter& writer, const std::string& fullPath,
                                        std::string_view relativePath, std::uint8_t folderType, std::uint64_t& size,
                                        std::string& error, ProgressSink* progress) {
+  FileReadAhead::File file = FileReadAhead::Read(fullPath);
+  return WriteFileEntryFromDisk(writer, file, fullPath, relativePath, folderType, size, error, progress);
+}
+
+DiskEntryResult WriteFileEntryFromDisk(FileDataSectionWriter& writer, FileReadAhead::File& file,
+                                       const std::string& fullPath, std::string_view relativePath,
+                                       std::uint8_t folderType, std::uint64_t& size, std::string& error,
+                                       ProgressSink* progress) {
   size = 0;
-  BinaryFile file;
-  std::int64_t length = -1;
-  std::int64_t modified = 0;
-  if (!file.Open(fullPath, BinaryFile::Mode::Read) || (length = file.Size()) < 0 || !file.GetModifiedTime(modified))
-    return DiskEntryResult::Skipped;
-  FileSource fileContent(file, static_cast<std::uint64_t>(length));
+  if (!file.opened) return DiskEntryResult::Skipped;
+  // A small file's bytes are in memory already; a large one is read from its open handle.
+  MemorySource inMemory(file.content);
+  std::optional<FileSource> onDisk;
+  if (file.open) onDisk.emplace(*file.open, file.size);
+  ByteSource& fileContent = onDisk ? static_cast<ByteSource&>(*onDisk) : inMemory;
   std::optional<CountedSource> counted;
   if (progress) counted.emplace(fileContent, *progress);
   ByteSource& content = counted ? static_cast<ByteSource&>(*counted) : fileContent;
-  if (!writer.WriteEntry(relativePath, folderType, modified, static_cast<std::uint64_t>(length), content, error)) {
+  if (!writer.WriteEntry(relativePath, folderType, file.modified, file.size, content, error)) {
     error = fullPath + ": " + error;
     return DiskEntryResult::Failed;
   }
-  size = static_cast<std::uint64_t>(length);
+  size = file.size;
   return DiskEntryResult::Written;
 }
 

@@ -21,6 +21,7 @@
 
 #include "core/archive.h"
 #include "core/block_codec.h"
+#include "core/file_read_ahead.h"
 #include "core/ordered_work_pool.h"
 #include "core/progress.h"
 
@@ -99,6 +100,11 @@ enum class DiskEntryResult {
 DiskEntryResult WriteFileEntryFromDisk(FileDataSectionWriter& writer, const std::string& fullPath,
                                        std::string_view relativePath, std::uint8_t folderType, std::uint64_t& size,
                                        std::string& error, ProgressSink* progress = nullptr);
+// The same for `file`, the one at `fullPath` as a FileReadAhead read it.
+DiskEntryResult WriteFileEntryFromDisk(FileDataSectionWriter& writer, FileReadAhead::File& file,
+                                       const std::string& fullPath, std::string_view relativePath,
+                                       std::uint8_t folderType, std::uint64_t& size, std::string& error,
+                                       ProgressSink* progress = nullptr);
 
 // Streams the entries of a section. Every length is checked against what remains of the
 // section before it is used; a failing entry is reported, never delivered as good.
