@@ -17,6 +17,7 @@
 #include "operations/set_format_win.h"
 #include "operations/tavora_manage_win.h"
 #include "operations/undo_record.h"
+#include "operations/whole_file_win.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/file_helpers.h"
@@ -218,11 +219,8 @@ bool TavoraManage::RestorePasswordFile(const std::string& file, bool converting)
   if (opened != SectionOpen::Opened) return false;
   std::vector<std::uint8_t> buffer(saved.size);
   if (!saved.file.ReadExact(buffer.data(), buffer.size())) return false;
-  {
-    BinaryFile out;
-    if (!out.Open(path, BinaryFile::Mode::Create)) return false;
-    if (!out.Write(buffer.data(), buffer.size()) || !out.Close()) return false;
-  }
+  // Written whole or not at all: a failed write leaves the user's password file as it was.
+  if (!ReplaceFileWhole(path, buffer)) return false;
   win::RegistryKey key = win::RegistryKey::Create(HKEY_CURRENT_USER, version.appKeyPath + "\\System");
   if (!key) return false;
   const bool written = bcmnregSetSZ(key, "Secret File Name", name) != 0;
