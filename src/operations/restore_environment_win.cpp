@@ -68,9 +68,9 @@ bool TavoraManage::RestoreEnvironmentSteps() {
     if (!commandLine) ShowMessage(kUnusableEnvironmentFileMessage, MB_ICONWARNING);
     return false;
   }
-  std::string refusal;
+  SetRefusal refusal;
   if (!format->Prepare(log, refusal)) {
-    ShowMessage(refusal, MB_ICONERROR);
+    ShowMessage(refusal.message, MB_ICONERROR);
     return false;
   }
   if (restoreKinds == 0) return true;  // nothing chosen: nothing to take back
@@ -144,12 +144,17 @@ std::string TavoraManage::ReadSourceVersion(const std::string& file) {
   }
 }
 
+std::vector<RegistryKeyRecord> TavoraManage::RegistryRecordsToSet(SetRun& run) {
+  std::vector<RestoreKeyRecord> records = std::move(run.registry);
+  if (selectedEquipments[0]) run.format.ConvertRegistryRecords(records);
+  return records;
+}
+
 bool TavoraManage::RestoreRegistryData(SetRun& run) {
   const std::string sourceVersion = ReadSourceVersion(run.file);
   if (sourceVersion.empty()) return false;
   if (selectedEquipments[0]) {
-    std::vector<RestoreKeyRecord> records = std::move(run.registry);
-    run.format.ConvertRegistryRecords(records);
+    const std::vector<RestoreKeyRecord> records = RegistryRecordsToSet(run);
     if (!RestoreSystemGroup(records, run.log)) return false;
     for (const char* group : kRegistryGroupsAfterSystem)
       if (!RestoreRegistryGroup(group, records, run.log)) return false;

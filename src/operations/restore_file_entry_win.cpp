@@ -216,6 +216,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
   }
   // A converter may rewrite the temporary file: its bytes in memory then no longer count.
   bool converted = false;
+  const auto isStandard = [&] { return bcnvIsStd(tempPath); };
 
   DelayCopyEntry entry;
   entry.conversion.SetOrgPath(target);
@@ -236,7 +237,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
         ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
         return false;
       }
-    } else if (head.blockCount == 0) {
+    } else if (SetLeavesEntryAlone(true, head, nullptr)) {
       entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
     }
   } else if (!zentorRestore && IsOldVersion(fileVersionText)) {
@@ -249,7 +250,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
         ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
         return false;
       }
-      if (bcnvIsCnvExt(head.path) && bcnvIsStd(tempPath)) entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
+      if (SetLeavesEntryAlone(false, head, isStandard)) entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
     } else {
       entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
       for (auto converter : converters ? *converters : std::vector<PLANOX_EquipmentConvFilePath>{}) {
@@ -262,7 +263,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
         break;
       }
     }
-  } else if (bcnvIsCnvExt(head.path) && bcnvIsStd(tempPath)) {
+  } else if (SetLeavesEntryAlone(false, head, isStandard)) {
     entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
   }
 
