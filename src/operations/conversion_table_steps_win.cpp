@@ -32,24 +32,26 @@ bool TavoraManage::LoadConversionTable(BCN_CCnvZentorTavora& table, std::string&
   return table.LoadTable(tablePath);
 }
 
-bool TavoraManage::SaveConversionTable(BCN_CCnvZentorTavora& table, const std::string& file) {
-  std::string name;
+TavoraManage::ConversionTableCopy TavoraManage::PlanConversionTableCopy(const std::string& file) {
+  ConversionTableCopy copy;
+  copy.folder = BGB_sCSys.Folder(SystemFolder::TableFolder);
   if (versionShift) {
     const std::string user = UserName();
-    if (!user.empty()) name = ConversionTableFileName(user);
+    if (!user.empty()) copy.name = ConversionTableFileName(user);
   } else {
-    name = ConversionTableFileName(EnvironmentFileStem(file));
+    copy.name = ConversionTableFileName(EnvironmentFileStem(file));
   }
-  const std::string folder = BGB_sCSys.Folder(SystemFolder::TableFolder);
-  if (!folder.empty() && lfileCheckPath(folder) == -1 && !lfileCreateSubDir(folder)) return false;
-  // Without a name the path is the folder itself, which the table refuses to be written to.
-  if (!table.SaveTable(folder + name, nullptr)) return false;
+  if (!bcmnregGetEquipmentPath(copy.equipmentKey, 1)) copy.equipmentKey.clear();
+  return copy;
+}
 
-  std::string equipmentKey;
-  if (bcmnregGetEquipmentPath(equipmentKey, 1)) {
-    if (!win::RegistryKey::Create(HKEY_CURRENT_USER, equipmentKey)) return false;
-    // A name that could not be recorded is a failed step, not a success.
-    return bcnvregSetSZ(10, name) != 0;
-  }
-  return true;
+bool TavoraManage::SaveConversionTable(BCN_CCnvZentorTavora& table, const std::string& file) {
+  const ConversionTableCopy copy = PlanConversionTableCopy(file);
+  if (!copy.folder.empty() && lfileCheckPath(copy.folder) == -1 && !lfileCreateSubDir(copy.folder)) return false;
+  // Without a name the path is the folder itself, which the table refuses to be written to.
+  if (!table.SaveTable(copy.folder + copy.name, nullptr)) return false;
+  if (copy.equipmentKey.empty()) return true;
+  if (!win::RegistryKey::Create(HKEY_CURRENT_USER, copy.equipmentKey)) return false;
+  // A name that could not be recorded is a failed step, not a success.
+  return bcnvregSetSZ(kConversionTableValueId, copy.name) != 0;
 }

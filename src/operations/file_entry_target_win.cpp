@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "operations/tavora_manage_win.h"
+#include "productlibs/conversion.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/system_object.h"
 
@@ -13,4 +14,9 @@ std::optional<std::string> ResolveFileEntryTarget(TavoraManage& manage, const Fi
   std::string target = folder + head.path;
   if (!FitsPathLimits(target, kStagingSuffixCharacters)) return std::nullopt;
   return target;
+}
+
+bool SetLeavesEntryAlone(bool olderLine, const FileEntryHead& head, const std::function<bool()>& startsWithStandardHead) {
+  if (olderLine) return head.blockCount == 0;
+  return bcnvIsCnvExt(head.path) && startsWithStandardHead();
 }

@@ -1,9 +1,10 @@
 // Previews of a set and an initialise (/preview): each decision is taken by the operation's own
-// rules (the registry restore's selection and force handlers, the file entries' targets and
-// selection, the frame merge), and reported instead of carried out. Nothing is written but the
-// report "Tavora_preview.csv" beside the log; no message is shown.
+// rules (the registry restore's selection and force handlers, the older line's conversion table,
+// the file entries' targets and selection, the frame merge), and reported instead of carried out.
+// Nothing is written but the report "Tavora_preview.csv" beside the log; no message is shown.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <set>
 
 #include "core/binary_file.h"
+#include "core/file_bytes.h"
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
 #include "operations/file_entry_target_win.h"
@@ -20,7 +22,10 @@
 #include "operations/set_format_win.h"
 #include "operations/tavora_manage_win.h"
 #include "operations/undo_record.h"
+#include "productlibs/cnv_zentor_tavora.h"
 #include "productlibs/conversion.h"
+#include "productlibs/conversion_registry.h"
+#include "productlibs/conversion_table.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/file_helpers.h"
@@ -97,6 +102,17 @@ bool ForEachValueBelow(const std::string& path,
   return true;
 }
 
+// Whether the conversion library turns the file at `target` into the current format on its way
+// in: what it would hold then is known only once the converter has run.
+bool HasOutlineConverter(const std::string& target) {
+  BFL_CFileCnvInfo record;
+  record.SetOrgPath(target);
+  record.SetNewPath(target);
+  BFL_CFileOutline outline;
+  bflGetFileOutlineZentor(record, outline);
+  return outline.HasConverter();
+}
+
 }  // namespace
 
 bool TavoraManage::PreviewRestore() {
@@ -131,15 +147,25 @@ bool TavoraManage::PreviewRestoreSteps(PreviewReport& report) {
     report.Add("not previewed " + file + ": the file is damaged: " + problem, false);
     return false;
   }
-  // Files of the older line and of version 1.0 or older go through conversions on their way in.
-  if (zentorRestore || IsOldVersion(fileVersionText)) {
-    report.Add("not previewed " + file + ": a file of an older format, set through conversions", false);
+  // The file names of a file of version 1.0 or older go through the equipments' own converters.
+  if (!zentorRestore && IsOldVersion(fileVersionText)) {
+    report.Add("not previewed " + file + ": a file of version 1.0 or older, whose file names the equipments convert",
+               false);
+    return false;
+  }
+  // The older line's conversion table: without a sound one the set refuses the file.
+  SetRefusal refusal;
+  if (!format->Prepare(nullptr, refusal)) {
+    report.Add("not previewed " + refusal.reason, false);
     return false;
   }
   bool ok = true;
-  if (restoreKinds & kDataRegistry) PreviewRegistryData(run, report, ok);
+  if (restoreKinds & kDataRegistry) {
+    PreviewRegistryData(run, report, ok);
+    if (ok) PreviewConversionTable(run, report, ok);
+  }
   if (ok && (restoreKinds & kDataFrame)) PreviewFrameData(file, report, ok);
-  if (ok && (restoreKinds & kDataFiles)) PreviewFileData(file, false, report, ok);
+  if (ok && (restoreKinds & kDataFiles)) PreviewFileData(file, *format, false, report, ok);
   return ok;
 }
 
@@ -150,8 +176,7 @@ void TavoraManage::PreviewRegistryData(SetRun& run, PreviewReport& report, bool&
     return;
   }
   // The records the set would write, read whole by the file's check.
-  std::vector<RestoreKeyRecord> records = std::move(run.registry);
-  run.format.ConvertRegistryRecords(records);
+  const std::vector<RestoreKeyRecord> records = RegistryRecordsToSet(run);
   std::vector<std::string> groups = {"System"};
   groups.insert(groups.end(), std::begin(kRegistryGroupsAfterSystem), std::end(kRegistryGroupsAfterSystem));
   for (const std::string& group : groups) {
@@ -176,6 +201,51 @@ void TavoraManage::PreviewRegistryData(SetRun& run, PreviewReport& report, bool&
     for (const RestoreValueRecord& value : record.values)
       report.Add("registry left out " + version.appKeyPath + record.path + "\\" + value.name, false);
   }
+}
+
+void TavoraManage::PreviewConversionTable(const SetRun& run, PreviewReport& report, bool& ok) {
+  const BCN_CCnvZentorTavora* table = run.format.SavedTable();
+  if (!table) return;
+  // What the registry data used of the table and the keys no mapping named, as the copy records them.
+  const ConversionTable& use = table->Table();
+  auto used = [&](const char* kind, const std::vector<ConversionPathMapping>& mappings) {
+    for (const ConversionPathMapping& m : mappings) {
+      if (!m.uses) continue;
+      const std::string to = m.to.empty() ? " (drop)" : " -> " + m.to;
+      report.Add(std::string("table used ") + kind + " " + m.from + to + ": " + std::to_string(m.uses) + " value(s)",
+                 false);
+    }
+  };
+  used("key", use.keys);
+  used("value", use.values);
+  for (const std::string& key : use.found) report.Add("table key not named " + key, false);
+
+  const ConversionTableCopy copy = PlanConversionTableCopy(run.file);
+  if (copy.name.empty()) {
+    report.Add("not previewed " + copy.folder + ": no name for the conversion table's copy", false);
+    ok = false;
+    return;
+  }
+  const std::string path = copy.folder + copy.name;
+  const std::string content = FormatConversionTable(use);
+  std::vector<std::uint8_t> current;
+  const bool same = ReadFileBytes(path, current) && std::equal(current.begin(), current.end(), content.begin(), content.end());
+  report.Add((same ? "table copy kept " : "table copy written ") + path, !same);
+  if (!copy.equipmentKey.empty())
+    PreviewStringValue(copy.equipmentKey, bcnvregValueName(kConversionTableValueId), copy.name, report);
+}
+
+void TavoraManage::PreviewStringValue(const std::string& key, const std::string& name, const std::string& value,
+                                      PreviewReport& report) {
+  const std::string where = key + "\\" + name;
+  const std::vector<std::uint8_t> newData(value.begin(), value.end());
+  std::string current;
+  if (RegReadString(key, name, current) != win::RegistryRead::Found)
+    report.Add(preview::RegistryAdded(where, REG_SZ, newData, false), true);
+  else if (current == value)
+    report.Add("registry unchanged " + where, false);
+  else
+    report.Add(preview::RegistryChanged(where, REG_SZ, {current.begin(), current.end()}, REG_SZ, newData, false), true);
 }
 
 void TavoraManage::PreviewFrameData(const std::string& file, PreviewReport& report, bool& ok) {
@@ -206,20 +276,11 @@ void TavoraManage::PreviewFrameData(const std::string& file, PreviewReport& repo
     if (!merged.contains(application) && !plan.file.image.Entry(application).empty())
       report.Add("frame kept " + std::to_string(application), false);
   report.Add((changes ? "frame file written " : "frame file kept ") + plan.newPath, changes);
-  const std::string generalKey = version.appKeyPath + "\\General";
-  const std::string name = text::FileNameOf(plan.newPath);
-  std::string current;
-  const std::vector<std::uint8_t> newData(name.begin(), name.end());
-  const std::string where = generalKey + "\\Frame Name";
-  if (RegReadString(generalKey, "Frame Name", current) != win::RegistryRead::Found)
-    report.Add(preview::RegistryAdded(where, REG_SZ, newData, false), true);
-  else if (current == name)
-    report.Add("registry unchanged " + where, false);
-  else
-    report.Add(preview::RegistryChanged(where, REG_SZ, {current.begin(), current.end()}, REG_SZ, newData, false), true);
+  PreviewStringValue(version.appKeyPath + "\\General", "Frame Name", text::FileNameOf(plan.newPath), report);
 }
 
-void TavoraManage::PreviewFileData(const std::string& file, bool initialise, PreviewReport& report, bool& ok) {
+void TavoraManage::PreviewFileData(const std::string& file, SetFormat& format, bool initialise, PreviewReport& report,
+                                   bool& ok) {
   EnvironmentSection fileData;
   const SectionOpen opened = OpenEnvironmentSection(file, SectionKind::FileData, fileData);
   if (opened == SectionOpen::Absent) return;
@@ -230,7 +291,9 @@ void TavoraManage::PreviewFileData(const std::string& file, bool initialise, Pre
   }
   FileSource section(fileData.file, fileData.size);
   BlockCodec codec;
-  FileDataSectionReader reader(section, FileEntryLayout::WithFolderType, codec);
+  FileDataSectionReader reader(section, format.Layout(), codec);
+  // The older line's entries: converted by the conversion library where it has a converter.
+  const bool olderLine = format.EntryContext() != nullptr;
   std::set<std::string> queued;  // the first entry for a target wins, as in the delayed copies
   while (!reader.AtEnd()) {
     FileEntryHead head;
@@ -239,7 +302,7 @@ void TavoraManage::PreviewFileData(const std::string& file, bool initialise, Pre
       ok = false;
       return;
     }
-    const std::optional<std::string> resolved = ResolveFileEntryTarget(*this, head, false);
+    const std::optional<std::string> resolved = ResolveFileEntryTarget(*this, head, format.OldEntries());
     if (!resolved) {
       DiscardSink discard;
       if (!reader.ReadContent(discard) && !reader.CanContinue()) {
@@ -258,13 +321,17 @@ void TavoraManage::PreviewFileData(const std::string& file, bool initialise, Pre
       ok = false;
       return;
     }
+    if (olderLine && HasOutlineConverter(target)) {
+      report.Add("not previewed " + target + ": the file is converted on its way in", false);
+      ok = false;
+      return;
+    }
     if (!initialise && !IsSelectedFile(target)) {
       report.Add("file left out " + target, false);
       continue;
     }
     if (!queued.insert(target).second) continue;
-    // Frame and password files of the current format are the other steps' business.
-    if (bcnvIsCnvExt(head.path) && bcnvIsStdPrefix(compare.Prefix())) {
+    if (SetLeavesEntryAlone(olderLine, head, [&] { return bcnvIsStdPrefix(compare.Prefix()); })) {
       report.Add("file left out " + target, false);
       continue;
     }
@@ -295,7 +362,8 @@ bool TavoraManage::PreviewInitialize() {
         ok = false;
       } else {
         zentorRestore = false;
-        PreviewFileData(initFile, true, report, ok);
+        const std::unique_ptr<SetFormat> format = MakeSetFormat(*this, initFile, false);
+        PreviewFileData(initFile, *format, true, report, ok);
       }
     }
   } catch (const std::exception&) {

@@ -17,6 +17,7 @@
 #include "operations/set_format_win.h"
 #include "operations/tavora_manage_win.h"
 #include "operations/undo_record.h"
+#include "operations/whole_file_win.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/file_helpers.h"
@@ -67,9 +68,9 @@ bool TavoraManage::RestoreEnvironmentSteps() {
     if (!commandLine) ShowMessage(kUnusableEnvironmentFileMessage, MB_ICONWARNING);
     return false;
   }
-  std::string refusal;
+  SetRefusal refusal;
   if (!format->Prepare(log, refusal)) {
-    ShowMessage(refusal, MB_ICONERROR);
+    ShowMessage(refusal.message, MB_ICONERROR);
     return false;
   }
   if (restoreKinds == 0) return true;  // nothing chosen: nothing to take back
@@ -143,12 +144,17 @@ std::string TavoraManage::ReadSourceVersion(const std::string& file) {
   }
 }
 
+std::vector<RegistryKeyRecord> TavoraManage::RegistryRecordsToSet(SetRun& run) {
+  std::vector<RestoreKeyRecord> records = std::move(run.registry);
+  if (selectedEquipments[0]) run.format.ConvertRegistryRecords(records);
+  return records;
+}
+
 bool TavoraManage::RestoreRegistryData(SetRun& run) {
   const std::string sourceVersion = ReadSourceVersion(run.file);
   if (sourceVersion.empty()) return false;
   if (selectedEquipments[0]) {
-    std::vector<RestoreKeyRecord> records = std::move(run.registry);
-    run.format.ConvertRegistryRecords(records);
+    const std::vector<RestoreKeyRecord> records = RegistryRecordsToSet(run);
     if (!RestoreSystemGroup(records, run.log)) return false;
     for (const char* group : kRegistryGroupsAfterSystem)
       if (!RestoreRegistryGroup(group, records, run.log)) return false;
@@ -218,11 +224,8 @@ bool TavoraManage::RestorePasswordFile(const std::string& file, bool converting)
   if (opened != SectionOpen::Opened) return false;
   std::vector<std::uint8_t> buffer(saved.size);
   if (!saved.file.ReadExact(buffer.data(), buffer.size())) return false;
-  {
-    BinaryFile out;
-    if (!out.Open(path, BinaryFile::Mode::Create)) return false;
-    if (!out.Write(buffer.data(), buffer.size()) || !out.Close()) return false;
-  }
+  // Written whole or not at all: a failed write leaves the user's password file as it was.
+  if (!ReplaceFileWhole(path, buffer)) return false;
   win::RegistryKey key = win::RegistryKey::Create(HKEY_CURRENT_USER, version.appKeyPath + "\\System");
   if (!key) return false;
   const bool written = bcmnregSetSZ(key, "Secret File Name", name) != 0;

@@ -227,6 +227,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
   }
   // A converter may rewrite the temporary file: its bytes in memory then no longer count.
   bool converted = false;
+  const auto isStandard = [&] { return converted ? bcnvIsStd(tempPath) : IsStandardContent(sink, tempPath); };
 
   DelayCopyEntry entry;
   entry.conversion.SetOrgPath(target);
@@ -247,7 +248,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
         ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
         return false;
       }
-    } else if (head.blockCount == 0) {
+    } else if (SetLeavesEntryAlone(true, head, nullptr)) {
       entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
     }
   } else if (!zentorRestore && IsOldVersion(fileVersionText)) {
@@ -260,7 +261,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
         ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
         return false;
       }
-      if (bcnvIsCnvExt(head.path) && bcnvIsStd(tempPath)) entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
+      if (SetLeavesEntryAlone(false, head, isStandard)) entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
     } else {
       entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
       for (auto converter : converters ? *converters : std::vector<PLANOX_EquipmentConvFilePath>{}) {
@@ -273,7 +274,7 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
         break;
       }
     }
-  } else if (bcnvIsCnvExt(head.path) && IsStandardContent(sink, tempPath)) {
+  } else if (SetLeavesEntryAlone(false, head, isStandard)) {
     entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
   }
 

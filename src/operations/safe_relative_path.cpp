@@ -87,6 +87,5 @@ bool IsFullPath(std::string_view path) {
 bool IsPlainNameIn(std::string_view path, std::string_view folder) {
   if (!IsFullPath(folder) || !text::EndsWithBackslash(folder) || path.size() <= folder.size()) return false;
   if (!text::EqualNoCase(path.substr(0, folder.size()), folder)) return false;
-  const std::string_view name = path.substr(folder.size());
-  return text::Find(name, '\\') == std::string_view::npos && IsSafeRelativePath(name);
+  return IsPlainFileName(path.substr(folder.size()));
 }

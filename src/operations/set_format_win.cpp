@@ -19,11 +19,12 @@ class CurrentFormat : public SetFormat {
  public:
   explicit CurrentFormat(TavoraManage& manage) : SetFormat(IsOldVersion(manage.fileVersionText)), manage_(manage) {}
 
-  bool Prepare(TavoraLogFile*, std::string&) override { return true; }
+  bool Prepare(TavoraLogFile*, SetRefusal&) override { return true; }
   void ConvertRegistryRecords(std::vector<RestoreKeyRecord>&) override {}
   bool Converting() const override { return false; }
   void* ConversionContext() override { return nullptr; }
   bool AfterRegistry() override { return true; }
+  const BCN_CCnvZentorTavora* SavedTable() const override { return nullptr; }
   bool ConvertsPassword() const override { return false; }
   void PrepareFileData(std::vector<PLANOX_EquipmentConvFilePath>& converters) override {
     manage_.LoadNameConverters(converters);
@@ -41,15 +42,19 @@ class OlderLineFormat : public SetFormat {
   OlderLineFormat(TavoraManage& manage, const std::string& file)
       : SetFormat(IsOldVersion(manage.fileVersionText, true)), manage_(manage), file_(file), table_(false) {}
 
-  bool Prepare(TavoraLogFile* log, std::string& message) override {
+  bool Prepare(TavoraLogFile* log, SetRefusal& refusal) override {
     const std::string sourceVersion = manage_.ReadSourceVersion(file_);
     std::string tablePath;
     if (!manage_.LoadConversionTable(table_, tablePath)) {
-      if (!table_.LastError().empty())
-        BFL_CTavoraUtil::LogOutput(log, "変換ﾃｰﾌﾞﾙ読込みｴﾗｰ " + tablePath + " " + table_.LastError());
       // A table that is there but unsound is named with its first problem, not reported missing.
-      message = table_.LastError().empty() ? std::string("変換テーブルが見つかりません。\n終了します。")
-                                           : table_.UnsoundTableMessage(tablePath);
+      if (table_.LastError().empty()) {
+        refusal.message = "変換テーブルが見つかりません。\n終了します。";
+        refusal.reason = tablePath + ": the conversion table is missing";
+      } else {
+        BFL_CTavoraUtil::LogOutput(log, "変換ﾃｰﾌﾞﾙ読込みｴﾗｰ " + tablePath + " " + table_.LastError());
+        refusal.message = table_.UnsoundTableMessage(tablePath);
+        refusal.reason = tablePath + ": the conversion table is not sound: " + table_.LastError();
+      }
       return false;
     }
     const int attrDisp = AttributeDisplayMode(
@@ -64,6 +69,7 @@ class OlderLineFormat : public SetFormat {
   bool Converting() const override { return true; }
   void* ConversionContext() override { return restore_->ConversionContext(); }
   bool AfterRegistry() override { return manage_.SaveConversionTable(table_, file_); }
+  const BCN_CCnvZentorTavora* SavedTable() const override { return &table_; }
   bool ConvertsPassword() const override { return true; }
   void PrepareFileData(std::vector<PLANOX_EquipmentConvFilePath>& converters) override {
     converters.clear();

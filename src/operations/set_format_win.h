@@ -14,17 +14,24 @@
 #include "productlibs/file_data_section.h"
 #include "productlibs/registry_restore_select.h"
 
+class BCN_CCnvZentorTavora;
 class BFL_CTavoraRestoreZentor;
 class TavoraLogFile;
 class TavoraManage;
+
+// Why a format refused a set before it changed anything.
+struct SetRefusal {
+  std::string message;  // what the set tells the user
+  std::string reason;   // the same in the report's words: "<what>: <why>"
+};
 
 class SetFormat {
  public:
   virtual ~SetFormat() = default;
 
   // The checks of this format before a set may change anything. False when the set must not go
-  // on: `message` then holds what to tell the user, and the log why.
-  virtual bool Prepare(TavoraLogFile* log, std::string& message) = 0;
+  // on: `refusal` then says why (the log, when given, too).
+  virtual bool Prepare(TavoraLogFile* log, SetRefusal& refusal) = 0;
   // The file's registry records as the set writes them: as they stand, or moved through the
   // conversion table.
   virtual void ConvertRegistryRecords(std::vector<RestoreKeyRecord>& records) = 0;
@@ -33,6 +40,9 @@ class SetFormat {
   virtual void* ConversionContext() = 0;
   // What follows the registry data: the older line saves its conversion table. False on failure.
   virtual bool AfterRegistry() = 0;
+  // The conversion table that AfterRegistry saves, as the registry data left it; none for the
+  // current format.
+  virtual const BCN_CCnvZentorTavora* SavedTable() const = 0;
   // Whether the password file is converted from the older line's.
   virtual bool ConvertsPassword() const = 0;
   // Before the file entries: loads, through the manager's library cache, what the entries need

@@ -159,6 +159,10 @@ class TavoraManage : public ManageState {
   // Steps of the set, for files of both formats (what differs comes with the run's SetFormat).
   std::string ReadSourceVersion(const std::string& file);
   bool RestoreRegistryData(SetRun& run);
+  // The registry records the set writes into equipment 1's groups, taken out of `run`: as the
+  // file has them, or moved through the older line's table. Only a set that writes those groups
+  // converts (and so counts the table's use); otherwise they stay as the file has them.
+  std::vector<RegistryKeyRecord> RegistryRecordsToSet(SetRun& run);
   // The registry records (read whole, converted for the older line) set into one group;
   // "System" keeps its current "Default Directories".
   bool RestoreSystemGroup(const std::vector<RegistryKeyRecord>& records, TavoraLogFile* log);
@@ -191,6 +195,13 @@ class TavoraManage : public ManageState {
   // saved after the registry data as a ".CPT" copy.
   bool LoadConversionTable(BCN_CCnvZentorTavora& table, std::string& tablePath);
   bool SaveConversionTable(BCN_CCnvZentorTavora& table, const std::string& file);
+  // Where a set from `file` saves its table: the copy's name in the table folder (empty when no
+  // name can be formed, which fails the save), and the key whose "Conversion Table" records the
+  // name (empty when the library names none).
+  struct ConversionTableCopy {
+    std::string folder, name, equipmentKey;
+  };
+  ConversionTableCopy PlanConversionTableCopy(const std::string& file);
   // One entry of the file data section (`context`: the older line's conversion, or none);
   // `step` holds what the entries of one section share.
   bool RestoreFileEntry(FileDataSectionReader& reader, FileDataStep& step, BFL_CTavoraRestoreZentor* context,
@@ -263,7 +274,12 @@ class TavoraManage : public ManageState {
   bool PreviewRestoreSteps(PreviewReport& report);
   void PreviewRegistryData(SetRun& run, PreviewReport& report, bool& ok);
   void PreviewFrameData(const std::string& file, PreviewReport& report, bool& ok);
-  void PreviewFileData(const std::string& file, bool initialise, PreviewReport& report, bool& ok);
+  void PreviewFileData(const std::string& file, SetFormat& format, bool initialise, PreviewReport& report, bool& ok);
+  // The ".CPT" copy of the older line's table and the value that records its name.
+  void PreviewConversionTable(const SetRun& run, PreviewReport& report, bool& ok);
+  // A string value the step writes as it stands (added, changed or unchanged).
+  void PreviewStringValue(const std::string& key, const std::string& name, const std::string& value,
+                          PreviewReport& report);
   void PreviewInitializeRegistry(PreviewReport& report, bool& ok);
   // Writes the report beside the log; false when it cannot be written.
   bool WritePreviewReport(const PreviewReport& report);

@@ -11,6 +11,11 @@
 
 #include <string>
 
+inline constexpr int kConversionTableValueId = 10;
+
+// The name of a value of the conversion library, by id; empty for an unknown id.
+std::string bcnvregValueName(int id);
+
 // The key path of an equipment's settings (1 to 15); non-zero with `out` set, zero otherwise.
 int bcmnregGetEquipmentPath(std::string& out, int equipment);
 

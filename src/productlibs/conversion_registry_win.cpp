@@ -9,10 +9,13 @@ int bcmnregGetEquipmentPath(std::string& out, int equipment) {
   return 1;
 }
 
+std::string bcnvregValueName(int id) { return id == kConversionTableValueId ? "Conversion Table" : ""; }
+
 int bcnvregSetSZ(int id, const std::string& value) {
-  if (id != 10) return 0;
+  const std::string name = bcnvregValueName(id);
+  if (name.empty()) return 0;
   std::string path;
   if (!bcmnregGetEquipmentPath(path, 1)) return 0;
   win::RegistryKey key = win::RegistryKey::Create(HKEY_CURRENT_USER, path);
-  return bcmnregSetSZ(key, "Conversion Table", value);
+  return bcmnregSetSZ(key, name, value);
 }

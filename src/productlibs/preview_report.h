@@ -11,6 +11,8 @@
 //   file left out <path>    file refused <stored path>
 //   frame merged <equipment> <kind>                frame kept <equipment>
 //   frame file written <path>   frame file deleted <path>   frame file kept <path>
+//   table used key|value <old> -> <new>: <n> value(s)   table used key|value <old> (drop): <n> value(s)
+//   table key not named <key>   table copy written <path>   table copy kept <path>
 //   not previewed <what and why>
 // Values of protected items (the work-management password, the random identifier) are never
 // shown: their events end at the value's name.

@@ -73,6 +73,9 @@ class ProgressDialog : public win::ModalDialog {
     taskbar_.emplace(owner_);
     SetTimer(Window(), kRefreshTimer, static_cast<UINT>(ProgressMeter::kRefreshIntervalMs), nullptr);
     Refresh();
+    // A modal dialog is shown only once its loop first goes idle; a question the worker asks at
+    // once would come up before it, with no sign of the operation behind it.
+    ShowWindow(Window(), SW_SHOWNORMAL);
     ran_ = true;
     const HWND window = Window();
     try {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "definition/definition_writer.h"
 #include "driver/driver.h"
@@ -42,7 +43,8 @@ class PreviewTest : public ::testing::Test {
         "group General default\n"
         "  reg \\General\n"
         "group Files default\n"
-        "  file UserDocument \"Data\\*.dat\"\n");
+        "  file UserDocument \"Data\\*.dat\"\n"
+        "  file CommonDocument \"Std\\*.tpl\"\n");
     file_ = installation_.TestFolder() + "env.mnt";
     // Equipment 1's program and the update libraries' name list, so that a set sets equipment 1.
     installation_.InstallBasicPart(ReadAll(installation_.ProgramPath()));
@@ -144,6 +146,83 @@ TEST_F(PreviewTest, EndsAsTheSetWouldForADamagedFileAndARefusedEntry) {
   EXPECT_NE(report.find(": the file is damaged: file entry 2 (Data\\a.dat)"), std::string::npos) << report;
   EXPECT_EQ(RegistryDump(), registryBefore);
   EXPECT_EQ(FilesDump(installation_), filesBefore);
+}
+
+// A file of the older standard line is followed through the conversion table as its set follows
+// it: registry values under the names the table gives them, what the table's copy would record,
+// and the files in the common documents folder.
+TEST_F(PreviewTest, OlderLineFileIsPreviewedThroughTheConversionTable) {
+  const std::string system = kVersionKey + "\\System";
+  installation_.SetString(system, "Mode", "current");
+  WriteEnvironmentFixture(file_, StandardLineFixture());
+  Installation::WriteFile(installation_.ProgramFolder(), "BaseTable.mtt", StandardLineTable());
+  const std::string arguments = "/func restore /file \"" + file_ + "\" /restore ri /preview";
+  const std::string copy = installation_.TableFolder() + "envtavora.CPT";
+  const std::string recorded = "Software\\VEVUDAZ\\PLANOX Equipment\\1\\Conversion Table";
+  const std::string documents = installation_.CommonDocumentFolder();
+
+  const auto registryBefore = RegistryDump();
+  const auto filesBefore = FilesDump(installation_);
+  EXPECT_EQ(Run(arguments), static_cast<DWORD>(ExitCode::kPreviewFoundChanges));
+  EXPECT_EQ(RegistryDump(), registryBefore);
+  EXPECT_EQ(FilesDump(installation_), filesBefore);
+  EXPECT_FALSE(Installation::FileExists(copy));
+  EXPECT_FALSE(Installation::FileExists(installation_.UserDocumentFolder() + "Tavora_log.csv"));
+
+  std::string report = Report();
+  ExpectEvent(report, "\"registry changed " + system + "\\Mode = \"\"current\"\" -> 2\"");
+  ExpectEvent(report, "\"registry added " + system + "\\Old Secret File Name = \"\"old.PWD\"\"\"");
+  ExpectEvent(report, "\"registry added " + system + "\\Colors\\背景 = \"\"黒ソ\"\"\"");
+  EXPECT_EQ(report.find(kVersionKey + "\\Std System"), std::string::npos) << "nothing under the older names\n" << report;
+  EXPECT_EQ(report.find("Obsolete = "), std::string::npos) << "a dropped value is not set\n" << report;
+  ExpectEvent(report, "table used key \\Std System -> \\System: 2 value(s)");
+  ExpectEvent(report, "table used value \\Std System\\PWD Name -> \\System\\Old Secret File Name: 1 value(s)");
+  ExpectEvent(report, "table used value \\Std System\\Obsolete (drop): 1 value(s)");
+  ExpectEvent(report, "table key not named \\TEXT");
+  ExpectEvent(report, "table copy written " + copy);
+  ExpectEvent(report, "\"registry added " + recorded + " = \"\"envtavora.CPT\"\"\"");
+  ExpectEvent(report, "file created " + documents + "Std\\drawing.tpl");
+  ExpectEvent(report, "file left out " + documents + "Std\\empty.tpl");  // an empty entry is not set
+
+  // Once the set has run, its preview finds nothing left to change, the table's copy included.
+  ASSERT_EQ(Run("/func restore /file \"" + file_ + "\" /restore ri"), 0u);
+  ASSERT_TRUE(Installation::FileExists(copy));
+  EXPECT_EQ(Run(arguments), 0u) << Report();
+  report = Report();
+  ExpectEvent(report, "registry unchanged " + system + "\\Mode");
+  ExpectEvent(report, "table copy kept " + copy);
+  ExpectEvent(report, "registry unchanged " + recorded);
+  ExpectEvent(report, "file identical " + documents + "Std\\drawing.tpl");
+}
+
+// Without a sound conversion table the set refuses an older-line file before it changes anything
+// (exit code 7); so does its preview, without a message box.
+TEST_F(PreviewTest, OlderLineFileWithoutASoundTableEndsAsTheSetWould) {
+  WriteEnvironmentFixture(file_, StandardLineFixture());
+  const std::string table = installation_.ProgramFolder() + "BaseTable.mtt";
+  const std::string unsound = StandardLineTable() + "rename\t\\Std System\t\\System\r\n";
+  const auto unsoundLine = std::count(unsound.begin(), unsound.end(), '\n');
+  struct Case {
+    const char* what;
+    std::optional<std::string> table;
+    std::string event;
+  } cases[] = {
+      {"no table", std::nullopt, "not previewed " + table + ": the conversion table is missing"},
+      {"an unsound table", unsound,
+       "\"not previewed " + table + ": the conversion table is not sound: line " + std::to_string(unsoundLine) +
+           ": unknown record \"\"rename\"\"\""},
+  };
+  for (const Case& c : cases) {
+    if (c.table) Installation::WriteFile(installation_.ProgramFolder(), "BaseTable.mtt", *c.table);
+    const auto registryBefore = RegistryDump();
+    const auto filesBefore = FilesDump(installation_);
+    EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore fri /preview"),
+              static_cast<DWORD>(ExitCode::kStepFailed))
+        << c.what;
+    ExpectEvent(Report(), c.event);
+    EXPECT_EQ(RegistryDump(), registryBefore) << c.what;
+    EXPECT_EQ(FilesDump(installation_), filesBefore) << c.what;
+  }
 }
 
 TEST_F(PreviewTest, InitialisePreviewNamesWhatGoesAndKeepsEverything) {

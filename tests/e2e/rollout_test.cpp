@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
+#include "fixtures/environment_fixture.h"
 #include "fixtures/host_path.h"
 #include "fixtures/installation.h"
 #include "win/registry.h"
+#include "win/wide.h"
 
 namespace {
 
@@ -99,6 +101,23 @@ TEST_F(RolloutTest, ADamagedFileIsLookAtTheLog) {
   EXPECT_EQ(RunScript(damaged), kLookAtLog);
   EXPECT_EQ(RunScript(installation_.TestFolder() + "missing.mnt"), kLookAtLog);
   EXPECT_EQ(Value(), "changed");
+}
+
+// A file of the older standard line takes the same steps, its preview going through the
+// conversion table: set once, and a second rollout finds nothing left to change.
+TEST_F(RolloutTest, AnOlderLineFileIsSetOnceThroughTheTable) {
+  const std::string older = installation_.TestFolder() + "older.mnt";
+  WriteEnvironmentFixture(older, StandardLineFixture());
+  Installation::WriteFile(installation_.ProgramFolder(), "BaseTable.mtt", StandardLineTable());
+  const std::string log = installation_.UserDocumentFolder() + "Tavora_log.csv";
+  EXPECT_EQ(RunScript(older), kDone);
+  std::string value;
+  EXPECT_TRUE(Installation::GetString(kVersionKey + "\\System", "Old Secret File Name", value));
+  EXPECT_EQ(value, "old.PWD");
+  ASSERT_TRUE(Installation::FileExists(log)) << "the set ran";
+  ASSERT_TRUE(DeleteFileW(win::Wide(log).c_str()));
+  EXPECT_EQ(RunScript(older), kDone);
+  EXPECT_FALSE(Installation::FileExists(log)) << "the second rollout ran the preview alone";
 }
 
 // A workstation where this user has no PLANOX: nothing to set, and Tavora.exe is not started

@@ -1,7 +1,6 @@
 // The inspector's commands beside the check: diff, extract and table.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "mnt_diff.h"
 #include "mnt_extract.h"
 #include "mnt_reader.h"
+#include "mntcheck_tool.h"
 #include "productlibs/environment_file.h"
 #include "sha256.h"
 #include "table_check.h"
@@ -356,18 +356,6 @@ TEST(MntTable, ChecksTheTableAndShowsWhereASetPutsEachValue) {
   EXPECT_EQ(lines.back(), "problem: header: cannot open the file");
 }
 
-// The program itself: its exit status is what scripts look at.
-int RunTool(const std::string& args, std::string& output) {
-  std::string command = std::string(MNTCHECK_PATH) + " " + args + " 2>&1";
-  output.clear();
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(MntCheckTool, CommandsAndTheirExitStatus) {
   TempDir dir;
@@ -399,7 +387,7 @@ TEST(MntCheckTool, CommandsAndTheirExitStatus) {
       {"table", 2, "usage:"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RunTool(c.args, out), c.status) << c.args << "\n" << out;
+    EXPECT_EQ(RunMntCheck(c.args, out), c.status) << c.args << "\n" << out;
     EXPECT_NE(out.find(c.output), std::string::npos) << c.args << "\n" << out;
     if (c.output.empty()) {
       EXPECT_EQ(out, "") << c.args;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 
@@ -9,6 +8,7 @@
 #include "fixtures/temp_dir.h"
 #include "mnt_printer.h"
 #include "mnt_reader.h"
+#include "mntcheck_tool.h"
 #include "productlibs/environment_file.h"
 
 namespace {
@@ -183,23 +183,6 @@ TEST(MntCheck, TextsFromTheFileCannotReachTheTerminalRaw) {
   EXPECT_EQ(FormatUtcTime(951782400), "2000-02-29 00:00:00 UTC");
 }
 
-}  // namespace
-
-namespace {
-
-// The program itself: its exit status is what scripts of support staff look at.
-int RunTool(const std::string& args, std::string& output) {
-  std::string command = std::string(MNTCHECK_PATH) + " " + args + " 2>&1";
-  output.clear();
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(MntCheckTool, ExitStatusSaysWhetherTheFileIsSound) {
   TempDir dir;
   std::string good = dir.File("good.mnt"), bad = dir.File("bad.mnt");
@@ -212,16 +195,16 @@ TEST(MntCheckTool, ExitStatusSaysWhetherTheFileIsSound) {
     ASSERT_TRUE(f.Open(bad, BinaryFile::Mode::Create) && f.Write(bytes.data(), bytes.size()) && f.Close());
   }
   std::string out;
-  EXPECT_EQ(RunTool("'" + good + "'", out), 0) << out;
+  EXPECT_EQ(RunMntCheck("'" + good + "'", out), 0) << out;
   // Shown in UTF-8 on a native terminal.
   EXPECT_NE(out.find("\"Secret File Name\" REG_SZ \"PWD\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\""), std::string::npos)
       << out;
-  EXPECT_EQ(RunTool("--summary '" + good + "' '" + bad + "'", out), 1) << out;
+  EXPECT_EQ(RunMntCheck("--summary '" + good + "' '" + bad + "'", out), 1) << out;
   EXPECT_EQ(out.find("REG_SZ"), std::string::npos) << "--summary leaves the contents out";
   EXPECT_NE(out.find("result: NOT SOUND"), std::string::npos) << out;
-  EXPECT_EQ(RunTool("'" + dir.File("missing.mnt") + "'", out), 1) << out;
-  EXPECT_EQ(RunTool("", out), 2);
-  EXPECT_EQ(RunTool("--bogus x", out), 2);
+  EXPECT_EQ(RunMntCheck("'" + dir.File("missing.mnt") + "'", out), 1) << out;
+  EXPECT_EQ(RunMntCheck("", out), 2);
+  EXPECT_EQ(RunMntCheck("--bogus x", out), 2);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@ runs the script.
 
 .DESCRIPTION
 Runs Tavora.exe twice: first a preview (/preview), which changes nothing and tells by its exit
-code whether a set would change anything; then, only when it would, the set itself. Both runs
+code whether a set would change anything (files of the older standard line too, through the
+conversion table); then, only when it would, the set itself. Both runs
 refuse to work while PLANOX runs (/chkpro yes); the script looks for a running PLANOX first, so
 that Tavora.exe's own warning box only ever shows when PLANOX starts in between.
 
@@ -31,9 +32,6 @@ What to set: f frame data, r registry data, i file data (default: all three).
 .PARAMETER Version
 The PLANOX version to set, such as 6.00 (default: Tavora.exe's own choice).
 
-.PARAMETER NoPreview
-Set without a preview first (files of the older standard line, which the preview does not follow).
-
 .EXAMPLE
 powershell.exe -NoProfile -ExecutionPolicy Bypass -File Set-PlanoxEnvironment.ps1 -EnvironmentFile \\server\planox\office.mnt -Tavora "C:\Program Files\PLANOX\Program\Tavora.exe"
 #>
@@ -42,8 +40,7 @@ param(
     [Parameter(Mandatory = $true)] [string] $EnvironmentFile,
     [Parameter(Mandatory = $true)] [string] $Tavora,
     [ValidatePattern('^[fri]+$')] [string] $Kinds = 'fri',
-    [string] $Version = '',
-    [switch] $NoPreview
+    [string] $Version = ''
 )
 
 $Done = 0
@@ -89,14 +86,12 @@ if (Test-PlanoxRunning) {
 $arguments = "/chkpro yes /func restore /file `"$EnvironmentFile`" /restore $Kinds"
 if ($Version) { $arguments += " /ver $Version" }
 
-if (-not $NoPreview) {
-    $code = Invoke-Tavora "$arguments /preview"
-    switch ($code) {
-        0 { Finish $Done 'done: the environment is already as the file has it' }
-        9 { }  # the set would change something
-        4 { Finish $RetryLater 'retry later: PLANOX is running' }
-        default { Finish $LookAtLog "look at the log: the preview ended with $code ($logFolder\Tavora_preview.csv)" }
-    }
+$code = Invoke-Tavora "$arguments /preview"
+switch ($code) {
+    0 { Finish $Done 'done: the environment is already as the file has it' }
+    9 { }  # the set would change something
+    4 { Finish $RetryLater 'retry later: PLANOX is running' }
+    default { Finish $LookAtLog "look at the log: the preview ended with $code ($logFolder\Tavora_preview.csv)" }
 }
 
 $code = Invoke-Tavora $arguments
