@@ -7,8 +7,11 @@
 #   big       one file made by joining real binaries
 # For each: Tavora.exe /func save (Release build under Wine) next to tar -czf and zip -r of the
 # same files; Tavora.exe /func restore /restore i into the emptied folder next to Wine's own
-# xcopy /E /I (in the same prefix) and tar -xzf. Every Tavora run is timed with its peak resident
-# memory (Wine's own processes included), and every set is checked against the files saved.
+# xcopy /E /I (in the same prefix) and tar -xzf, then the same set again over the files it set
+# (each one replaced and kept in the undo snapshot first) next to xcopy /E /I /Y over its own
+# copy. Every Tavora run is timed with its peak resident memory (Wine's own processes included),
+# and every set is checked against the files saved. The summary adds a "mixed" line: the text
+# and the binaries together (the sums of their times).
 # Then, on the text set, the save and the set started from the wizard (bench/wizard_run.cpp drives
 # it: Finish until the program has ended) next to the same from the command line (start until
 # end, less the program's start-up, timed alone), alternating, WIZARD-ROUNDS times, with medians.
@@ -126,9 +129,14 @@ for set in "${sets[@]}"; do
     fresh "$set"
     timed "$set.set.tavora" "$root/tools/wine/run" "$bench" 'C:\Planox\Program\Tavora.exe' /func restore /file 'C:\bench.mnt' /restore i
     same "$set" "Tavora.exe's set" >&2
+    # Again over the files just set: every one replaced, and kept in the undo snapshot first.
+    timed "$set.over.tavora" "$root/tools/wine/run" "$bench" 'C:\Planox\Program\Tavora.exe' /func restore /file 'C:\bench.mnt' /restore i
+    same "$set" "Tavora.exe's set over the files" >&2
     fresh "$set"
     timed "$set.set.xcopy" "$root/tools/wine/run" "$bench" xcopy /E /I "C:\\bench-source\\$set" "C:\\users\\Public\\Documents\\PLANOX\\Bench\\$set"
     same "$set" "xcopy" >&2
+    timed "$set.over.xcopy" "$root/tools/wine/run" "$bench" xcopy /E /I /Y "C:\\bench-source\\$set" "C:\\users\\Public\\Documents\\PLANOX\\Bench\\$set"
+    same "$set" "xcopy over the files" >&2
     fresh "$set"
     timed "$set.set.tar" tar -xzf "$bench/$set.tar.gz" -C "$documents/Bench"
     same "$set" "tar -xzf" >&2
@@ -145,16 +153,27 @@ awk '
     if (!(part[1] in seen)) { seen[part[1]] = 1; order[++n] = part[1] } }
   function ratio(peer, own) { return own > 0 ? sprintf("%.2f", peer / own) : "-" }
   END {
-    printf "%-9s %9s %9s %9s %7s %7s | %9s %9s %9s %7s %7s | %s\n", "data", "save", "tar -czf", "zip -r",
-           "x tar", "x zip", "set", "xcopy", "tar -xzf", "x xcopy", "x tar", "peak KB save/set"
+    printf "%-9s %9s %9s %9s %7s %7s | %9s %9s %9s %7s %7s | %9s %9s %7s | %s\n", "data", "save", "tar -czf", "zip -r",
+           "x tar", "x zip", "set", "xcopy", "tar -xzf", "x xcopy", "x tar", "set over", "xcopy /Y", "x xcopy",
+           "peak KB save/set/over"
     for (i = 1; i <= n; i++) {
       s = order[i]
-      printf "%-9s %9s %9s %9s %7s %7s | %9s %9s %9s %7s %7s | %s/%s\n", s,
+      printf "%-9s %9s %9s %9s %7s %7s | %9s %9s %9s %7s %7s | %9s %9s %7s | %s/%s/%s\n", s,
              t[s ".save.tavora"], t[s ".save.tar"], t[s ".save.zip"],
              ratio(t[s ".save.tar"], t[s ".save.tavora"]), ratio(t[s ".save.zip"], t[s ".save.tavora"]),
              t[s ".set.tavora"], t[s ".set.xcopy"], t[s ".set.tar"],
              ratio(t[s ".set.xcopy"], t[s ".set.tavora"]), ratio(t[s ".set.tar"], t[s ".set.tavora"]),
-             kb[s ".save.tavora"], kb[s ".set.tavora"]
+             t[s ".over.tavora"], t[s ".over.xcopy"], ratio(t[s ".over.xcopy"], t[s ".over.tavora"]),
+             kb[s ".save.tavora"], kb[s ".set.tavora"], kb[s ".over.tavora"]
+    }
+    if (("text" in seen) && ("binaries" in seen)) {
+      split("save.tavora save.tar save.zip set.tavora set.xcopy set.tar over.tavora over.xcopy", k, " ")
+      for (j in k) m[k[j]] = t["text." k[j]] + t["binaries." k[j]]
+      printf "%-9s %9.2f %9.2f %9.2f %7s %7s | %9.2f %9.2f %9.2f %7s %7s | %9.2f %9.2f %7s |\n", "mixed",
+             m["save.tavora"], m["save.tar"], m["save.zip"], ratio(m["save.tar"], m["save.tavora"]),
+             ratio(m["save.zip"], m["save.tavora"]), m["set.tavora"], m["set.xcopy"], m["set.tar"],
+             ratio(m["set.xcopy"], m["set.tavora"]), ratio(m["set.tar"], m["set.tavora"]),
+             m["over.tavora"], m["over.xcopy"], ratio(m["over.xcopy"], m["over.tavora"])
     }
   }' "$results"
 
