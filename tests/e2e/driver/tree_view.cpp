@@ -175,8 +175,14 @@ bool TreeView::ClickAt(HTREEITEM item, UINT wanted_hit) const {
 
 bool TreeView::ClickCheckBox(HTREEITEM item, Duration timeout) const {
   const CheckState before = State(item);
-  if (!ClickAt(item, TVHT_ONITEMSTATEICON)) return false;
-  return WaitUntil([&] { return State(item) != before; }, timeout);
+  // A click the test display lost (seen rarely under Xvfb, with no window manager) is made once
+  // more after the wait; the tests check the items' states afterwards, so a click that went
+  // astray still shows.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!ClickAt(item, TVHT_ONITEMSTATEICON)) return false;
+    if (WaitUntil([&] { return State(item) != before; }, timeout)) return true;
+  }
+  return false;
 }
 
 bool TreeView::ClickText(HTREEITEM item) const {
