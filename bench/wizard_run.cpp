@@ -59,26 +59,13 @@ HWND WaitForCompletionMessage(const e2e::Process& process) {
   return found;
 }
 
-// The wizard up to the page after the function chosen by `choice`.
-HWND OpenFunction(const e2e::Process& tavora, e2e::PropertySheetWindow& sheet, int choice) {
-  HWND handle = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
-  if (!handle) return nullptr;
-  sheet = e2e::PropertySheetWindow(handle);
-  if (!e2e::WaitUntil([&] { return sheet.Buttons().next; })) return nullptr;
-  HWND first = sheet.CurrentPage();
-  if (!e2e::ChooseRadio(handle, choice) || !sheet.Next()) return nullptr;
-  return sheet.WaitForPageOtherThan(first);
-}
-
 int RunWizard(const std::string& exe, bool save, const std::string& file) {
   e2e::Process tavora = e2e::Process::Start(exe);
-  e2e::PropertySheetWindow sheet(nullptr);
-  HWND page = OpenFunction(tavora, sheet, save ? IDC_FUNC_SAVE : IDC_FUNC_RESTORE);
-  if (!page || !e2e::SetEditText(page, IDC_FILE_NAME, file)) return Fail("the first page of the function did not come");
-  if (!save) {
-    if (!e2e::WaitUntil([&] { return sheet.Buttons().next; }) || !sheet.Next()) return Fail("Next did not take the file");
-    if (!sheet.WaitForPageOtherThan(page)) return Fail("the data selection page did not come");
-  }
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(tavora, save ? IDC_FUNC_SAVE : IDC_FUNC_RESTORE);
+  const e2e::PropertySheetWindow& sheet = at.sheet;
+  if (!at.page) return Fail("the first page of the function did not come");
+  if (save && !e2e::SetEditText(at.page, IDC_FILE_NAME, file)) return Fail("the save page took no file name");
+  if (!save && !e2e::NextToDataSelection(sheet, at.page, file)) return Fail("the data selection page did not come");
   if (!e2e::WaitUntil([&] { return sheet.Buttons().finish; })) return Fail("Finish cannot be pressed");
   const Clock::time_point start = Clock::now();
   if (!sheet.Finish()) return Fail("Finish cannot be pressed");

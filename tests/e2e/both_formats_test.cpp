@@ -107,19 +107,10 @@ DWORD RunAnswering(const SetFixture& fixture, const std::string& arguments, std:
 // In the wizard of a run without parameters: set, from `file`, Next, and Finish on the data
 // selection page with what it ticks by itself.
 void FinishTheWizardsSet(const e2e::Process& tavora, const std::string& file) {
-  HWND handle = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
-  ASSERT_TRUE(handle);
-  e2e::PropertySheetWindow sheet(handle);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
-  HWND first = sheet.CurrentPage();
-  ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_RESTORE));
-  ASSERT_TRUE(sheet.Next());
-  HWND fromFile = sheet.WaitForPageOtherThan(first);
-  ASSERT_TRUE(fromFile);
-  ASSERT_TRUE(e2e::SetEditText(fromFile, IDC_FILE_NAME, file));
-  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
-  ASSERT_TRUE(sheet.Next());
-  ASSERT_TRUE(sheet.WaitForPageOtherThan(fromFile));
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(tavora, IDC_FUNC_RESTORE);
+  ASSERT_TRUE(at.page);
+  const e2e::PropertySheetWindow& sheet = at.sheet;
+  ASSERT_TRUE(e2e::NextToDataSelection(sheet, at.page, file));
   ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
   ASSERT_TRUE(sheet.Finish());
 }

@@ -64,24 +64,18 @@ class DataSelection : public ::testing::Test {
   void OpenDataSelection(const std::string& arguments = "", const std::function<void()>& beforeNext = {},
                          e2e::Duration pageTimeout = e2e::kDefaultTimeout) {
     tavora_.emplace(e2e::Process::Start(installation_.ProgramPath(), arguments));
-    HWND handle = e2e::WaitForWindow(*tavora_, {"#32770", kCaption + " - 作業項目の選択"});
-    ASSERT_TRUE(handle);
-    sheet_ = PropertySheetWindow(handle);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().next; }));
-    HWND first = sheet_.CurrentPage();
-    ASSERT_TRUE(e2e::ChooseRadio(handle, kSetChoice));
-    ASSERT_TRUE(sheet_.Next());
-    HWND fromFile = sheet_.WaitForPageOtherThan(first);
+    const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(*tavora_, kSetChoice);
+    sheet_ = at.sheet;
+    HWND fromFile = at.page;
     ASSERT_TRUE(fromFile);
-    ASSERT_TRUE(e2e::SetEditText(fromFile, kFileName, file_));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().next; }));
     if (beforeNext) {
+      ASSERT_TRUE(e2e::SetEditText(fromFile, kFileName, file_));
+      ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().next; }));
       beforeNext();
       ASSERT_TRUE(sheet_.Next());
       return;
     }
-    ASSERT_TRUE(sheet_.Next());
-    page_ = sheet_.WaitForPageOtherThan(fromFile, pageTimeout);
+    page_ = e2e::NextToDataSelection(sheet_, fromFile, file_, pageTimeout);
     ASSERT_TRUE(page_);
     ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().finish; }));
     tree_.emplace(e2e::FindControl(page_, kTree));

@@ -30,7 +30,7 @@ const std::string kCaption = "PLANOX 2014 環境保守";
 const std::string kVersionKey = Installation::VersionKey("6.00");
 const std::string kFrameStepFailed = "環境情報（フレームデータ）の設定中にエラーが発生しました。\n処理を中止します。";
 constexpr std::uint8_t kCtrl = shortcut_flags::kVirtualKey | shortcut_flags::kControl;
-constexpr int kSetChoice = 1008, kFileName = 1027;
+constexpr int kSetChoice = 1008;
 
 std::string FixtureProgram(const std::string& name) {
   std::string path = std::string("Z:") + FIXTURE_PROGRAM_DIR + "/" + name;
@@ -142,19 +142,10 @@ class FrameSetTest : public ::testing::Test {
   // the only equipment installed).
   void WizardSet() {
     e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath());
-    HWND handle = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
-    ASSERT_TRUE(handle);
-    e2e::PropertySheetWindow sheet(handle);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
-    HWND first = sheet.CurrentPage();
-    ASSERT_TRUE(e2e::ChooseRadio(handle, kSetChoice));
-    ASSERT_TRUE(sheet.Next());
-    HWND fromFile = sheet.WaitForPageOtherThan(first);
-    ASSERT_TRUE(fromFile);
-    ASSERT_TRUE(e2e::SetEditText(fromFile, kFileName, file_));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
-    ASSERT_TRUE(sheet.Next());
-    ASSERT_TRUE(sheet.WaitForPageOtherThan(fromFile));
+    const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(tavora, kSetChoice);
+    ASSERT_TRUE(at.page);
+    const e2e::PropertySheetWindow& sheet = at.sheet;
+    ASSERT_TRUE(e2e::NextToDataSelection(sheet, at.page, file_));
     ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
     ASSERT_TRUE(sheet.Finish());
     auto done = e2e::WaitForMessageBox(tavora, kCaption);
@@ -227,7 +218,9 @@ TEST_P(FrameSetCarriesOver, EveryOtherEntryOfTheCurrentFrameFile) {
   ASSERT_TRUE(merged.LoadFromFrameFile(1, after));
   ExpectCustomisationsBack(*merged.Own());
   // A frame file of another name is left as it was.
-  if (current != Current::kUserName) EXPECT_TRUE(Installation::ReadFile(sample_) == currentBytes);
+  if (current != Current::kUserName) {
+    EXPECT_TRUE(Installation::ReadFile(sample_) == currentBytes);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameSetTest, FrameSetCarriesOver,

@@ -120,13 +120,9 @@ class ProgressTest : public ::testing::Test {
   // The wizard, up to the page of the function chosen by the radio button `choice`.
   HWND OpenFunction(int choice) {
     tavora_.emplace(e2e::Process::Start(installation_.ProgramPath()));
-    HWND handle = e2e::WaitForWindow(*tavora_, {"#32770", kCaption + " - 作業項目の選択"});
-    if (!handle) return nullptr;
-    sheet_ = PropertySheetWindow(handle);
-    if (!e2e::WaitUntil([&] { return sheet_.Buttons().next; })) return nullptr;
-    HWND first = sheet_.CurrentPage();
-    if (!e2e::ChooseRadio(handle, choice) || !sheet_.Next()) return nullptr;
-    return sheet_.WaitForPageOtherThan(first);
+    e2e::WizardFunctionPage at = e2e::OpenWizardFunction(*tavora_, choice);
+    sheet_ = at.sheet;
+    return at.page;
   }
 
   // The save page with `target` typed in.
@@ -138,11 +134,8 @@ class ProgressTest : public ::testing::Test {
 
   // The data selection page for a set from `file`, everything ticked as the definition says.
   bool OpenDataSelection(const std::string& file) {
-    HWND fromFile = OpenFunction(IDC_FUNC_RESTORE);
-    if (!fromFile || !e2e::SetEditText(fromFile, IDC_FILE_NAME, file) ||
-        !e2e::WaitUntil([&] { return sheet_.Buttons().next; }) || !sheet_.Next())
-      return false;
-    return sheet_.WaitForPageOtherThan(fromFile) && e2e::WaitUntil([&] { return sheet_.Buttons().finish; });
+    return e2e::NextToDataSelection(sheet_, OpenFunction(IDC_FUNC_RESTORE), file) &&
+           e2e::WaitUntil([&] { return sheet_.Buttons().finish; });
   }
 
   HWND ProgressWindow(const std::string& function) const {

@@ -191,15 +191,10 @@ TEST_F(SaveTest, RegistryNamesTheFileCannotHoldAreLeftOutAndNamed) {
 
   // The wizard's save warns, then says it saved.
   e2e::Process wizard = e2e::Process::Start(installation_.ProgramPath());
-  HWND handle = e2e::WaitForWindow(wizard, {"#32770", kCaption + " - 作業項目の選択"});
-  ASSERT_TRUE(handle);
-  e2e::PropertySheetWindow sheet(handle);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().next; }));
-  HWND first = sheet.CurrentPage();
-  ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_SAVE));
-  ASSERT_TRUE(sheet.Next());
-  HWND savePage = sheet.WaitForPageOtherThan(first);
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(wizard, IDC_FUNC_SAVE);
+  HWND savePage = at.page;
   ASSERT_TRUE(savePage);
+  const e2e::PropertySheetWindow& sheet = at.sheet;
   ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
   ASSERT_TRUE(e2e::SetEditText(savePage, IDC_FILE_NAME, installation_.TestFolder() + "wizard.mnt"));
   ASSERT_TRUE(sheet.Finish());

@@ -454,13 +454,9 @@ TEST_F(UndoTest, SnapshotThatCannotBeWrittenStopsTheOperation) {
   EXPECT_NE(Log().find("ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + undoFolder_), std::string::npos) << Log();
 
   e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath());
-  HWND handle = e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 作業項目の選択"});
-  ASSERT_TRUE(handle);
-  e2e::PropertySheetWindow sheet(handle);
-  HWND first = sheet.CurrentPage();
-  ASSERT_TRUE(e2e::ChooseRadio(handle, IDC_FUNC_INIT));
-  ASSERT_TRUE(sheet.Next());
-  ASSERT_TRUE(sheet.WaitForPageOtherThan(first));
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(tavora, IDC_FUNC_INIT);
+  ASSERT_TRUE(at.page);
+  const e2e::PropertySheetWindow& sheet = at.sheet;
   ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
   ASSERT_TRUE(sheet.Finish());
   auto question = e2e::WaitForMessageBox(tavora, kCaption);

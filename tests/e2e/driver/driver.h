@@ -22,6 +22,7 @@
 #include "driver/process.h"
 #include "driver/property_sheet.h"
 #include "driver/screenshot.h"
+#include "driver/tavora_wizard.h"
 #include "driver/tree_view.h"
 #include "driver/wait.h"
 #include "driver/window.h"
