@@ -71,12 +71,17 @@ int RunWizard(const std::string& exe, bool save, const std::string& file) {
   if (!sheet.Finish()) return Fail("Finish cannot be pressed");
   HWND box = WaitForCompletionMessage(tavora);
   if (!box) return Fail("no message after Finish");
+  const double toMessage = Seconds(start);
   std::optional<e2e::MessageBoxWindow> done(box);
   const std::string text = done->Text();
   done->Press(IDOK);
   const std::optional<DWORD> code = tavora.WaitForExit(kOperationBound);
   if (!code) return Fail("the program did not end after its message");
-  std::printf("%.2f\n", Seconds(start));
+  const double toEnd = Seconds(start);
+  std::printf("%.2f\n", toEnd);
+  // Where the time went: the operation up to its message, and the program's end after OK.
+  std::fprintf(stderr, "wizard_run: %s %.2f s to the message, %.2f s from OK to the end\n", save ? "save" : "set",
+               toMessage, toEnd - toMessage);
   if (text.find("しました") == std::string::npos) std::fprintf(stderr, "wizard_run: the message was not the completion message\n");
   return static_cast<int>(*code);
 }
