@@ -111,7 +111,6 @@ void FinishTheWizardsSet(const e2e::Process& tavora, const std::string& file) {
   ASSERT_TRUE(at.page);
   const e2e::PropertySheetWindow& sheet = at.sheet;
   ASSERT_TRUE(e2e::NextToDataSelection(sheet, at.page, file));
-  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
   ASSERT_TRUE(sheet.Finish());
 }
 

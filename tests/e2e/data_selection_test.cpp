@@ -77,7 +77,6 @@ class DataSelection : public ::testing::Test {
     }
     page_ = e2e::NextToDataSelection(sheet_, fromFile, file_, pageTimeout);
     ASSERT_TRUE(page_);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet_.Buttons().finish; }));
     tree_.emplace(e2e::FindControl(page_, kTree));
     ASSERT_TRUE(e2e::WaitUntil([&] { return !tree_->Children().empty(); }));
   }

@@ -146,7 +146,6 @@ class FrameSetTest : public ::testing::Test {
     ASSERT_TRUE(at.page);
     const e2e::PropertySheetWindow& sheet = at.sheet;
     ASSERT_TRUE(e2e::NextToDataSelection(sheet, at.page, file_));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
     ASSERT_TRUE(sheet.Finish());
     auto done = e2e::WaitForMessageBox(tavora, kCaption);
     ASSERT_TRUE(done);

@@ -134,8 +134,7 @@ class ProgressTest : public ::testing::Test {
 
   // The data selection page for a set from `file`, everything ticked as the definition says.
   bool OpenDataSelection(const std::string& file) {
-    return e2e::NextToDataSelection(sheet_, OpenFunction(IDC_FUNC_RESTORE), file) &&
-           e2e::WaitUntil([&] { return sheet_.Buttons().finish; });
+    return e2e::NextToDataSelection(sheet_, OpenFunction(IDC_FUNC_RESTORE), file) != nullptr;
   }
 
   HWND ProgressWindow(const std::string& function) const {

@@ -27,7 +27,8 @@ HWND NextToDataSelection(const PropertySheetWindow& sheet, HWND fromFile, const 
   if (!fromFile || !SetEditText(fromFile, IDC_FILE_NAME, file) || !WaitUntil([&] { return sheet.Buttons().next; }) ||
       !sheet.Next())
     return nullptr;
-  return sheet.WaitForPageOtherThan(fromFile, timeout);
+  const HWND page = sheet.WaitForPageOtherThan(fromFile, timeout);
+  return page && WaitUntil([&] { return sheet.Buttons().finish; }) ? page : nullptr;
 }
 
 }  // namespace e2e

@@ -24,8 +24,9 @@ struct WizardFunctionPage {
 // IDC_FUNC_RESTORE) and presses Next.
 WizardFunctionPage OpenWizardFunction(const Process& tavora, int choice);
 
-// On a set's first page `fromFile`: types `file` and presses Next. The data selection page, or
-// nullptr when it does not come within `timeout` (a message box may have come instead).
+// On a set's first page `fromFile`: types `file` and presses Next. The data selection page once
+// Finish can be pressed on it, or nullptr when it does not come within `timeout` (a message box
+// may have come instead).
 HWND NextToDataSelection(const PropertySheetWindow& sheet, HWND fromFile, const std::string& file,
                          Duration timeout = kDefaultTimeout);
 
