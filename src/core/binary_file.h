@@ -12,6 +12,7 @@ class BinaryFile {
  public:
   enum class Mode {
     Read,       // existing file, reading only
+    ReadDenyWrite,  // existing file, reading only; while it is open others may read it, not write it
     ReadWrite,  // existing file, reading and writing
     Create,     // new or truncated file, reading and writing
   };

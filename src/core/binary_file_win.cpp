@@ -30,12 +30,13 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 
 bool BinaryFile::Open(const std::string& path, Mode mode) {
   Close();
+  const bool reading = mode == Mode::Read || mode == Mode::ReadDenyWrite;
   DWORD access = GENERIC_READ, share = FILE_SHARE_READ, disposition = OPEN_EXISTING;
-  if (mode != Mode::Read) access |= GENERIC_WRITE;
+  if (!reading) access |= GENERIC_WRITE;
   if (mode == Mode::Read) share |= FILE_SHARE_WRITE;
   if (mode == Mode::Create) disposition = CREATE_ALWAYS;
   // A file opened to be read is read from start to end.
-  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (mode == Mode::Read ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (reading ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
   HANDLE h = CreateFileW(win::Wide(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   if (GetFileType(h) != FILE_TYPE_DISK) {

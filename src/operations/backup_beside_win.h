@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "operations/file_delay_copy.h"
+#include "operations/folder_trail.h"
 #include "operations/staging_record.h"
 #include "productlibs/file_helpers.h"
 
@@ -19,11 +20,11 @@ enum class BackupOutcome {
 // Puts a file beside `target` under the first backup name (TavoraFileDelayCopy::BackupName)
 // that no file or folder has: `make(name)` creates or moves the file there without ever
 // replacing one, and so finds the name too, reporting a taken name by the system's last error.
-// The target's folder is made when it is missing. Each name is noted in the staging record
-// before the file can exist. A `make` that fails part-way (a move across volumes is a copy,
+// The target's folder is made when it is missing (noted in `folders` when given). Each name is
+// noted in the staging record before the file can exist. A `make` that fails part-way (a move across volumes is a copy,
 // which a full disk cuts short) leaves no partial file under the name.
 template <typename Make>
-BackupOutcome PlaceBesideTarget(const std::string& target, std::string& backup, Make make) {
+BackupOutcome PlaceBesideTarget(const std::string& target, std::string& backup, Make make, FolderTrail* folders = nullptr) {
   bool folderMade = false;
   for (int n = 0;;) {
     backup = TavoraFileDelayCopy::BackupName(target, n);
@@ -38,7 +39,8 @@ BackupOutcome PlaceBesideTarget(const std::string& target, std::string& backup, 
     if (error == ERROR_PATH_NOT_FOUND && !folderMade) {
       folderMade = true;
       const std::string folder = text::FolderOf(backup);
-      if (!folder.empty() && !lfileCreateSubDir(folder)) return BackupOutcome::NoFolder;
+      if (!folder.empty() && !(folders ? folders->Make(folder) : lfileCreateSubDir(folder) != 0))
+        return BackupOutcome::NoFolder;
       continue;  // the same name again, now that its folder is there
     }
     // The name was free (a taken one fails as above): whatever is there now, `make` wrote.

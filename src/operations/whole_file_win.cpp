@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "operations/folder_trail.h"
 #include "operations/staging_record.h"
 #include "productlibs/file_helpers.h"
 #include "win/handle.h"
@@ -25,21 +26,41 @@ bool WriteAndFlush(const std::string& path, std::span<const std::uint8_t> bytes)
   return FlushFileBuffers(file.Get()) != 0;
 }
 
+// A move replaces a read-only file as readily as any other: such a target is refused, as a
+// write into it would be.
+bool Replaceable(const std::string& target) {
+  const DWORD attributes = GetFileAttributesW(win::Wide(target).c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+}
+
 }  // namespace
 
-bool ReplaceFileWhole(const std::string& target, std::span<const std::uint8_t> bytes) {
-  // A move replaces a read-only file as readily as any other: such a target is refused, as a
-  // write into it would be.
-  const DWORD attributes = GetFileAttributesW(win::Wide(target).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-    return false;
+bool StageWholeFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& staged,
+                    FolderTrail* folders) {
+  staged.clear();
+  if (!Replaceable(target)) return false;
   const std::string folder = text::FolderOf(target);
-  if (!folder.empty() && lfileCheckPath(folder) == -1 && !lfileCreateSubDir(folder)) return false;
-  const std::string staged = staging::NameBeside(target);
-  staging::Note(staged);
-  if (WriteAndFlush(staged, bytes) && MoveFileExW(win::Wide(staged).c_str(), win::Wide(target).c_str(),
-                                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!folder.empty() && lfileCheckPath(folder) == -1 && !(folders ? folders->Make(folder) : lfileCreateSubDir(folder)))
+    return false;
+  const std::string name = staging::NameBeside(target);
+  staging::Note(name);
+  if (!WriteAndFlush(name, bytes)) {
+    staging::Remove(name);
+    return false;
+  }
+  staged = name;
+  return true;
+}
+
+bool PutStagedFileInPlace(const std::string& staged, const std::string& target) {
+  if (Replaceable(target) &&
+      MoveFileExW(win::Wide(staged).c_str(), win::Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
-  DeleteFileW(win::Wide(staged).c_str());
+  staging::Remove(staged);
   return false;
+}
+
+bool ReplaceFileWhole(const std::string& target, std::span<const std::uint8_t> bytes) {
+  std::string staged;
+  return StageWholeFile(target, bytes, staged) && PutStagedFileInPlace(staged, target);
 }

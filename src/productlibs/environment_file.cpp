@@ -123,8 +123,23 @@ bool DecodeEnvironmentHeader(std::span<const std::uint8_t> prefix, std::uint64_t
   return true;
 }
 
-bool OpenEnvironmentFile(const std::string& path, OpenedEnvironmentFile& out, std::string& error) {
-  if (!out.file.Open(path, BinaryFile::Mode::Read)) {
+SectionOpen OpenedEnvironmentFile::Section(SectionKind kind, std::uint32_t& size) {
+  const SectionEntry* entry = header.Find(static_cast<std::uint32_t>(kind));
+  if (!entry) return SectionOpen::Absent;
+  if (!SeekTo(*entry)) return SectionOpen::Unreadable;
+  size = entry->size;
+  return SectionOpen::Opened;
+}
+
+bool OpenedEnvironmentFile::ReadSection(SectionKind kind, std::vector<std::uint8_t>& bytes) {
+  std::uint32_t size = 0;
+  if (Section(kind, size) != SectionOpen::Opened) return false;
+  bytes.resize(size);
+  return file.ReadExact(bytes.data(), bytes.size());
+}
+
+bool OpenEnvironmentFile(const std::string& path, OpenedEnvironmentFile& out, std::string& error, BinaryFile::Mode mode) {
+  if (!out.file.Open(path, mode)) {
     error = "cannot open the file";
     return false;
   }

@@ -28,6 +28,12 @@ enum class SectionKind : std::uint32_t {
 // The product code of environment information files written by this program.
 constexpr const char* kEnvironmentProductCode = "PLXMNT";
 
+enum class SectionOpen {
+  Opened,      // the file is at the section
+  Absent,      // the file is sound but has no section of that kind
+  Unreadable,  // the file cannot be opened, or its header is unsound
+};
+
 struct SectionEntry {
   std::uint32_t kind = 0;
   std::uint32_t offset = 0;  // from the end of the header
@@ -70,21 +76,22 @@ struct OpenedEnvironmentFile {
 
   // Moves the file to the first byte of the section that `entry` (one of header.sections) names.
   bool SeekTo(const SectionEntry& entry) { return file.Seek(header.Size() + entry.offset); }
+  // Moves the file to the first section of `kind` and gives its size: Opened, Absent when the file
+  // has none, Unreadable when the file cannot move there.
+  SectionOpen Section(SectionKind kind, std::uint32_t& size);
+  // The section's bytes whole; false when it is absent or cannot be read.
+  bool ReadSection(SectionKind kind, std::vector<std::uint8_t>& bytes);
 };
 
-// Opens the file at `path` for reading and reads its header (see DecodeEnvironmentHeader).
-bool OpenEnvironmentFile(const std::string& path, OpenedEnvironmentFile& out, std::string& error);
+// Opens the file at `path` for reading (`mode`: Read, or ReadDenyWrite to keep it as it is while
+// it is open) and reads its header (see DecodeEnvironmentHeader).
+bool OpenEnvironmentFile(const std::string& path, OpenedEnvironmentFile& out, std::string& error,
+                         BinaryFile::Mode mode = BinaryFile::Mode::Read);
 
 // A section of an environment file: the open file, positioned at the section's first byte.
 struct EnvironmentSection {
   BinaryFile file;
   std::uint32_t size = 0;
-};
-
-enum class SectionOpen {
-  Opened,      // `out` holds the file at the section
-  Absent,      // the file is sound but has no section of that kind
-  Unreadable,  // the file cannot be opened, or its header is unsound
 };
 
 // Opens the file at `path` at its first section of `kind`, checking the header on the way.

@@ -11,13 +11,18 @@ int lfileCheckPath(const std::string& path) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
-int lfileCreateSubDir(const std::string& path) {
+int lfileCreateSubDir(const std::string& path) { return lfileCreateSubDir(path, nullptr); }
+
+int lfileCreateSubDir(const std::string& path, std::vector<std::string>* made) {
   if (path.empty()) return 0;
   // Create each level from the top; levels that exist already are passed over.
   // On failure the last error is that of the creation that failed, not of the check after it.
   DWORD failure = ERROR_SUCCESS;
   auto create = [&](const std::string& level) {
-    if (CreateDirectoryW(win::Wide(level).c_str(), nullptr)) return;
+    if (CreateDirectoryW(win::Wide(level).c_str(), nullptr)) {
+      if (made) made->push_back(level);
+      return;
+    }
     const DWORD error = GetLastError();
     if (error != ERROR_ALREADY_EXISTS || failure == ERROR_SUCCESS) failure = error;
   };

@@ -9,6 +9,7 @@
 #include "productlibs/force_operate.h"
 #include "productlibs/registry_restore_select.h"
 
+struct OpenedEnvironmentFile;
 class PreviewReport;
 class TavoraLogFile;
 
@@ -27,21 +28,24 @@ int bfltavoraRestoreReg(const std::string& key, const std::string& envFile,
                         const std::vector<BFL_TAVORA_ForceOperate>& forceItems, std::uint32_t selection, int filter,
                         TavoraLogFile* log);
 
-// The same over registry records already read.
+// The same over registry records already read. Values whose item text ("\System\name") is in
+// `neverSet` are left as they are, whatever the file holds (logged as kept).
 int RestoreRegistryRecords(const std::string& key, const std::vector<RestoreKeyRecord>& records,
                            const std::vector<BFL_TAVORA_ForceOperate>& forceItems, std::uint32_t selection, int filter,
-                           TavoraLogFile* log);
+                           TavoraLogFile* log, const std::vector<std::string>& neverSet = {});
 
 // Reads the key and value records of the registry section of an environment file; false (and no
 // records) when the file has no registry section or it is damaged: a restore writes nothing from a
 // section it could not read whole.
 bool ReadRegistryRestoreRecords(const std::string& envFile, std::vector<RestoreKeyRecord>& records);
+// The same from a file already open.
+bool ReadRegistryRestoreRecords(OpenedEnvironmentFile& file, std::vector<RestoreKeyRecord>& records);
 
 // What the restore of one group would do, decided as RestoreRegistryRecords decides it, without
 // writing anything: each value of the group in the file gives one event of `report` (added,
 // changed, unchanged, kept by its force handler, or left out by the selection). With `chosen`
 // false the group is not set at all and every value is left out. Values whose item text is in
-// `neverSet` are put back by the caller after the restore and are reported as kept. Protected
+// `neverSet` are left as they are by the restore and are reported as kept. Protected
 // values are reported without their data. Zero when the section cannot be read whole.
 int PreviewRegistryRecords(const std::string& key, const std::vector<RestoreKeyRecord>& records,
                            const std::vector<BFL_TAVORA_ForceOperate>& forceItems, std::uint32_t selection, int filter,

@@ -5,12 +5,12 @@
 #include "productlibs/environment_file.h"
 #include "productlibs/registry_restore.h"
 
-bool ReadRegistryRestoreRecords(const std::string& envFile, std::vector<RestoreKeyRecord>& records) {
+bool ReadRegistryRestoreRecords(OpenedEnvironmentFile& file, std::vector<RestoreKeyRecord>& records) {
   records.clear();
   try {
-    EnvironmentSection registry;
-    if (OpenEnvironmentSection(envFile, SectionKind::RegistryData, registry) != SectionOpen::Opened) return false;
-    FileSource source(registry.file, registry.size);
+    std::uint32_t size = 0;
+    if (file.Section(SectionKind::RegistryData, size) != SectionOpen::Opened) return false;
+    FileSource source(file.file, size);
     RegistrySection section;
     std::string error;
     if (!ReadRegistrySection(source, section, error) || source.Failed()) return false;
@@ -21,4 +21,11 @@ bool ReadRegistryRestoreRecords(const std::string& envFile, std::vector<RestoreK
     records.clear();  // an allocation the file asked for that cannot be had
     return false;
   }
+}
+
+bool ReadRegistryRestoreRecords(const std::string& envFile, std::vector<RestoreKeyRecord>& records) {
+  records.clear();
+  OpenedEnvironmentFile file;
+  std::string error;
+  return OpenEnvironmentFile(envFile, file, error) && ReadRegistryRestoreRecords(file, records);
 }

@@ -41,6 +41,13 @@ std::int32_t AskHandler(BFL_TAVORA_ForceHandler handler, HKEY key, const Restore
   return handler(&context);
 }
 
+// Whether the value of `itemText` is one the restore leaves as it is, whatever the file holds.
+bool IsNeverSet(const std::vector<std::string>& neverSet, const std::string& itemText) {
+  for (const std::string& item : neverSet)
+    if (text::EqualNoCase(item, itemText)) return true;
+  return false;
+}
+
 BFL_TAVORA_ForceHandler HandlerFor(const std::vector<BFL_TAVORA_ForceOperate>& forceItems, const std::string& itemText) {
   for (const auto& item : forceItems)
     if (item.handler && text::EqualNoCase(item.path, itemText)) return item.handler;
@@ -52,7 +59,7 @@ BFL_TAVORA_ForceHandler HandlerFor(const std::vector<BFL_TAVORA_ForceOperate>& f
 
 int RestoreRegistryRecords(const std::string& key, const std::vector<RestoreKeyRecord>& records,
                            const std::vector<BFL_TAVORA_ForceOperate>& forceItems, std::uint32_t selection, int filter,
-                           TavoraLogFile* log) {
+                           TavoraLogFile* log, const std::vector<std::string>& neverSet) {
   const std::string group = GroupPathOf(key);
   std::vector<std::string> items;
   for (const auto& item : forceItems) items.push_back(item.path);
@@ -64,6 +71,11 @@ int RestoreRegistryRecords(const std::string& key, const std::vector<RestoreKeyR
     const RestoreValueRecord& value = keyRecord.values[v];
     const std::string fullKey = key + keyRecord.path.substr(group.size());
     const std::string where = fullKey + "\\" + value.name;
+    const std::string itemText = RestoreItemText(keyRecord.path, value.name);
+    if (IsNeverSet(neverSet, itemText)) {
+      BFL_CTavoraUtil::LogOutput(log, "ﾚｼﾞｽﾄﾘ保持 " + where);
+      continue;
+    }
 
     auto found = openKeys.find(k);
     if (found == openKeys.end()) found = openKeys.emplace(k, win::RegistryKey::Create(HKEY_CURRENT_USER, fullKey)).first;
@@ -74,7 +86,7 @@ int RestoreRegistryRecords(const std::string& key, const std::vector<RestoreKeyR
       continue;
     }
 
-    if (BFL_TAVORA_ForceHandler handler = HandlerFor(forceItems, RestoreItemText(keyRecord.path, value.name))) {
+    if (BFL_TAVORA_ForceHandler handler = HandlerFor(forceItems, itemText)) {
       if (AskHandler(handler, target.Get(), value) == 0) {
         BFL_CTavoraUtil::LogOutput(log, "ﾚｼﾞｽﾄﾘ保持 " + where);
         continue;
@@ -133,9 +145,7 @@ int PreviewRegistryRecords(const std::string& key, const std::vector<RestoreKeyR
         report.Add("registry left out " + where, false);
         continue;
       }
-      bool neverTaken = false;
-      for (const std::string& item : neverSet) neverTaken = neverTaken || text::EqualNoCase(item, itemText);
-      if (neverTaken) {
+      if (IsNeverSet(neverSet, itemText)) {
         report.Add("registry kept " + where, false);
         continue;
       }
