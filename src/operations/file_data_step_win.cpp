@@ -11,7 +11,8 @@
 namespace {
 
 win::FileHandle CreateTemporary(const std::string& path) {
-  // Others may read and write it; read here too, to copy a large file on from it.
+  // A name of this run's own: another run never shares it. Converters read and rewrite it by
+  // its name while it is open here.
   return win::FileHandle(CreateFileW(win::Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -25,12 +26,7 @@ FileDataStep::~FileDataStep() {
     BFL_CTavoraUtil::LogOutput(log_, text::Format("Tmpﾌｧｲﾙ削除ｴﾗｰ %s", tempPath_.c_str()));
 }
 
-bool FileDataStep::CloseTemporary(const FILETIME* modified) {
-  const bool timed = !modified || SetFileTime(temp_.Get(), nullptr, nullptr, modified);
-  return CloseHandle(temp_.Release()) && timed;
-}
-
-HANDLE FileDataStep::Temporary() { return temp_ || Create() ? temp_.Get() : nullptr; }
+bool FileDataStep::CloseTemporary() { return CloseHandle(temp_.Release()) != 0; }
 
 HANDLE FileDataStep::Rewound() {
   if (temp_) {
@@ -50,7 +46,8 @@ bool FileDataStep::Create() {
     log(text::Format("Tmpﾌｫﾙﾀﾞ作成ｴﾗｰ %s", folder.c_str()));
     return false;
   }
-  tempPath_ = folder + "TavoraCnv.tmp";
+  const unsigned long process = GetCurrentProcessId();
+  tempPath_ = text::Format("%sTavoraCnv%lu.tmp", folder.c_str(), process);
   staging::Note(tempPath_);
   temp_ = CreateTemporary(tempPath_);
   onDisk_ = static_cast<bool>(temp_);
@@ -58,7 +55,7 @@ bool FileDataStep::Create() {
   const int cause = FileErrorCause(GetLastError());
   log(text::Format("Tmpﾌｧｲﾙ作成ｴﾗｰ %s m_cause=%d", tempPath_.c_str(), cause) + FileExceptionCauseText(cause));
   for (int n = 1; n <= 9; ++n) {
-    tempPath_ = text::Format("%s%s%d%s", folder.c_str(), "TavoraCnv", n, ".tmp");
+    tempPath_ = text::Format("%sTavoraCnv%d-%lu.tmp", folder.c_str(), n, process);
     staging::Note(tempPath_);
     temp_ = CreateTemporary(tempPath_);
     onDisk_ = static_cast<bool>(temp_);
@@ -68,4 +65,20 @@ bool FileDataStep::Create() {
     }
   }
   return false;
+}
+
+bool FileDataStep::AlreadyTaken(const std::string& target) { return !taken_.insert(text::ToLower(target)).second; }
+
+TargetState FileDataStep::StateOf(const std::string& target) {
+  const std::string folder = text::FolderOf(target);
+  if (!folder.empty()) {
+    const auto [known, added] = folderThere_.try_emplace(text::ToLower(folder), false);
+    if (added) known->second = lfileCheckPath(folder) == 1;
+    if (!known->second) return TargetState::Absent;
+  }
+  switch (lfileCheckPath(target)) {
+    case 0: return TargetState::File;
+    case 1: return TargetState::Folder;
+    default: return TargetState::Absent;
+  }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -36,15 +37,24 @@ class TavoraFileDelayCopy {
   TavoraFileDelayCopy(const TavoraFileDelayCopy&) = delete;
   TavoraFileDelayCopy& operator=(const TavoraFileDelayCopy&) = delete;
 
-  // False, with nothing changed, when an entry of the same origin path (compared exactly) is held.
+  // False, with nothing changed, when an entry of the same origin path is held. Paths are one
+  // file whatever their letter case, as the system names files: the first entry stays.
   bool AddDelayCopy(const DelayCopyEntry& entry);
+  // Whether an entry of that origin path is held (compared as AddDelayCopy compares).
+  bool Holds(const std::string& origin) const;
   // Carries out every entry, removes the temporary files that are left and empties the list.
   // Shows nothing; gives the entries whose destination kept its old content (the destination
-  // is a folder, is held open, ...), so that the caller can tell the user.
-  std::vector<DelayCopyFailure> RunDelayCopies();
+  // is a folder, is held open, ...), so that the caller can tell the user. `placed`, when given,
+  // hears of each entry whose staged file is now at its destination.
+  std::vector<DelayCopyFailure> RunDelayCopies(const std::function<void(const DelayCopyEntry&)>& placed = {});
   std::size_t Size() const { return entries_.size(); }
-  // The origin paths held now, so that a step can later drop what it added.
+  // The keys held now (origin paths as AddDelayCopy compares them), so that a step can later
+  // drop what it added.
   std::set<std::string> Origins() const;
+  // Every entry held, in the order RunDelayCopies carries them out.
+  std::vector<const DelayCopyEntry*> Entries() const;
+  // Marks the entries whose destination `absent` says was not there when the run looked.
+  void MarkAbsentDestinations(const std::function<bool(const std::string& destination)>& absent);
   // Drops every entry whose origin is not in `kept` and deletes its temporary file: a step that
   // fails puts nothing in place.
   void DiscardExcept(const std::set<std::string>& kept);
@@ -56,5 +66,5 @@ class TavoraFileDelayCopy {
   static std::string BackupName(const std::string& path, int n);
 
  private:
-  std::map<std::string, DelayCopyEntry> entries_;  // by origin path, exact byte order
+  std::map<std::string, DelayCopyEntry> entries_;  // by lower-cased origin path
 };

@@ -44,6 +44,7 @@ constexpr DWORD kBlockingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
 struct Outcome {
   DWORD error = ERROR_SUCCESS;  // or the error that kept the destination as it was
   bool left = false;            // the staged file is still there for the clean-up pass
+  bool placed = false;          // the staged file is at the destination now
 };
 
 // Each call here is a round trip through the system that a set of thousands of small files pays
@@ -66,7 +67,7 @@ Outcome PutInPlace(const DelayCopyEntry& entry) {
   if (entry.destinationAbsent && MoveFileExW(temporary.c_str(), destination.c_str(), MOVEFILE_COPY_ALLOWED)) {
     win::InterruptionPoint("delayed-copy-moved");
     if (newTime) SetTimes(destination, nullptr, nullptr, newTime);
-    return {};
+    return {ERROR_SUCCESS, false, true};
   }
 
   WIN32_FILE_ATTRIBUTE_DATA before{};
@@ -85,7 +86,7 @@ Outcome PutInPlace(const DelayCopyEntry& entry) {
     else if (newTime) SetTimes(destination, nullptr, nullptr, newTime);
     if (existed && !(entry.stagedFresh && before.dwFileAttributes == kPlainAttributes))
       SetFileAttributesW(destination.c_str(), before.dwFileAttributes);
-    return {};
+    return {ERROR_SUCCESS, false, true};
   }
   DWORD failure = GetLastError();
   if (lifted) SetFileAttributesW(destination.c_str(), before.dwFileAttributes);
@@ -98,13 +99,26 @@ Outcome PutInPlace(const DelayCopyEntry& entry) {
 }  // namespace
 
 bool TavoraFileDelayCopy::AddDelayCopy(const DelayCopyEntry& entry) {
-  return entries_.emplace(entry.conversion.GetOrgPath(), entry).second;
+  return entries_.emplace(text::ToLower(entry.conversion.GetOrgPath()), entry).second;
 }
+
+bool TavoraFileDelayCopy::Holds(const std::string& origin) const { return entries_.count(text::ToLower(origin)) != 0; }
 
 std::set<std::string> TavoraFileDelayCopy::Origins() const {
   std::set<std::string> origins;
   for (const auto& [origin, entry] : entries_) origins.insert(origin);
   return origins;
+}
+
+std::vector<const DelayCopyEntry*> TavoraFileDelayCopy::Entries() const {
+  std::vector<const DelayCopyEntry*> entries;
+  entries.reserve(entries_.size());
+  for (const auto& [origin, entry] : entries_) entries.push_back(&entry);
+  return entries;
+}
+
+void TavoraFileDelayCopy::MarkAbsentDestinations(const std::function<bool(const std::string&)>& absent) {
+  for (auto& [origin, entry] : entries_) entry.destinationAbsent = absent(entry.conversion.GetNewPath());
 }
 
 void TavoraFileDelayCopy::DiscardExcept(const std::set<std::string>& kept) {
@@ -118,12 +132,13 @@ void TavoraFileDelayCopy::DiscardExcept(const std::set<std::string>& kept) {
   }
 }
 
-std::vector<DelayCopyFailure> TavoraFileDelayCopy::RunDelayCopies() {
+std::vector<DelayCopyFailure> TavoraFileDelayCopy::RunDelayCopies(const std::function<void(const DelayCopyEntry&)>& placed) {
   std::vector<DelayCopyFailure> failures;
   std::vector<const DelayCopyEntry*> left;
   for (const auto& [origin, entry] : entries_) {
     const Outcome outcome = PutInPlace(entry);
     if (outcome.error != ERROR_SUCCESS) failures.push_back({entry.conversion.GetNewPath(), outcome.error});
+    else if (outcome.placed && placed) placed(entry);
     if (outcome.left) left.push_back(&entry);
   }
   // Clean-up pass: staged files that could not be deleted on the first try (the next run

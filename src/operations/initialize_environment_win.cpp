@@ -1,10 +1,21 @@
 // Returning the environment to the state right after installation: the user's frame file goes,
 // the version's registry key is rebuilt keeping three values, and the file data of the
-// initialisation file that the product ships is set.
+// initialisation file that the product ships is set. As a set does, it prepares first (the
+// initialisation file checked whole and its files staged beside their targets), takes the undo
+// snapshot, and only then deletes, rebuilds and puts the staged files in place.
 #include <windows.h>
 
+#include <exception>
+#include <memory>
+
+#include "core/binary_file.h"
 #include "core/text.h"
+#include "operations/environment_file_kind.h"
+#include "operations/file_delay_copy.h"
+#include "operations/set_format_win.h"
 #include "operations/tavora_manage_win.h"
+#include "productlibs/environment_file.h"
+#include "productlibs/tavora_util.h"
 #include "productlibs/file_find_win.h"
 #include "productlibs/log_file.h"
 #include "productlibs/system_object.h"
@@ -44,19 +55,82 @@ std::string TavoraManage::ChooseInitFile(bool mayAsk) {
 
 bool TavoraManage::InitializeEnvironment() {
   // Every destination is resolved from what the registry names now: the reset below removes
-  // "System Work Path" with the version key, before the file data step sets folder type 0. The
+  // "System Work Path" with the version key, before the file data is put in place. The
   // snapshot, the file data step and a preview thus name the same paths.
   const PinnedWorkFolder pin(*this);
+  // The log is written when there are files to set.
+  TavoraLogFile logFile;
+  TavoraLogFile* log = !initFile.empty() && OpenLogFile(logFile) ? &logFile : nullptr;
+  // The initialisation file is read and checked whole, and its files staged, before anything is
+  // deleted: a file that cannot be used refuses the initialise with nothing changed.
+  // The entries' layout follows the file's version.
+  const int kind = initFile.empty() ? kEnvironmentUnusable : CheckEnvironmentFile(initFile, "", fileVersionText);
+  zentorRestore = false;
+  OpenedEnvironmentFile opened;
+  const std::unique_ptr<SetFormat> format = MakeSetFormat(*this, initFile, false);
+  SetRun run{initFile, opened, *format, log, {}};
+  if (!PrepareInitFile(run, kind)) {
+    DiscardPrepared(run.plan);
+    return false;
+  }
   // Nothing changes unless what the initialise may change has been saved to take it back.
-  if (!TakeInitSnapshot()) return false;
+  if (!TakeInitSnapshot(run.plan.targets, log)) {
+    DiscardPrepared(run.plan);
+    return false;
+  }
+  run.plan.folders.Keep();
+  MarkAbsentDestinations();
   operationStarted = true;
   Progress().BeginStep(ProgressStep::Registry, 0);
-  // Each step goes on after a failed one, as the user has been told; the exit code keeps it.
-  const bool frameDeleted = DeleteFrameFile();
-  const bool registryReset = ResetProductRegistry();
-  const bool initFileSet = ApplyInitFile();
-  if (!frameDeleted || !registryReset || !initFileSet) RecordExit(ExitCode::kStepFailed);
-  return true;
+  // Each step goes on after a failed one; the exit code and the message keep it.
+  std::string failures;
+  const std::string frameFile = GetFrameFilePath();
+  if (!DeleteFrameFile()) failures += "\n" + frameFile;
+  if (!ResetProductRegistry()) failures += "\n" + version.appKeyPath;
+  const std::vector<DelayCopyFailure> notPlaced = PutStagedFilesInPlace(log);
+  if (failures.empty() && notPlaced.empty()) return true;
+  RecordExit(ExitCode::kStepFailed);
+  if (!commandLine) {
+    std::string message = "環境情報の初期化中にエラーが発生しました。";
+    if (!failures.empty()) message += "\n\n次の項目を初期化できませんでした。" + failures;
+    if (!notPlaced.empty()) message += "\n\n" + FilesNotPlacedMessage("初期化ファイルの内容を設定できませんでした。", notPlaced);
+    else message += "\n\nこの処理の前の状態には、元に戻す機能で戻すことができます。";
+    ShowMessage(message, MB_ICONERROR);
+  }
+  return false;
+}
+
+bool TavoraManage::PrepareInitFile(SetRun& run, int kind) {
+  if (initFile.empty()) return true;
+  auto refuse = [&](const std::string& problem, const std::string& message) {
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    BFL_CTavoraUtil::LogOutput(run.log, "初期化ﾌｧｲﾙ読込みｴﾗｰ " + initFile + " " + problem);
+    if (!commandLine) ShowMessage(message, MB_ICONERROR);
+    return false;
+  };
+  if (kind == kEnvironmentUnusable) {
+    // Shown whatever the run: the initialise stops here, with nothing changed.
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    BFL_CTavoraUtil::LogOutput(run.log, "初期化ﾌｧｲﾙ読込みｴﾗｰ " + initFile + " not an initialisation file of this version");
+    ShowMessage("初期化ファイルが未対応のバージョンです。\n", MB_ICONERROR);
+    return false;
+  }
+  const std::string unreadable = "初期化ファイルを読み込めないため、初期化できません。\n何も変更していません。\n\n" + initFile;
+  std::string problem;
+  if (!OpenEnvironmentFile(initFile, run.opened, problem, BinaryFile::Mode::ReadDenyWrite))
+    return refuse(problem, unreadable);
+  const NoFoldersMade noFolders(*this);
+  run.plan.queuedBefore = delayedCopies.Origins();
+  PrepareOutcome outcome = PrepareOutcome::Failed;
+  try {
+    outcome = PrepareFileData(run, true, problem);
+  } catch (const std::exception&) {
+    outcome = PrepareOutcome::Failed;  // the library's standard error or the archive's end of data
+  }
+  if (outcome == PrepareOutcome::Done) return true;
+  if (outcome == PrepareOutcome::Damaged) return refuse(problem, unreadable);
+  return refuse("its files cannot be staged (see above)",
+                "初期化ファイルの内容を準備できないため、初期化できません。\n何も変更していません。\n\n" + initFile);
 }
 
 bool TavoraManage::DeleteFrameFile() {
@@ -95,20 +169,4 @@ bool TavoraManage::ResetProductRegistry() {
   if (!defaultFolder.empty()) RegSetMultiString(defaultFolder, systemKey, "Default Folder");
   if (!startUpApplication.empty()) RegSetString(startUpApplication, generalKey, "Start Up Application");
   return created;
-}
-
-bool TavoraManage::ApplyInitFile() {
-  if (initFile.empty()) return true;
-  if (CheckEnvironmentFile(initFile, "", fileVersionText) == -1) {
-    ShowMessage("初期化ファイルが未対応のバージョンです。\n", MB_ICONERROR);
-    return false;
-  }
-  TavoraLogFile logFile;
-  TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
-  zentorRestore = false;
-  try {
-    return RestoreFileData(initFile, true, log);
-  } catch (const std::exception&) {
-    return false;  // the library's standard error or the archive's end of data
-  }
 }

@@ -137,12 +137,13 @@ bool TavoraManage::PreviewRestoreSteps(PreviewReport& report) {
   }
   zentorRestore = kind == kEnvironmentStandard;
   const std::unique_ptr<SetFormat> format = MakeSetFormat(*this, file, zentorRestore);
-  SetRun run{file, *format, nullptr, {}};
+  OpenedEnvironmentFile opened;
+  std::string problem;
+  SetRun run{file, opened, *format, nullptr, {}};
   // A file the set refuses before it changes anything is refused here as well, with nothing of
   // it reported.
-  std::vector<UndoTarget> targets;
-  std::string problem;
-  if (!CheckSetFile(run, targets, problem)) {
+  if (!CheckSetFile(file, format->OldEntries(), run.plan.registry, problem) ||
+      !OpenEnvironmentFile(file, opened, problem)) {
     RecordExit(ExitCode::kEnvironmentFileUnusable);
     report.Add("not previewed " + file + ": the file is damaged: " + problem, false);
     return false;
@@ -164,7 +165,7 @@ bool TavoraManage::PreviewRestoreSteps(PreviewReport& report) {
     PreviewRegistryData(run, report, ok);
     if (ok) PreviewConversionTable(run, report, ok);
   }
-  if (ok && (restoreKinds & kDataFrame)) PreviewFrameData(file, report, ok);
+  if (ok && (restoreKinds & kDataFrame)) PreviewFrameData(opened, report, ok);
   if (ok && (restoreKinds & kDataFiles)) PreviewFileData(file, *format, false, report, ok);
   return ok;
 }
@@ -184,10 +185,8 @@ void TavoraManage::PreviewRegistryData(SetRun& run, PreviewReport& report, bool&
     std::vector<BFL_TAVORA_ForceOperate> list;
     int filter = 0;
     const bool chosen = selectedEquipments[0] && RegistryGroupChosen(group, list, filter);
-    // "Default Directories" never takes the file's value: the set puts the current one back.
-    const std::vector<std::string> neverSet =
-        group == "System" ? std::vector<std::string>{"\\System\\Default Directories"} : std::vector<std::string>{};
-    if (!PreviewRegistryRecords(key, records, list, registrySelections[0], filter, chosen, neverSet, report)) {
+    if (!PreviewRegistryRecords(key, records, list, registrySelections[0], filter, chosen, kValuesNeverSetFromFile,
+                                report)) {
       report.Add("not previewed registry data: " + key + " cannot be read", false);
       ok = false;
       return;
@@ -248,7 +247,7 @@ void TavoraManage::PreviewStringValue(const std::string& key, const std::string&
     report.Add(preview::RegistryChanged(where, REG_SZ, {current.begin(), current.end()}, REG_SZ, newData, false), true);
 }
 
-void TavoraManage::PreviewFrameData(const std::string& file, PreviewReport& report, bool& ok) {
+void TavoraManage::PreviewFrameData(OpenedEnvironmentFile& file, PreviewReport& report, bool& ok) {
   FrameDataPlan plan;
   std::string why;
   if (!PlanFrameData(file, plan, why)) {
@@ -294,7 +293,8 @@ void TavoraManage::PreviewFileData(const std::string& file, SetFormat& format, b
   FileDataSectionReader reader(section, format.Layout(), codec);
   // The older line's entries: converted by the conversion library where it has a converter.
   const bool olderLine = format.EntryContext() != nullptr;
-  std::set<std::string> queued;  // the first entry for a target wins, as in the delayed copies
+  // The first entry for a target wins, whatever the letter case of its path, as in the set.
+  std::set<std::string> queued;
   while (!reader.AtEnd()) {
     FileEntryHead head;
     if (!reader.NextEntry(head)) {
@@ -330,14 +330,19 @@ void TavoraManage::PreviewFileData(const std::string& file, SetFormat& format, b
       report.Add("file left out " + target, false);
       continue;
     }
-    if (!queued.insert(target).second) continue;
+    if (!queued.insert(text::ToLower(target)).second) {
+      report.Add("file duplicate " + target, false);
+      continue;
+    }
     if (SetLeavesEntryAlone(olderLine, head, [&] { return bcnvIsStdPrefix(compare.Prefix()); })) {
       report.Add("file left out " + target, false);
       continue;
     }
     if (compare.IsFolder()) {
-      report.Add("file refused " + target, false);
-      RecordExit(ExitCode::kStepFailed);  // the set cannot put it in place and ends with 7
+      // The set's prepare phase cannot stage a file for it: the set is refused, nothing changes.
+      report.Add("not previewed file data: a folder stands at " + target + ": the set is refused", false);
+      ok = false;
+      return;
     } else if (!compare.Exists()) {
       report.Add("file created " + target, true);
     } else if (compare.Identical(head.modified)) {

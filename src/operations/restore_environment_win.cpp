@@ -1,9 +1,17 @@
 // Setting the environment back from an environment information file, of the current format or of
-// the older standard line: one runner for both, which is handed what differs (SetFormat). Before
-// anything changes the file is checked and may be refused (its kind, a damaged section, the older
-// line's conversion table); then the undo snapshot is taken and registry data, frame data, the
-// password file and file data are set, in that order, each when it was chosen. The first step
-// that fails shows its message and ends the operation; what was set before stays set.
+// the older standard line: one runner for both, which is handed what differs (SetFormat).
+//
+// A set runs in two phases. Prepare reads and checks everything the set will write and stages
+// it: the registry records, the new frame file and the password file written beside their
+// places, every file entry decoded once into a file beside its target. It changes nothing else
+// on the machine, and a run it refuses (a damaged file, an unsound conversion table, a target
+// that cannot be staged) takes the staged files and the folders made for them away again. Apply
+// takes the undo snapshot and writes the plan step by step, in the order registry data, frame
+// data, password file, file data, each when it was chosen; a name that points at a file ("Frame
+// Name", "Secret File Name") is set by the step that puts that file in place, and the staged
+// files are moved over their targets last, once the equipment libraries are released. The first
+// step that fails shows its message and ends the operation; what was applied before stays, and
+// the undo takes the whole run back.
 #include <windows.h>
 
 #include <exception>
@@ -13,8 +21,10 @@
 #include "core/binary_file.h"
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
+#include "operations/equipment_libraries.h"
 #include "operations/file_data_step_win.h"
 #include "operations/set_format_win.h"
+#include "operations/staging_record.h"
 #include "operations/tavora_manage_win.h"
 #include "operations/undo_record.h"
 #include "operations/whole_file_win.h"
@@ -28,8 +38,23 @@
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"
 #include "productlibs/user_file_name.h"
+#include "productlibs/version.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
+
+namespace {
+
+// The failure messages of the steps, shown when a step cannot be prepared or applied.
+constexpr const char* kRegistryFailure = "環境情報（レジストリ）の設定中にエラーが発生しました。\n処理を中止します。";
+constexpr const char* kTableFailure = "変換テーブルの作成中にエラーが発生しました。\n処理を中止します。";
+constexpr const char* kFrameFailure = "環境情報（フレームデータ）の設定中にエラーが発生しました。\n処理を中止します。";
+constexpr const char* kPasswordFailure = "環境情報（パスワード）の設定中にエラーが発生しました。\n処理を中止します。";
+constexpr const char* kFileDataFailure = "環境情報（ファイルデータ）の設定中にエラーが発生しました。\n処理を中止します。";
+
+// How many of the files that could not be put in place a message names; the log has them all.
+constexpr std::size_t kFilesNamed = 5;
+
+}  // namespace
 
 bool TavoraManage::RestoreEnvironment() {
   operationStarted = true;
@@ -55,74 +80,78 @@ bool TavoraManage::RestoreEnvironmentSteps() {
   TavoraLogFile logFile;
   TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
   zentorRestore = kind == kEnvironmentStandard;
-  const std::unique_ptr<SetFormat> format = MakeSetFormat(*this, file, zentorRestore);
-  SetRun run{file, *format, log, {}};
-
-  // Nothing changes before every check that can refuse the run has passed: a refused run leaves
-  // no snapshot, and the undo still takes back the last run that changed something.
-  std::vector<UndoTarget> targets;
+  // The file stays open until the run ends: others may read it (the equipment libraries do), but
+  // nobody may change it between the checks and the set.
+  OpenedEnvironmentFile opened;
   std::string problem;
-  if (!CheckSetFile(run, targets, problem)) {
+  if (!OpenEnvironmentFile(file, opened, problem, BinaryFile::Mode::ReadDenyWrite)) {
     RecordExit(ExitCode::kEnvironmentFileUnusable);
     BFL_CTavoraUtil::LogOutput(log, "環境情報ﾌｧｲﾙ読込みｴﾗｰ " + file + " " + problem);
     if (!commandLine) ShowMessage(kUnusableEnvironmentFileMessage, MB_ICONWARNING);
     return false;
   }
-  SetRefusal refusal;
-  if (!format->Prepare(log, refusal)) {
-    ShowMessage(refusal.message, MB_ICONERROR);
+  const std::unique_ptr<SetFormat> format = MakeSetFormat(*this, file, zentorRestore);
+  SetRun run{file, opened, *format, log, {}};
+
+  // Nothing changes before every check that can refuse the run has passed and everything the
+  // run writes is staged: a refused run leaves no snapshot, and the undo still takes back the
+  // last run that changed something.
+  if (!PrepareSet(run)) {
+    DiscardPrepared(run.plan);
     return false;
   }
   if (restoreKinds == 0) return true;  // nothing chosen: nothing to take back
-  if (!TakeSetSnapshot(targets, log)) return false;
-  // The frame data step starts from the frame file the user has now, before the registry data
-  // may name another.
-  NoteFrameFileBeforeSet();
-  return RunSetSteps(run);
-}
-
-bool TavoraManage::CheckSetFile(SetRun& run, std::vector<UndoTarget>& fileTargets, std::string& problem) {
-  EnvironmentHeader header;
-  std::uint64_t size = 0;
-  if (!ReadEnvironmentHeader(run.file, header, size, problem)) return false;
-  if ((restoreKinds & kDataRegistry) && !ReadRegistryRestoreRecords(run.file, run.registry)) {
-    problem = "the registry data cannot be read whole";
+  if (!TakeSetSnapshot(run.plan.targets, log)) {
+    DiscardPrepared(run.plan);
     return false;
   }
-  // The pass that lists the file entries' targets for the undo snapshot decodes every entry.
-  return !(restoreKinds & kDataFiles) ||
-         CollectFileEntryTargets(run.file, run.format.OldEntries(), false, fileTargets, &problem);
+  run.plan.folders.Keep();
+  MarkAbsentDestinations();
+  return ApplySet(run);
 }
 
-bool TavoraManage::RunSetSteps(SetRun& run) {
+bool TavoraManage::PrepareSet(SetRun& run) {
+  // The folders of the file entries' targets are made only by staging, and noted.
+  const NoFoldersMade noFolders(*this);
+  SetPlan& plan = run.plan;
+  plan.queuedBefore = delayedCopies.Origins();
+  auto refuse = [&](const std::string& problem) {
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    BFL_CTavoraUtil::LogOutput(run.log, "環境情報ﾌｧｲﾙ読込みｴﾗｰ " + run.file + " " + problem);
+    if (!commandLine) ShowMessage(kUnusableEnvironmentFileMessage, MB_ICONWARNING);
+    return false;
+  };
+  if ((restoreKinds & kDataRegistry) && !ReadRegistryRestoreRecords(run.opened, plan.registry))
+    return refuse("the registry data cannot be read whole");
+  SetRefusal refusal;
+  if (!run.format.Prepare(run.log, refusal)) {
+    ShowMessage(refusal.message, MB_ICONERROR);
+    return false;
+  }
+
   struct Step {
     std::uint32_t kind;
     const char* failure;
-    bool (*run)(TavoraManage& manage, SetRun& run);
+    PrepareOutcome (*prepare)(TavoraManage& manage, SetRun& run, std::string& damage);
   };
   const Step steps[] = {
-      {kDataRegistry, "環境情報（レジストリ）の設定中にエラーが発生しました。\n処理を中止します。",
-       [](TavoraManage& m, SetRun& r) { return m.RestoreRegistryData(r); }},
-      // The older line saves its conversion table after the registry data.
-      {kDataRegistry, "変換テーブルの作成中にエラーが発生しました。\n処理を中止します。",
-       [](TavoraManage&, SetRun& r) { return r.format.AfterRegistry(); }},
-      {kDataFrame, "環境情報（フレームデータ）の設定中にエラーが発生しました。\n処理を中止します。",
-       [](TavoraManage& m, SetRun& r) { return m.RestoreFrameData(r.file); }},
-      {kDataPassword, "環境情報（パスワード）の設定中にエラーが発生しました。\n処理を中止します。",
-       [](TavoraManage& m, SetRun& r) { return m.RestorePasswordFile(r.file, r.format.ConvertsPassword()); }},
-      {kDataFiles, "環境情報（ファイルデータ）の設定中にエラーが発生しました。\n処理を中止します。",
-       [](TavoraManage& m, SetRun& r) { return m.RestoreFileData(r.file, r.format, false, r.log); }},
+      {kDataRegistry, kRegistryFailure, [](TavoraManage& m, SetRun& r, std::string&) { return m.PrepareRegistryData(r); }},
+      {kDataFrame, kFrameFailure, [](TavoraManage& m, SetRun& r, std::string&) { return m.PrepareFrameData(r); }},
+      {kDataPassword, kPasswordFailure, [](TavoraManage& m, SetRun& r, std::string&) { return m.PreparePasswordFile(r); }},
+      {kDataFiles, kFileDataFailure,
+       [](TavoraManage& m, SetRun& r, std::string& damage) { return m.PrepareFileData(r, false, damage); }},
   };
   for (const Step& step : steps) {
     if (!(restoreKinds & step.kind)) continue;
-    Progress().BeginStep(ProgressStepOfKind(step.kind), 0);
-    bool ok = false;
+    PrepareOutcome outcome = PrepareOutcome::Failed;
+    std::string damage;
     try {
-      ok = step.run(*this, run);
+      outcome = step.prepare(*this, run, damage);
     } catch (const std::exception&) {
-      ok = false;  // the library's standard error or the archive's end of data: the step failed
+      outcome = PrepareOutcome::Failed;  // the library's standard error or the archive's end of data
     }
-    if (!ok) {
+    if (outcome == PrepareOutcome::Damaged) return refuse(damage);
+    if (outcome == PrepareOutcome::Failed) {
       ShowMessage(step.failure, MB_ICONERROR);
       return false;
     }
@@ -130,10 +159,109 @@ bool TavoraManage::RunSetSteps(SetRun& run) {
   return true;
 }
 
+bool TavoraManage::ApplySet(SetRun& run) {
+  struct Step {
+    std::uint32_t kind;
+    const char* failure;
+    bool (*apply)(TavoraManage& manage, SetRun& run, std::string& message);
+  };
+  const Step steps[] = {
+      {kDataRegistry, kRegistryFailure, [](TavoraManage& m, SetRun& r, std::string&) { return m.RestoreRegistryData(r); }},
+      // The older line saves its conversion table after the registry data.
+      {kDataRegistry, kTableFailure, [](TavoraManage&, SetRun& r, std::string&) { return r.format.AfterRegistry(); }},
+      {kDataFrame, kFrameFailure, [](TavoraManage& m, SetRun& r, std::string&) { return m.RestoreFrameData(r); }},
+      {kDataPassword, kPasswordFailure, [](TavoraManage& m, SetRun& r, std::string&) { return m.RestorePasswordFile(r); }},
+      {kDataFiles, kFileDataFailure,
+       [](TavoraManage& m, SetRun& r, std::string& message) {
+         const std::vector<DelayCopyFailure> failures = m.PutStagedFilesInPlace(r.log);
+         if (!failures.empty()) message = m.FilesNotPlacedMessage(kFileDataFailure, failures);
+         return failures.empty();
+       }},
+  };
+  for (const Step& step : steps) {
+    if (!(restoreKinds & step.kind)) continue;
+    Progress().BeginStep(ProgressStepOfKind(step.kind), 0);
+    bool ok = false;
+    std::string message;
+    try {
+      ok = step.apply(*this, run, message);
+    } catch (const std::exception&) {
+      ok = false;  // the library's standard error: the step failed
+    }
+    if (!ok) {
+      // What the later steps staged is not put in place.
+      DiscardPrepared(run.plan);
+      ShowMessage(message.empty() ? std::string(step.failure) : message, MB_ICONERROR);
+      return false;
+    }
+  }
+  return true;
+}
+
+void TavoraManage::DiscardPrepared(SetPlan& plan) {
+  delayedCopies.DiscardExcept(plan.queuedBefore);
+  if (!plan.frameStaged.empty()) staging::Remove(std::exchange(plan.frameStaged, {}));
+  if (!plan.passwordStaged.empty()) staging::Remove(std::exchange(plan.passwordStaged, {}));
+  plan.folders.RemoveMade();
+}
+
+void TavoraManage::MarkAbsentDestinations() {
+  delayedCopies.MarkAbsentDestinations(
+      [&](const std::string& destination) { return absentTargets_.count(text::ToLower(destination)) != 0; });
+}
+
+std::vector<DelayCopyFailure> TavoraManage::PutStagedFilesInPlace(TavoraLogFile* log) {
+  // The equipment libraries the run loaded are released first: nothing of theirs holds a file.
+  equipmentLibraryCache.FreeAll();
+  Progress().BeginStep(ProgressStep::FileData, 0);
+  TavoraLogFile::Batch batch(log);
+  const std::vector<DelayCopyFailure> failures = delayedCopies.RunDelayCopies([&](const DelayCopyEntry& entry) {
+    Progress().NoteFile(entry.conversion.GetNewPath());
+    BFL_CTavoraUtil::LogOutput(log, entry.conversion.GetOrgPath());
+  });
+  for (const DelayCopyFailure& failure : failures) {
+    const int cause = FileErrorCause(failure.error);
+    BFL_CTavoraUtil::LogOutput(log, text::Format("ﾌｧｲﾙ設定ｴﾗｰ %s m_cause=%d", failure.destination.c_str(), cause) +
+                                        FileExceptionCauseText(cause));
+  }
+  if (!failures.empty()) RecordExit(ExitCode::kStepFailed);
+  return failures;
+}
+
+std::string TavoraManage::FilesNotPlacedMessage(const std::string& failure,
+                                                const std::vector<DelayCopyFailure>& failures) const {
+  std::string message = failure + "\n\n次のファイルを設定できませんでした（ほかのプログラムが使用中の可能性があります）。\n";
+  for (std::size_t i = 0; i < failures.size() && i < kFilesNamed; ++i) message += failures[i].destination + "\n";
+  if (failures.size() > kFilesNamed)
+    message += text::Format("ほか %d 件（すべて Tavora_log.csv に記録されています）\n",
+                            static_cast<int>(failures.size() - kFilesNamed));
+  return message + "\nこの処理の前の状態には、元に戻す機能で戻すことができます。";
+}
+
+bool TavoraManage::CheckSetFile(const std::string& file, bool olderLayout, std::vector<RestoreKeyRecord>& registry,
+                                std::string& problem) {
+  EnvironmentHeader header;
+  std::uint64_t size = 0;
+  if (!ReadEnvironmentHeader(file, header, size, problem)) return false;
+  if ((restoreKinds & kDataRegistry) && !ReadRegistryRestoreRecords(file, registry)) {
+    problem = "the registry data cannot be read whole";
+    return false;
+  }
+  // Every file entry is decoded, as the set's prepare phase decodes it.
+  std::vector<UndoTarget> targets;
+  return !(restoreKinds & kDataFiles) || CollectFileEntryTargets(file, olderLayout, false, targets, &problem);
+}
+
 std::string TavoraManage::ReadSourceVersion(const std::string& file) {
-  EnvironmentSection registry;
-  if (OpenEnvironmentSection(file, SectionKind::RegistryData, registry) != SectionOpen::Opened) return {};
-  FileSource source(registry.file, registry.size);
+  OpenedEnvironmentFile opened;
+  std::string error;
+  return OpenEnvironmentFile(file, opened, error) ? ReadSourceVersion(opened) : std::string();
+}
+
+std::string TavoraManage::ReadSourceVersion(OpenedEnvironmentFile& file) {
+  std::uint32_t size = 0;
+  if (file.Section(SectionKind::RegistryData, size) != SectionOpen::Opened) return {};
+  FileSource source(file.file, size);
   ArchiveReader archive(source);
   try {
     const std::string keyPath = archive.ReadString();
@@ -145,43 +273,37 @@ std::string TavoraManage::ReadSourceVersion(const std::string& file) {
 }
 
 std::vector<RegistryKeyRecord> TavoraManage::RegistryRecordsToSet(SetRun& run) {
-  std::vector<RestoreKeyRecord> records = std::move(run.registry);
+  std::vector<RestoreKeyRecord> records = std::move(run.plan.registry);
   if (selectedEquipments[0]) run.format.ConvertRegistryRecords(records);
   return records;
 }
 
+PrepareOutcome TavoraManage::PrepareRegistryData(SetRun& run) {
+  SetPlan& plan = run.plan;
+  plan.sourceVersion = ReadSourceVersion(run.opened);
+  if (plan.sourceVersion.empty()) return PrepareOutcome::Failed;
+  plan.registry = RegistryRecordsToSet(run);
+  // The equipment updates that follow the registry data need the names of their libraries; the
+  // file data of an old file takes its name converters from the same list.
+  if (run.format.Converting() && !run.format.ConversionContext()) return PrepareOutcome::Failed;
+  const std::string& programFolder = BGB_sCSys.Folder(SystemFolder::ProgramFolder);
+  if (programFolder.empty() || !LoadEquipmentLibraryNames(BGB_sCSys.Folder(SystemFolder::NameListFolder)))
+    return PrepareOutcome::Failed;
+  return PrepareOutcome::Done;
+}
+
 bool TavoraManage::RestoreRegistryData(SetRun& run) {
-  const std::string sourceVersion = ReadSourceVersion(run.file);
-  if (sourceVersion.empty()) return false;
   if (selectedEquipments[0]) {
-    const std::vector<RestoreKeyRecord> records = RegistryRecordsToSet(run);
-    if (!RestoreSystemGroup(records, run.log)) return false;
+    if (!RestoreSystemGroup(run.plan.registry, run.log)) return false;
     for (const char* group : kRegistryGroupsAfterSystem)
-      if (!RestoreRegistryGroup(group, records, run.log)) return false;
+      if (!RestoreRegistryGroup(group, run.plan.registry, run.log)) return false;
   }
-  return UpdateEquipments(sourceVersion, run.file, run.format.Converting(), run.format.ConversionContext(), run.log);
+  return UpdateEquipments(run.plan.sourceVersion, run.file, run.format.Converting(), run.format.ConversionContext(),
+                          run.log);
 }
 
 bool TavoraManage::RestoreSystemGroup(const std::vector<RestoreKeyRecord>& records, TavoraLogFile* log) {
-  std::vector<BFL_TAVORA_ForceOperate> list;
-  int filter = 0;
-  if (!RegistryGroupChosen("System", list, filter)) return true;  // nothing written, nothing to put back
-  const std::string key = text::Format("%s\\%s", version.appKeyPath.c_str(), "System");
-  std::string directories;
-  // A value that is there but cannot be read must not be taken for an absent one: it would be
-  // deleted below.
-  if (RegReadString(key, "Default Directories", directories) == win::RegistryRead::Failed) {
-    BFL_CTavoraUtil::LogOutput(log, "ﾚｼﾞｽﾄﾘ設定ｴﾗｰ " + key + "\\Default Directories");
-    return false;
-  }
-  if (!RestoreRegistryRecords(key, records, list, registrySelections[0], filter, log)) return false;
-  // "Default Directories" never takes the file's value.
-  if (directories.empty()) RegRemoveValue(key, "Default Directories");
-  else if (!RegSetString(directories, key, "Default Directories")) {
-    BFL_CTavoraUtil::LogOutput(log, "ﾚｼﾞｽﾄﾘ設定ｴﾗｰ " + key + "\\Default Directories");
-    return false;
-  }
-  return true;
+  return RestoreRegistryGroup("System", records, log);
 }
 
 bool TavoraManage::RegistryGroupChosen(const std::string& group, std::vector<BFL_TAVORA_ForceOperate>& list,
@@ -203,81 +325,85 @@ bool TavoraManage::RestoreRegistryGroup(const std::string& group, const std::vec
   std::vector<BFL_TAVORA_ForceOperate> list;
   int filter = 0;
   if (!RegistryGroupChosen(group, list, filter)) return true;
-  return RestoreRegistryRecords(key, records, list, registrySelections[0], filter, log) != 0;
+  return RestoreRegistryRecords(key, records, list, registrySelections[0], filter, log, kValuesNeverSetFromFile) != 0;
 }
 
 int TavoraManage::FilterForceItems(const std::string& prefix, std::vector<BFL_TAVORA_ForceOperate>& out) const {
   return FilterForceItemsByPrefix(forceOperations, prefix, out);
 }
 
-bool TavoraManage::RestorePasswordFile(const std::string& file, bool converting) {
+PrepareOutcome TavoraManage::PreparePasswordFile(SetRun& run) {
+  SetPlan& plan = run.plan;
   const std::string folder = BGB_sCSys.Folder(SystemFolder::CommonAppDataFolder);
-  if (lfileCheckPath(folder) == -1 && !lfileCreateSubDir(folder)) return false;
   std::string name;
   if (!blibCreateFileNameFromUserName(name, "PWD", folder, nullptr)) lsysThrowStandard(1, "TavoraManage");
-  name += ".PWD";
-  const std::string path = folder + name;
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t size = 0;
+  switch (run.opened.Section(SectionKind::PasswordFile, size)) {
+    case SectionOpen::Absent: return PrepareOutcome::Done;  // nothing to set, and no name to change
+    case SectionOpen::Unreadable: return PrepareOutcome::Failed;
+    case SectionOpen::Opened: break;
+  }
+  if (!run.opened.ReadSection(SectionKind::PasswordFile, bytes)) return PrepareOutcome::Failed;
+  const std::string path = folder + name + ".PWD";
+  // Written whole beside the user's password file, which stays as it is until the apply phase.
+  if (!StageWholeFile(path, bytes, plan.passwordStaged, &plan.folders)) return PrepareOutcome::Failed;
+  plan.passwordPath = path;
+  plan.targets.unknown.push_back({path, 2, name + ".PWD"});
+  return PrepareOutcome::Done;
+}
 
-  EnvironmentSection saved;
-  const SectionOpen opened = OpenEnvironmentSection(file, SectionKind::PasswordFile, saved);
-  if (opened == SectionOpen::Absent) return true;
-  if (opened != SectionOpen::Opened) return false;
-  std::vector<std::uint8_t> buffer(saved.size);
-  if (!saved.file.ReadExact(buffer.data(), buffer.size())) return false;
-  // Written whole or not at all: a failed write leaves the user's password file as it was.
-  if (!ReplaceFileWhole(path, buffer)) return false;
+bool TavoraManage::RestorePasswordFile(SetRun& run) {
+  SetPlan& plan = run.plan;
+  if (plan.passwordStaged.empty()) return true;  // the file holds no password file
   win::RegistryKey key = win::RegistryKey::Create(HKEY_CURRENT_USER, version.appKeyPath + "\\System");
   if (!key) return false;
+  if (!PutStagedFileInPlace(std::exchange(plan.passwordStaged, {}), plan.passwordPath)) return false;
+  const std::string name = text::FileNameOf(plan.passwordPath);
   const bool written = bcmnregSetSZ(key, "Secret File Name", name) != 0;
   if (written) {
     const std::string temp = BGB_sCSys.Folder(SystemFolder::TempFolder);
     if (!lfileCreateSubDir(temp)) return false;
     const std::string source = BGB_sCSys.Folder(SystemFolder::PasswordSourceFolder);
-    if (converting) bflCnvZentorPasswordFile(path, source, folder, temp);
-    else bflpwdRemakeFile(path, source, folder, temp);
+    const std::string folder = BGB_sCSys.Folder(SystemFolder::CommonAppDataFolder);
+    if (run.format.ConvertsPassword()) bflCnvZentorPasswordFile(plan.passwordPath, source, folder, temp);
+    else bflpwdRemakeFile(plan.passwordPath, source, folder, temp);
   }
   return written;
 }
 
-bool TavoraManage::RestoreFileData(const std::string& file, bool initialise, TavoraLogFile* log) {
-  const std::unique_ptr<SetFormat> format = MakeSetFormat(*this, file, false);
-  return RestoreFileData(file, *format, initialise, log);
-}
-
-bool TavoraManage::RestoreFileData(const std::string& file, SetFormat& format, bool initialise, TavoraLogFile* log) {
+PrepareOutcome TavoraManage::PrepareFileData(SetRun& run, bool initialise, std::string& damage) {
   // The libraries the entries need are freed on every way out of this step.
   struct FreeLibraries {
     EquipmentLibraryCache& cache;
     ~FreeLibraries() { cache.FreeAll(); }
   } freeLibraries{equipmentLibraryCache};
   std::vector<PLANOX_EquipmentConvFilePath> converters;
-  format.PrepareFileData(converters);
+  run.format.PrepareFileData(converters);
 
-  EnvironmentSection fileData;
-  const SectionOpen opened = OpenEnvironmentSection(file, SectionKind::FileData, fileData);
-  if (opened == SectionOpen::Absent) return true;
-  if (opened != SectionOpen::Opened) return false;
-  Progress().BeginStep(ProgressStep::FileData, fileData.size);
-
-  FileSource section(fileData.file, fileData.size);
-  BlockCodec codec;
-  FileDataSectionReader reader(section, format.Layout(), codec);
-  // A step that fails puts nothing in place: the copies it queued are dropped with their staged
-  // files, so that no destination is left with part of a failed section.
-  const std::set<std::string> queuedBefore = delayedCopies.Origins();
-  FileDataStep step(log);
-  try {
-    while (!reader.AtEnd()) {
-      if (!RestoreFileEntry(reader, step, format.EntryContext(), initialise, log, converters.empty() ? nullptr : &converters)) {
-        delayedCopies.DiscardExcept(queuedBefore);
-        return false;
-      }
-    }
-  } catch (...) {
-    delayedCopies.DiscardExcept(queuedBefore);
-    throw;
+  std::uint32_t size = 0;
+  switch (run.opened.Section(SectionKind::FileData, size)) {
+    case SectionOpen::Absent: return PrepareOutcome::Done;
+    case SectionOpen::Unreadable:
+      damage = "the file data cannot be read";
+      return PrepareOutcome::Damaged;
+    case SectionOpen::Opened: break;
   }
-  return true;
+  Progress().BeginStep(ProgressStep::FileData, size);
+  FileSource section(run.opened.file, size);
+  BlockCodec codec;
+  FileDataSectionReader reader(section, run.format.Layout(), codec);
+  FileDataStep step(run.log, run.plan.folders);
+  while (!reader.AtEnd()) {
+    const PrepareOutcome outcome = RestoreFileEntry(reader, step, run.format.EntryContext(), initialise, run.log,
+                                                    converters.empty() ? nullptr : &converters);
+    if (outcome == PrepareOutcome::Damaged) damage = reader.Error().empty() ? "the file data is damaged" : reader.Error();
+    if (outcome != PrepareOutcome::Done) return outcome;
+  }
+  if (step.entriesRefused) RecordExit(ExitCode::kStepFailed);
+  for (auto& [target, state] : step.staged)
+    (state == TargetState::File ? run.plan.targets.replaced : run.plan.targets.created).push_back(std::move(target));
+  return PrepareOutcome::Done;
 }
 
 bool TavoraManage::PrepareCommandLineRestore() {

@@ -1,13 +1,14 @@
-// Setting one file entry of the file data section: its blocks are decoded (into memory, or into
-// a temporary file when the file is large or a conversion reads it), the operation for the file
-// is chosen, and a copy beside the target is queued on the delayed copy list, which puts it in
-// place when the run ends.
+// Staging one file entry of the file data section, the part of a set (or an initialise) that
+// prepares it: the entry's blocks are decoded once, straight into a file beside its target (or,
+// when a conversion of an older format reads the file, into the step's temporary file, which is
+// then moved beside the target), and the pair is queued on the delayed copy list. Nothing is put
+// in place here: the apply phase moves every staged file over its target once the whole run has
+// been prepared, and a run refused before that removes them all again.
 //
 // A set may hold thousands of small files, and under the system every call that names a path
-// costs far more than the bytes of such a file: the temporary file is shared by the step's
-// entries, a small file's bytes are kept in memory and written beside the target from there (a
-// large file's temporary file is moved there instead of copied), and that copy is made under a
-// name no file has yet in one call, which also finds the name.
+// costs far more than the bytes of such a file: the staged file is created under a name no file
+// has yet in one call, which also finds the name, and what is at the target is learnt once per
+// folder where the folder is not there.
 #include <windows.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "productlibs/file_data_section.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/restore_zentor.h"
+#include "productlibs/std_head.h"
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"
 #include "productlibs/version.h"
@@ -39,9 +41,6 @@ void Log(TavoraLogFile* log, const std::string& line) {
   if (log) BFL_CTavoraUtil::LogOutput(log, line);
 }
 
-// A file's bytes up to this size stay in memory on their way beside the target.
-constexpr std::size_t kKeptInMemory = 256 * 1024;
-
 bool WriteAll(HANDLE file, const char* data, std::size_t n) {
   while (n > 0) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1 << 20));
@@ -53,77 +52,66 @@ bool WriteAll(HANDLE file, const char* data, std::size_t n) {
   return true;
 }
 
-// Holds the decoded bytes of an entry: up to kKeptInMemory bytes the whole content stays in
-// memory, and the copy beside the target is written from there; the temporary file is written
-// only when the content outgrows that or something reads the file (Finish), in large pieces.
-// The progress learns how far into the section the bytes come from.
-class TemporarySink : public ByteSink {
+// The decoded bytes of an entry on their way into a file (the staged file beside the target, or
+// the step's temporary file), written in large pieces; it keeps the first bytes, where a set
+// looks for the standard head, and tells the progress how far into the section they come from.
+// A write that fails throws the system's error.
+class FileWriteSink : public ByteSink {
  public:
-  TemporarySink(FileDataStep& step, ProgressSink& progress, const FileDataSectionReader& reader)
-      : step_(step), progress_(progress), reader_(reader) {
-    buffer_.reserve(kKeptInMemory);
+  FileWriteSink(ProgressSink& progress, const FileDataSectionReader& reader) : progress_(progress), reader_(reader) {
+    buffer_.reserve(kBuffered);
   }
+  void SetFile(HANDLE file) { file_ = file; }
   void Write(const void* data, std::size_t n) override {
     progress_.SetDone(reader_.Offset());
-    if (buffer_.size() + n > kKeptInMemory) {
-      Spill();
-      spilled_ = true;
-    }
-    if (n > kKeptInMemory) {
-      if (!WriteAll(File(), static_cast<const char*>(data), n)) Throw();
+    const auto* bytes = static_cast<const char*>(data);
+    if (prefix_.size() < kPrefixBytes) prefix_.append(bytes, std::min(n, kPrefixBytes - prefix_.size()));
+    if (buffer_.size() + n > kBuffered) Drain();
+    if (n > kBuffered) {
+      if (!WriteAll(file_, bytes, n)) Throw();
       return;
     }
-    buffer_.append(static_cast<const char*>(data), n);
+    buffer_.append(bytes, n);
   }
-  // Writes what is still held; the temporary file then holds the whole content.
+  // Writes what is still held and cuts the file at the end of the entry's bytes.
   void Finish() {
-    if (spilled_) Spill();
-    else if (!WriteAll(File(), buffer_.data(), buffer_.size())) Throw();
-    if (!SetEndOfFile(File())) Throw();
+    Drain();
+    if (!SetEndOfFile(file_)) Throw();
   }
-  // The whole content, when it stayed in memory.
-  const std::string* Content() const { return spilled_ ? nullptr : &buffer_; }
+  // Whether the content begins with the product's standard head.
+  bool StartsWithStandardHead() const {
+    return bcnvIsStdPrefix({reinterpret_cast<const std::uint8_t*>(prefix_.data()), prefix_.size()});
+  }
 
  private:
-  // The temporary file, from its start for this entry's bytes.
-  HANDLE File() {
-    if (!file_ && !(file_ = step_.Rewound())) Throw();
-    return file_;
-  }
-  void Spill() {
-    if (!WriteAll(File(), buffer_.data(), buffer_.size())) Throw();
+  static constexpr std::size_t kBuffered = 256 * 1024;
+  static constexpr std::size_t kPrefixBytes = sizeof(BFL_StdHead::bytes);
+  void Drain() {
+    if (!WriteAll(file_, buffer_.data(), buffer_.size())) Throw();
     buffer_.clear();
   }
-  [[noreturn]] static void Throw() { throw StandardError(static_cast<int>(GetLastError()), "temporary file"); }
+  [[noreturn]] static void Throw() { throw StandardError(static_cast<int>(GetLastError()), "staged file"); }
 
-  FileDataStep& step_;
-  HANDLE file_ = nullptr;
   ProgressSink& progress_;
   const FileDataSectionReader& reader_;
-  std::string buffer_;
-  bool spilled_ = false;
+  HANDLE file_ = nullptr;
+  std::string buffer_, prefix_;
 };
 
-// Whether the entry's content is a file of the standard format, from memory when it is there.
-bool IsStandardContent(const TemporarySink& sink, const std::string& tempPath) {
-  const std::string* content = sink.Content();
-  if (!content) return bcnvIsStd(tempPath);
-  return bcnvIsStdPrefix({reinterpret_cast<const std::uint8_t*>(content->data()), content->size()});
+void LogWriteError(TavoraLogFile* log, const std::string& path, DWORD error) {
+  const int cause = FileErrorCause(error);
+  Log(log, text::Format("Tmpﾌｧｲﾙ書込みｴﾗｰ %s m_cause=%d", path.c_str(), cause) + FileExceptionCauseText(cause));
 }
 
-// Puts the file beside `target` (PlaceBesideTarget); false after the failure has been logged.
-template <typename Make>
-bool MakeBackup(const std::string& target, const std::string& tempPath, std::string& backup, TavoraLogFile* log,
-                Make make) {
-  switch (PlaceBesideTarget(target, backup, make)) {
-    case BackupOutcome::Made: return true;
-    case BackupOutcome::NoFolder:
-      Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", backup.c_str()));
-      return false;
-    case BackupOutcome::Failed: break;
+// Why a decoded entry came to nothing.
+PrepareOutcome DecodeFailure(const FileDataSectionReader& reader, const std::optional<DWORD>& writeError,
+                           const std::string& path, TavoraLogFile* log) {
+  if (writeError) {
+    LogWriteError(log, path, *writeError);
+    return PrepareOutcome::Failed;
   }
-  Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));
-  return false;
+  Log(log, reader.CanContinue() ? "圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read" : "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
+  return PrepareOutcome::Damaged;
 }
 
 }  // namespace
@@ -174,60 +162,143 @@ bool TavoraManage::CreateFolderOfFile(const std::string& path) {
   return folder.empty() || lfileCreateSubDir(folder) != 0;
 }
 
-bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep& step, BFL_CTavoraRestoreZentor* context,
-                                    bool initialise, TavoraLogFile* log,
-                                    const std::vector<PLANOX_EquipmentConvFilePath>* converters) {
+PrepareOutcome TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep& step,
+                                            BFL_CTavoraRestoreZentor* context, bool initialise, TavoraLogFile* log,
+                                            const std::vector<PLANOX_EquipmentConvFilePath>* converters) {
   FileEntryHead head;
   if (!reader.NextEntry(head)) {
     Log(log, "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
-    return false;
+    return PrepareOutcome::Damaged;
   }
   const bool oldEntry = IsOldVersion(fileVersionText, zentorRestore);
+  // Every entry is decoded, set or not: a damaged block anywhere refuses the run before it
+  // changes anything.
+  auto passOver = [&] {
+    DiscardSink discard;
+    if (reader.ReadContent(discard)) return PrepareOutcome::Done;
+    Log(log, reader.CanContinue() ? "圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read" : "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
+    return PrepareOutcome::Damaged;
+  };
 
   // A stored path that could leave its folder, a destination that would depend on the current
   // folder, or one too long for the file functions (with the staging name beside it) is never
   // followed: its data is passed over, and the set goes on without it.
   const std::optional<std::string> resolved = ResolveFileEntryTarget(*this, head, oldEntry);
   if (!resolved) {
-    RecordExit(ExitCode::kStepFailed);  // the set goes on, but did not set everything
-    DiscardSink discard;
-    const bool skipped = reader.ReadContent(discard);
+    step.entriesRefused = true;  // the set goes on, but does not set everything
     Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
-    return skipped || reader.CanContinue();
+    return passOver();
   }
   const std::string& target = *resolved;
-
   Progress().NoteFile(target);
-  if (!step.Temporary()) return false;
-  const std::string tempPath = step.TemporaryPath();
-  TemporarySink sink(step, Progress(), reader);
-  // The conversions of the older formats work on the temporary file; a file of the current
-  // format that stays in memory never needs it.
+  if (!step.selectedFiles) step.selectedFiles = SelectedFiles();
   const bool converting = context || (!zentorRestore && IsOldVersion(fileVersionText));
+  if (!converting) {
+    // The destination is known before the bytes: they go straight beside it.
+    if (!initialise && !step.selectedFiles->Matches(target)) return passOver();
+    if (step.AlreadyTaken(target)) {
+      Log(log, "重複のため設定しません " + target);
+      return passOver();
+    }
+    return StageEntryBesideTarget(reader, step, head, target, log);
+  }
+  return StageConvertedEntry(reader, step, head, target, context, initialise, log, converters);
+}
+
+PrepareOutcome TavoraManage::StageEntryBesideTarget(FileDataSectionReader& reader, FileDataStep& step,
+                                                  const FileEntryHead& head, const std::string& target,
+                                                  TavoraLogFile* log) {
+  const TargetState state = step.StateOf(target);
+  if (state == TargetState::Folder) {
+    // A folder is never replaced by a file: the run is refused before it changes anything.
+    Log(log, text::Format("ﾌｧｲﾙ設定ｴﾗｰ %s m_cause=%d", target.c_str(), FileErrorCause(ERROR_ACCESS_DENIED)) +
+                 FileExceptionCauseText(FileErrorCause(ERROR_ACCESS_DENIED)));
+    return PrepareOutcome::Failed;
+  }
+  std::string staged;
+  win::FileHandle file;
+  switch (PlaceBesideTarget(
+      target, staged,
+      [&](const std::string& name) {
+        file.Reset(CreateFileW(win::Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        return static_cast<bool>(file);
+      },
+      &step.Folders())) {
+    case BackupOutcome::Made: break;
+    case BackupOutcome::NoFolder:
+      Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", staged.c_str()));
+      return PrepareOutcome::Failed;
+    case BackupOutcome::Failed: {
+      const int cause = FileErrorCause(GetLastError());
+      Log(log, text::Format("Tmpﾌｧｲﾙ作成ｴﾗｰ %s m_cause=%d", staged.c_str(), cause) + FileExceptionCauseText(cause));
+      return PrepareOutcome::Failed;
+    }
+  }
+  FileWriteSink sink(Progress(), reader);
+  sink.SetFile(file.Get());
+  bool decoded = false;
+  std::optional<DWORD> writeError;
+  try {
+    decoded = reader.ReadContent(sink);
+    if (decoded) sink.Finish();
+  } catch (const StandardError& e) {
+    decoded = false;
+    writeError = static_cast<DWORD>(e.code());
+  }
+  // The staged file takes the entry's time now: moved over the target later, it keeps it.
+  const FILETIME modified = win::SecondsToFileTime(head.modified);
+  if (decoded && head.modified != 0 && !SetFileTime(file.Get(), nullptr, nullptr, &modified)) writeError = GetLastError();
+  if (!CloseHandle(file.Release()) && decoded && !writeError) writeError = GetLastError();
+  if (!decoded || writeError) {
+    staging::Remove(staged);
+    return DecodeFailure(reader, writeError, staged, log);
+  }
+  // A frame or password file of this product is set by its own step, not as a file.
+  if (SetLeavesEntryAlone(false, head, [&] { return sink.StartsWithStandardHead(); })) {
+    staging::Remove(staged);
+    return PrepareOutcome::Done;
+  }
+  DelayCopyEntry entry;
+  entry.conversion.SetOrgPath(target);
+  entry.conversion.SetNewPath(target);
+  entry.conversion.SetTempPath(staged);
+  entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
+  entry.modified = head.modified;
+  entry.stagedFresh = true;
+  delayedCopies.AddDelayCopy(entry);  // never taken before: the step keeps the first entry of a path
+  step.staged.push_back({UndoTarget{target, head.folderType.value_or(4), head.path}, state});
+  return PrepareOutcome::Done;
+}
+
+PrepareOutcome TavoraManage::StageConvertedEntry(FileDataSectionReader& reader, FileDataStep& step,
+                                               const FileEntryHead& head, const std::string& target,
+                                               BFL_CTavoraRestoreZentor* context, bool initialise, TavoraLogFile* log,
+                                               const std::vector<PLANOX_EquipmentConvFilePath>* converters) {
+  // The conversions of the older formats work on the temporary file, which then moves beside the
+  // destination they choose.
+  HANDLE temporary = step.Rewound();
+  if (!temporary) return PrepareOutcome::Failed;
+  const std::string tempPath = step.TemporaryPath();
   {
+    FileWriteSink sink(Progress(), reader);
+    sink.SetFile(temporary);
     bool decoded = false;
-    std::optional<DWORD> writeError;  // the temporary file could not take the bytes (disk full, ...)
+    std::optional<DWORD> writeError;
     try {
       decoded = reader.ReadContent(sink);
-      if (decoded && (converting || !sink.Content())) sink.Finish();
+      if (decoded) sink.Finish();
     } catch (const StandardError& e) {
       decoded = false;
       writeError = static_cast<DWORD>(e.code());
     }
-    if (!decoded) {
-      // Nothing of a damaged entry is queued; the temporary file is emptied by the next entry.
-      if (writeError) {
-        const int cause = FileErrorCause(*writeError);
-        Log(log, text::Format("Tmpﾌｧｲﾙ書込みｴﾗｰ %s m_cause=%d", tempPath.c_str(), cause) + FileExceptionCauseText(cause));
-      } else {
-        Log(log, reader.CanContinue() ? "圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read" : "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
-      }
-      return false;
-    }
+    // Nothing of a damaged entry is staged; the temporary file is emptied by the next entry.
+    if (!decoded) return DecodeFailure(reader, writeError, tempPath, log);
   }
-  // A converter may rewrite the temporary file: its bytes in memory then no longer count.
-  bool converted = false;
-  const auto isStandard = [&] { return converted ? bcnvIsStd(tempPath) : IsStandardContent(sink, tempPath); };
+  if (!FlushFileBuffers(temporary)) {
+    LogWriteError(log, tempPath, GetLastError());
+    return PrepareOutcome::Failed;
+  }
 
   DelayCopyEntry entry;
   entry.conversion.SetOrgPath(target);
@@ -236,88 +307,84 @@ bool TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep&
   entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
   entry.modified = head.modified;
 
+  BFL_CFileOutline outline;
+  bflGetFileOutlineZentor(entry.conversion, outline);
   if (context) {
     // The older standard line: the outline decides whether a converter turns the file into the
     // current format; an empty file without one is not set.
-    BFL_CFileOutline outline;
-    bflGetFileOutlineZentor(entry.conversion, outline);
     if (outline.HasConverter()) {
-      converted = true;
       if (!outline.Convert(entry.conversion, context->ConversionContext())) {
         step.FlushLog();
         ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
-        return false;
+        return PrepareOutcome::Failed;
       }
     } else if (SetLeavesEntryAlone(true, head, nullptr)) {
       entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
     }
-  } else if (!zentorRestore && IsOldVersion(fileVersionText)) {
-    BFL_CFileOutline outline;
-    bflGetFileOutlineZentor(entry.conversion, outline);
-    if (outline.HasConverter()) {
-      converted = true;
-      if (!outline.Convert(entry.conversion, nullptr)) {
-        step.FlushLog();
-        ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
-        return false;
-      }
-      if (SetLeavesEntryAlone(false, head, isStandard)) entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
-    } else {
-      entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
-      for (auto converter : converters ? *converters : std::vector<PLANOX_EquipmentConvFilePath>{}) {
-        const std::string answer = ConvertFileName(converter, head.path);
-        if (answer.empty()) continue;
-        // A bare name stays in the target's folder.
-        const std::string renamed = text::Find(answer, '\\') == std::string::npos ? text::FolderOf(target) + answer : answer;
-        entry.conversion.SetNewPath(renamed);
-        entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeRename);
-        break;
-      }
+  } else if (outline.HasConverter()) {
+    if (!outline.Convert(entry.conversion, nullptr)) {
+      step.FlushLog();
+      ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
+      return PrepareOutcome::Failed;
     }
-  } else if (SetLeavesEntryAlone(false, head, isStandard)) {
+    if (SetLeavesEntryAlone(false, head, [&] { return bcnvIsStd(tempPath); }))
+      entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
+  } else {
     entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
+    for (auto converter : converters ? *converters : std::vector<PLANOX_EquipmentConvFilePath>{}) {
+      const std::string answer = ConvertFileName(converter, head.path);
+      if (answer.empty()) continue;
+      // A bare name stays in the target's folder.
+      const std::string renamed = text::Find(answer, '\\') == std::string::npos ? text::FolderOf(target) + answer : answer;
+      entry.conversion.SetNewPath(renamed);
+      entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeRename);
+      break;
+    }
   }
 
-  if (!step.selectedFiles) step.selectedFiles = SelectedFiles();
-  if (initialise || step.selectedFiles->Matches(entry.conversion.GetNewPath())) {
-    std::string backup;
-    const FILETIME modified = win::SecondsToFileTime(entry.modified);
-    if (const std::string* content = converted ? nullptr : sink.Content()) {
-      win::FileHandle copy;
-      const bool made = MakeBackup(entry.conversion.GetNewPath(), tempPath, backup, log, [&](const std::string& name) {
-        copy.Reset(CreateFileW(win::Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-        return static_cast<bool>(copy);
-      });
-      if (!made) return false;
-      bool copied = WriteAll(copy.Get(), content->data(), content->size());
-      // The backup takes the entry's time now: moved over the target later, it keeps it.
-      entry.stagedFresh = copied && (entry.modified == 0 || SetFileTime(copy.Get(), nullptr, nullptr, &modified));
-      copied = CloseHandle(copy.Release()) && copied;
-      if (!copied) {
-        staging::Remove(backup);
-        Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), backup.c_str()));
-        return false;
-      }
-    } else {
-      // A large file is not copied once more: the temporary file itself, given the entry's time,
-      // is moved beside the target, and the next entry makes a new one.
-      entry.stagedFresh = step.CloseTemporary(entry.modified == 0 ? nullptr : &modified);
-      const std::wstring from = win::Wide(tempPath);
-      const bool made = MakeBackup(entry.conversion.GetNewPath(), tempPath, backup, log, [&](const std::string& name) {
-        return MoveFileExW(from.c_str(), win::Wide(name).c_str(), MOVEFILE_COPY_ALLOWED) != 0;
-      });
-      if (!made) return false;
-      step.TemporaryMoved();
-    }
-    entry.conversion.SetTempPath(backup);
-    entry.destinationAbsent = absentTargets_.count(text::ToLower(entry.conversion.GetNewPath())) != 0;
-    if (delayedCopies.AddDelayCopy(entry)) {
-      Log(log, target);
-    } else {
-      // The target was queued before in this run: the first entry wins; its copy is not kept.
-      staging::Remove(backup);
-    }
+  const std::string destination = entry.conversion.GetNewPath();
+  const auto operation = entry.conversion.GetOperation();
+  if (!initialise && !step.selectedFiles->Matches(destination)) return PrepareOutcome::Done;  // not wanted
+  if (step.AlreadyTaken(target)) {
+    Log(log, "重複のため設定しません " + target);
+    return PrepareOutcome::Done;
   }
-  return true;
+  // An operation of none leaves the destination as it is: nothing to stage.
+  if (operation != BFL_CFileCnvInfo::OpeCopy && operation != BFL_CFileCnvInfo::OpeRename) return PrepareOutcome::Done;
+  const TargetState state = step.StateOf(destination);
+  if (state == TargetState::Folder) {
+    Log(log, text::Format("ﾌｧｲﾙ設定ｴﾗｰ %s m_cause=%d", destination.c_str(), FileErrorCause(ERROR_ACCESS_DENIED)) +
+                 FileExceptionCauseText(FileErrorCause(ERROR_ACCESS_DENIED)));
+    return PrepareOutcome::Failed;
+  }
+  // The temporary file itself, given the entry's time, is moved beside the destination, and the
+  // next entry makes a new one.
+  HANDLE file = step.Rewound();  // still open: the converter may have rewritten it by its name
+  const FILETIME modified = win::SecondsToFileTime(head.modified);
+  const bool timed = file && (head.modified == 0 || SetFileTime(file, nullptr, nullptr, &modified));
+  entry.stagedFresh = step.CloseTemporary() && timed;
+  std::string staged;
+  const std::wstring from = win::Wide(tempPath);
+  switch (PlaceBesideTarget(
+      destination, staged,
+      [&](const std::string& name) { return MoveFileExW(from.c_str(), win::Wide(name).c_str(), MOVEFILE_COPY_ALLOWED) != 0; },
+      &step.Folders())) {
+    case BackupOutcome::Made: break;
+    case BackupOutcome::NoFolder:
+      Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", staged.c_str()));
+      return PrepareOutcome::Failed;
+    case BackupOutcome::Failed:
+      Log(log, text::Format("ﾌｧｲﾙ複写ｴﾗｰ FROM %s TO %s", tempPath.c_str(), staged.c_str()));
+      return PrepareOutcome::Failed;
+  }
+  step.TemporaryMoved();
+  entry.conversion.SetTempPath(staged);
+  delayedCopies.AddDelayCopy(entry);
+  // The undo snapshot names the destination as an entry of the target's folder type would: by
+  // its path below that folder.
+  const std::string typeFolder = target.substr(0, target.size() - head.path.size());
+  const std::string relative = text::StartsWithNoCase(destination, typeFolder) ? destination.substr(typeFolder.size())
+                                                                               : text::FileNameOf(destination);
+  step.staged.push_back({UndoTarget{destination, head.folderType.value_or(4), relative}, state});
+  return PrepareOutcome::Done;
 }

@@ -1,17 +1,19 @@
 // Setting frame data: the frame file saved in the environment information file is merged, for
 // each selected application, over the installed version's defaults. The user's new frame file
 // starts from the current one, so that every application's frame data the set does not make is
-// carried over; it is built whole in memory, put in place at once, and only then named in the
-// registry.
+// carried over; it is built whole in memory and staged beside its place while the set prepares,
+// put in place by the apply phase, and only then named in the registry.
 #include <windows.h>
 
 #include "core/file_bytes.h"
 #include "core/text.h"
 #include "operations/frame_restore.h"
+#include "operations/set_format_win.h"
 #include "operations/tavora_manage_win.h"
 #include "operations/whole_file_win.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/registry_helpers_win.h"
+#include "productlibs/tavora_util.h"
 
 namespace {
 
@@ -30,29 +32,30 @@ class InstalledFrameDefaults : public FrameDefaultsSource {
 
 }  // namespace
 
-bool TavoraManage::PlanFrameData(const std::string& file, FrameDataPlan& plan, std::string& why) {
+bool TavoraManage::PlanFrameData(OpenedEnvironmentFile& file, FrameDataPlan& plan, std::string& why) {
   plan = FrameDataPlan();
-  const std::uint32_t kind = static_cast<std::uint32_t>(SectionKind::FrameData);
-  const std::uint32_t size = bfltavoraRestoreFileSize(file, kind);
-  if (size == 0xFFFFFFFF) return true;  // the file holds no frame data
+  std::uint32_t size = 0;
+  switch (file.Section(SectionKind::FrameData, size)) {
+    case SectionOpen::Absent: return true;  // the file holds no frame data
+    case SectionOpen::Unreadable:
+      why = "the section cannot be read";
+      return false;
+    case SectionOpen::Opened: break;
+  }
   plan.section = true;
   plan.newPath = CreateFrameFilePath();
   if (plan.newPath.empty()) {
     why = "no folder for the frame file";
     return false;
   }
-  std::vector<std::uint8_t> saved(size);
-  if (!bfltavoraRestoreFile(saved, file, kind)) {
+  std::vector<std::uint8_t> saved;
+  if (!file.ReadSection(SectionKind::FrameData, saved)) {
     why = "the section cannot be read";
     return false;
   }
-  win::RegistryRead found = win::RegistryRead::Absent;
-  if (frameFileBeforeSet_) {
-    found = frameFileBeforeSet_->read;
-    plan.currentPath = frameFileBeforeSet_->path;
-  } else {
-    found = FindFrameFile(plan.currentPath);
-  }
+  // The set starts from the frame file the user has now: its prepare phase runs before the
+  // registry data may name another.
+  const win::RegistryRead found = FindFrameFile(plan.currentPath);
   if (found == win::RegistryRead::Failed) {
     why = "\"Frame Name\" cannot be read";
     return false;
@@ -78,22 +81,33 @@ bool TavoraManage::PlanFrameData(const std::string& file, FrameDataPlan& plan, s
   return true;
 }
 
-void TavoraManage::NoteFrameFileBeforeSet() {
-  NotedFrameFile noted;
-  noted.read = FindFrameFile(noted.path);
-  frameFileBeforeSet_ = noted;
+PrepareOutcome TavoraManage::PrepareFrameData(SetRun& run) {
+  SetPlan& plan = run.plan;
+  std::string why;
+  if (!PlanFrameData(run.opened, plan.frame, why)) {
+    BFL_CTavoraUtil::LogOutput(run.log, "ﾌﾚｰﾑﾃﾞｰﾀ設定ｴﾗｰ " + why);
+    return PrepareOutcome::Failed;
+  }
+  // Nothing written, or the very bytes already there: the frame file stays as it is.
+  if (!plan.frame.section || plan.frame.result != FrameFileResult::Written || !plan.frame.ChangesFrameFile())
+    return PrepareOutcome::Done;
+  if (!StageWholeFile(plan.frame.newPath, plan.frame.file.image.Bytes(), plan.frameStaged, &plan.folders)) {
+    BFL_CTavoraUtil::LogOutput(run.log, "ﾌﾚｰﾑﾃﾞｰﾀ設定ｴﾗｰ " + plan.frame.newPath);
+    return PrepareOutcome::Failed;
+  }
+  plan.targets.unknown.push_back({plan.frame.newPath, 3, text::FileNameOf(plan.frame.newPath)});
+  return PrepareOutcome::Done;
 }
 
-bool TavoraManage::RestoreFrameData(const std::string& file) {
-  FrameDataPlan plan;
-  std::string why;
-  if (!PlanFrameData(file, plan, why)) return false;
+bool TavoraManage::RestoreFrameData(SetRun& run) {
+  const FrameDataPlan& frame = run.plan.frame;
   // Nothing written: the current frame file, untouched, stays the user's frame file.
-  if (!plan.section || plan.result != FrameFileResult::Written) return true;
+  if (!frame.section || frame.result != FrameFileResult::Written) return true;
   // The key is there before the file moves, so that nothing but the value's write stands
   // between the new file and its name.
   win::RegistryKey key = win::RegistryKey::Create(HKEY_CURRENT_USER, version.appKeyPath + "\\General");
   if (!key) return false;
-  if (plan.ChangesFrameFile() && !ReplaceFileWhole(plan.newPath, plan.file.image.Bytes())) return false;
-  return bcmnregSetSZ(key, "Frame Name", text::FileNameOf(plan.newPath)) != 0;
+  if (!run.plan.frameStaged.empty() && !PutStagedFileInPlace(std::exchange(run.plan.frameStaged, {}), frame.newPath))
+    return false;
+  return bcmnregSetSZ(key, "Frame Name", text::FileNameOf(frame.newPath)) != 0;
 }

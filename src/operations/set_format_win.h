@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "operations/set_plan.h"
 #include "planox_equipment.h"
+#include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/registry_restore_select.h"
 
@@ -70,11 +72,12 @@ class SetFormat {
 // when `olderLine`, else the current format.
 std::unique_ptr<SetFormat> MakeSetFormat(TavoraManage& manage, const std::string& file, bool olderLine);
 
-// One set: its file, its format, its log, and the registry records read whole before the first
-// step (when registry data is chosen).
+// One set (or an initialise): its file, open for the whole run so that nobody changes it under
+// the run, its format, its log, and what its prepare phase found and staged.
 struct SetRun {
   std::string file;
+  OpenedEnvironmentFile& opened;
   SetFormat& format;
   TavoraLogFile* log;
-  std::vector<RestoreKeyRecord> registry;
+  SetPlan plan;
 };

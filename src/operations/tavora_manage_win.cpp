@@ -156,9 +156,10 @@ std::string TavoraManage::ReadSystemWorkPath(bool create) {
 std::string TavoraManage::GetEquipmentWorkFolder(bool create) {
   const std::string folder = ReadSystemWorkPath(create);
   if (folder.empty()) return {};
-  // A preview only names the folder a set would make. A relative value names no folder of the
-  // product (nothing is set there): nothing is made in whatever folder the run was started in.
-  if (create && !preview && IsFullPath(folder) && !lfileCreateSubDir(folder)) return folder;
+  // A preview only names the folder a set would make, and a set's prepare phase makes it only
+  // for a file it stages there. A relative value names no folder of the product (nothing is set
+  // there): nothing is made in whatever folder the run was started in.
+  if (create && !preview && !noFoldersMade_ && IsFullPath(folder) && !lfileCreateSubDir(folder)) return folder;
   return text::WithTrailingBackslash(folder);
 }
 

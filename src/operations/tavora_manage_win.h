@@ -15,10 +15,12 @@
 #include "operations/file_delay_copy.h"
 #include "operations/equipment_library_cache_win.h"
 #include "operations/manage_state.h"
+#include "operations/set_plan.h"
 #include "productlibs/wild_match.h"
 #include "win/registry.h"
 
 class BCN_CCnvZentorTavora;
+class FileDataStep;
 class BFL_CTavoraRestoreZentor;
 class BinaryFile;
 class PreviewReport;
@@ -26,7 +28,7 @@ struct FileEntryHead;
 struct FrameDataPlan;
 class ByteSink;
 class FileDataSectionReader;
-class FileDataStep;
+struct OpenedEnvironmentFile;
 class RegistrySectionWriter;
 class SetFormat;
 struct SetRun;
@@ -36,6 +38,12 @@ struct UndoFolderEntry;
 struct UndoRecord;
 struct UndoRecordFolders;
 struct UndoTarget;
+struct DelayCopyFailure;
+
+// The registry values a set never takes from the file: "Default Directories" stays the user's,
+// and a value that names a file is written by the step that puts that file in place.
+inline const std::vector<std::string> kValuesNeverSetFromFile = {
+    "\\System\\Default Directories", "\\System\\Secret File Name", "\\General\\Frame Name"};
 
 // The registry groups a set writes after "System", in this order.
 inline constexpr const char* kRegistryGroupsAfterSystem[] = {"TEXT", "General", "Equip Common Data"};
@@ -104,6 +112,21 @@ class TavoraManage : public ManageState {
                                   std::string& path);
   std::string CreateFrameFilePath();
   int CheckEnvironmentFile(const std::string& path, const std::string& versionText, std::string& fileVersion);
+  // While it lives, no folder is made to resolve a folder type (the work folder of type 0): the
+  // prepare phase of a set makes only the folders its staged files need, and notes them.
+  class NoFoldersMade {
+   public:
+    explicit NoFoldersMade(TavoraManage& manage) : manage_(manage), before_(manage.noFoldersMade_) {
+      manage_.noFoldersMade_ = true;
+    }
+    ~NoFoldersMade() { manage_.noFoldersMade_ = before_; }
+    NoFoldersMade(const NoFoldersMade&) = delete;
+    NoFoldersMade& operator=(const NoFoldersMade&) = delete;
+
+   private:
+    TavoraManage& manage_;
+    bool before_;
+  };
   int GetEquipmentProgramPath(int equipment, std::string& path) const;
   int IsEquipmentInstalled(int equipment) const;
 
@@ -131,7 +154,10 @@ class TavoraManage : public ManageState {
   InitialiseKeptValues ReadInitialiseKeptValues() const;
   bool DeleteFrameFile();
   bool ResetProductRegistry();
-  bool ApplyInitFile();
+  // The initialisation file's file data, staged before anything changes (the apply phase puts
+  // it in place); false when the file cannot be used, after its message.
+  // `kind`: what CheckEnvironmentFile made of the file.
+  bool PrepareInitFile(SetRun& run, int kind);
 
   // Steps of the save.
   std::int64_t SaveRegistryData(BinaryFile& file);
@@ -157,14 +183,18 @@ class TavoraManage : public ManageState {
   bool OpenLogFile(TavoraLogFile& log);
 
   // Steps of the set, for files of both formats (what differs comes with the run's SetFormat).
+  // Each has a prepare part, which reads, checks and stages what the step will write and changes
+  // nothing else, and an apply part, which writes it.
   std::string ReadSourceVersion(const std::string& file);
+  std::string ReadSourceVersion(OpenedEnvironmentFile& file);
+  PrepareOutcome PrepareRegistryData(SetRun& run);
   bool RestoreRegistryData(SetRun& run);
   // The registry records the set writes into equipment 1's groups, taken out of `run`: as the
   // file has them, or moved through the older line's table. Only a set that writes those groups
   // converts (and so counts the table's use); otherwise they stay as the file has them.
   std::vector<RegistryKeyRecord> RegistryRecordsToSet(SetRun& run);
-  // The registry records (read whole, converted for the older line) set into one group;
-  // "System" keeps its current "Default Directories".
+  // The registry records (read whole, converted for the older line) set into one group; the
+  // values of kValuesNeverSetFromFile stay as they are.
   bool RestoreSystemGroup(const std::vector<RegistryKeyRecord>& records, TavoraLogFile* log);
   bool RestoreRegistryGroup(const std::string& group, const std::vector<RegistryKeyRecord>& records,
                             TavoraLogFile* log);
@@ -173,21 +203,26 @@ class TavoraManage : public ManageState {
   // filter result it writes it with.
   bool RegistryGroupChosen(const std::string& group, std::vector<BFL_TAVORA_ForceOperate>& list, int& filter) const;
   // The frame data step: the new frame file, built whole from the current one and the merged
-  // entries, is put in place at once and only then named in "Frame Name". Any failure leaves
-  // the frame file and "Frame Name" as they were.
-  bool RestoreFrameData(const std::string& file);
+  // entries, is staged beside its place (prepare), put in place and only then named in "Frame
+  // Name" (apply). Any failure leaves the frame file and "Frame Name" as they were.
+  PrepareOutcome PrepareFrameData(SetRun& run);
+  bool RestoreFrameData(SetRun& run);
   // Decides the frame data step of a set from `file` (the frame version-up of each selected
   // application, into an image of the new frame file). False, with `why`, when the step cannot
   // be carried out: the saved frame data cannot be read or is damaged, or the current frame file
   // cannot be read or its entries are not all there.
-  bool PlanFrameData(const std::string& file, FrameDataPlan& plan, std::string& why);
-  // Notes the frame file that "Frame Name" names as a set begins, before its registry data may
-  // name another: the set's frame data step starts from it, as its preview does.
-  void NoteFrameFileBeforeSet();
-  bool RestorePasswordFile(const std::string& file, bool converting);
-  // The file data of a file of the current format (an initialise's too), or of `format`.
-  bool RestoreFileData(const std::string& file, bool initialise, TavoraLogFile* log);
-  bool RestoreFileData(const std::string& file, SetFormat& format, bool initialise, TavoraLogFile* log);
+  bool PlanFrameData(OpenedEnvironmentFile& file, FrameDataPlan& plan, std::string& why);
+  // The password step: the saved password file staged beside its place (prepare); put in place,
+  // named in "Secret File Name" and rebuilt (apply).
+  PrepareOutcome PreparePasswordFile(SetRun& run);
+  bool RestorePasswordFile(SetRun& run);
+  // The file data step: every entry decoded once into a file staged beside its target and queued
+  // on the delayed copy list (prepare; with `initialise` every entry, selected or not); then,
+  // once the equipment libraries the run loaded are released, every staged file moved over its
+  // target (apply), each one logged. `damage` says where a damaged file is damaged.
+  PrepareOutcome PrepareFileData(SetRun& run, bool initialise, std::string& damage);
+  // Gives the destinations that kept their old content (logged as "ﾌｧｲﾙ設定ｴﾗｰ").
+  std::vector<DelayCopyFailure> PutStagedFilesInPlace(TavoraLogFile* log);
   bool SetRegistrySelection(int number, std::uint32_t value, const std::vector<std::string>& items, bool force);
   void SetSelectionsFromDefinition(TavoraDataManage& data);
   void SetFileSelection(const std::vector<FileDataItem>& items);
@@ -202,11 +237,19 @@ class TavoraManage : public ManageState {
     std::string folder, name, equipmentKey;
   };
   ConversionTableCopy PlanConversionTableCopy(const std::string& file);
-  // One entry of the file data section (`context`: the older line's conversion, or none);
+  // Stages one entry of the file data section (`context`: the older line's conversion, or none);
   // `step` holds what the entries of one section share.
-  bool RestoreFileEntry(FileDataSectionReader& reader, FileDataStep& step, BFL_CTavoraRestoreZentor* context,
-                        bool initialise, TavoraLogFile* log,
-                        const std::vector<PLANOX_EquipmentConvFilePath>* converters);
+  PrepareOutcome RestoreFileEntry(FileDataSectionReader& reader, FileDataStep& step, BFL_CTavoraRestoreZentor* context,
+                                  bool initialise, TavoraLogFile* log,
+                                  const std::vector<PLANOX_EquipmentConvFilePath>* converters);
+  // An entry of the current format: decoded straight into a file beside its target.
+  PrepareOutcome StageEntryBesideTarget(FileDataSectionReader& reader, FileDataStep& step, const FileEntryHead& head,
+                                        const std::string& target, TavoraLogFile* log);
+  // An entry an older format's conversion reads: decoded into the step's temporary file,
+  // converted, and moved beside the destination the conversion chose.
+  PrepareOutcome StageConvertedEntry(FileDataSectionReader& reader, FileDataStep& step, const FileEntryHead& head,
+                                     const std::string& target, BFL_CTavoraRestoreZentor* context, bool initialise,
+                                     TavoraLogFile* log, const std::vector<PLANOX_EquipmentConvFilePath>* converters);
   bool IsSelectedFile(const std::string& path);
   // The full patterns of `selectedFileItems`, without a leading backslash, prepared for matching
   // the many entries of one pass (the folders they name may change with the registry data).
@@ -225,13 +268,12 @@ class TavoraManage : public ManageState {
   std::string UndoFolder() const;
   // The files and folders of the undo folder, this program's own files told apart.
   std::vector<UndoFolderEntry> ListUndoFolder() const;
-  // The snapshot before a set: the files of `fileTargets` (see CollectFileEntryTargets), and the
-  // frame and password files the set writes when it sets those.
-  bool TakeSetSnapshot(const std::vector<UndoTarget>& fileTargets, TavoraLogFile* log);
-  bool TakeInitSnapshot();
+  // The snapshot before a set or an initialise: of the files its apply phase writes.
+  bool TakeSetSnapshot(const SnapshotTargets& targets, TavoraLogFile* log);
+  bool TakeInitSnapshot(const SnapshotTargets& targets, TavoraLogFile* log);
   // With `pending` (an undo's own), the snapshot's record stays aside until FinishPendingSnapshot
   // puts it in place; DropPendingSnapshot removes the snapshot instead.
-  bool TakeUndoSnapshot(const std::string& operation, const std::vector<UndoTarget>& targets, TavoraLogFile* log,
+  bool TakeUndoSnapshot(const std::string& operation, const SnapshotTargets& targets, TavoraLogFile* log,
                         bool pending = false);
   bool FinishPendingSnapshot();
   void DropPendingSnapshot();
@@ -266,14 +308,26 @@ class TavoraManage : public ManageState {
   bool SaveEnvironmentSteps();
   bool SaveEnvironmentInPlace();
   bool RestoreEnvironmentSteps();
-  // The checks of a set's file before anything changes: its header sound, the registry data read
-  // whole into `run` when it is chosen, every file entry decoded (and its target listed) when file
-  // data is chosen. False, with `problem`, for a file the set refuses.
-  bool CheckSetFile(SetRun& run, std::vector<UndoTarget>& fileTargets, std::string& problem);
-  bool RunSetSteps(SetRun& run);
+  // The checks of a file a preview reports on, as the set's prepare phase makes them: its header
+  // sound, the registry data read whole into `registry` when it is chosen, every file entry
+  // decoded when file data is chosen. False, with `problem`, for a file the set refuses.
+  bool CheckSetFile(const std::string& file, bool olderLayout, std::vector<RestoreKeyRecord>& registry,
+                    std::string& problem);
+  // The two phases of a set. Prepare changes nothing but the staged files (and their folders);
+  // false after the message of what refused the run. Apply writes the plan; false after the
+  // message of the step that failed, with what it applied before kept.
+  bool PrepareSet(SetRun& run);
+  bool ApplySet(SetRun& run);
+  // Takes away what a prepare phase staged and has not been applied.
+  void DiscardPrepared(SetPlan& plan);
+  // Tells the queued copies which destinations the snapshot found absent: those move into place
+  // without a look at the destination.
+  void MarkAbsentDestinations();
+  // The message of a file data step whose staged files could not all be put in place.
+  std::string FilesNotPlacedMessage(const std::string& failure, const std::vector<DelayCopyFailure>& failures) const;
   bool PreviewRestoreSteps(PreviewReport& report);
   void PreviewRegistryData(SetRun& run, PreviewReport& report, bool& ok);
-  void PreviewFrameData(const std::string& file, PreviewReport& report, bool& ok);
+  void PreviewFrameData(OpenedEnvironmentFile& file, PreviewReport& report, bool& ok);
   void PreviewFileData(const std::string& file, SetFormat& format, bool initialise, PreviewReport& report, bool& ok);
   // The ".CPT" copy of the older line's table and the value that records its name.
   void PreviewConversionTable(const SetRun& run, PreviewReport& report, bool& ok);
@@ -303,6 +357,7 @@ class TavoraManage : public ManageState {
   // staged file whose destination is among them is first moved there without replacing.
   std::unordered_set<std::string> absentTargets_;
   std::optional<std::string> pinnedWorkPath_;  // see PinnedWorkFolder
+  bool noFoldersMade_ = false;                 // see NoFoldersMade
   // An undo's own snapshot while the undo runs: its record waits at `recordStaging`.
   struct PendingSnapshot {
     std::string name, environmentPath, recordStaging, recordPath;
@@ -312,12 +367,6 @@ class TavoraManage : public ManageState {
   bool SetBackSnapshot();
   // The folders a record of the snapshot whose registry data is `keys` may name.
   UndoRecordFolders UndoRecordFoldersFor(const std::vector<RegistryKeyRecord>& keys);
-  // The frame file as the running set began (NoteFrameFileBeforeSet), and how it was found.
-  struct NotedFrameFile {
-    win::RegistryRead read = win::RegistryRead::Absent;
-    std::string path;
-  };
-  std::optional<NotedFrameFile> frameFileBeforeSet_;
 };
 
 extern TavoraManage g_manage;

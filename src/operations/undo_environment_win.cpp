@@ -255,14 +255,14 @@ bool TavoraManage::SetBackSnapshot() {
 
   // The undo's own snapshot: of everything it is about to change. It stays pending until the
   // undo has completed.
-  std::vector<UndoTarget> targets;
+  SnapshotTargets targets;
   auto held = [](const UndoHeldFile& file, std::uint8_t type) {
     return UndoTarget{file.path, type, text::FileNameOf(file.path)};
   };
-  if (record.frame) targets.push_back(held(*record.frame, 3));
-  if (record.password) targets.push_back(held(*record.password, 2));
-  targets.insert(targets.end(), record.files.begin(), record.files.end());
-  targets.insert(targets.end(), record.absent.begin(), record.absent.end());
+  if (record.frame) targets.unknown.push_back(held(*record.frame, 3));
+  if (record.password) targets.unknown.push_back(held(*record.password, 2));
+  targets.unknown.insert(targets.unknown.end(), record.files.begin(), record.files.end());
+  targets.unknown.insert(targets.unknown.end(), record.absent.begin(), record.absent.end());
   if (!TakeUndoSnapshot(kUndoOperation, targets, log, true)) {
     delayedCopies.DiscardExcept(queuedBefore);
     return false;
@@ -281,7 +281,8 @@ bool TavoraManage::SetBackSnapshot() {
       ok = false;
     }
   }
-  for (const auto& path : delayedCopies.Origins())
-    if (!queuedBefore.count(path)) BFL_CTavoraUtil::LogOutput(log, path);
+  for (const DelayCopyEntry* entry : delayedCopies.Entries())
+    if (!queuedBefore.count(text::ToLower(entry->conversion.GetOrgPath())))
+      BFL_CTavoraUtil::LogOutput(log, entry->conversion.GetOrgPath());
   return ok;
 }

@@ -40,18 +40,10 @@ namespace {
 // than a save's at a fraction of the time.
 constexpr int kSnapshotLevel = 1;
 
-constexpr std::uint8_t kCommonAppDataType = 2;
-constexpr std::uint8_t kUserAppDataType = 3;
-
 SnapshotTime Now() {
   SYSTEMTIME t{};
   GetLocalTime(&t);
   return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = text::FindLast(path, '\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
@@ -167,42 +159,21 @@ bool TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLa
   return true;
 }
 
-bool TavoraManage::TakeSetSnapshot(const std::vector<UndoTarget>& fileTargets, TavoraLogFile* log) {
+bool TavoraManage::TakeSetSnapshot(const SnapshotTargets& targets, TavoraLogFile* log) {
   Progress().BeginStep(ProgressStep::Snapshot, 0);
-  std::vector<UndoTarget> targets;
-  try {
-    // A set writes the frame file and the password file under names made from the user's name.
-    if (restoreKinds & kDataFrame) {
-      const std::string frame = CreateFrameFilePath();
-      if (!frame.empty()) targets.push_back({frame, kUserAppDataType, NameOf(frame)});
-    }
-    if (restoreKinds & kDataPassword) {
-      std::string name;
-      if (blibCreateFileNameFromUserName(name, "PWD", "", nullptr))
-        targets.push_back({BGB_sCSys.Folder(SystemFolder::CommonAppDataFolder) + name + ".PWD", kCommonAppDataType,
-                           name + ".PWD"});
-    }
-  } catch (const std::exception&) {
-    // no name could be made: the set makes none either
-  }
-  targets.insert(targets.end(), fileTargets.begin(), fileTargets.end());
   return TakeUndoSnapshot("restore", targets, log);
 }
 
-bool TavoraManage::TakeInitSnapshot() {
+bool TavoraManage::TakeInitSnapshot(const SnapshotTargets& targets, TavoraLogFile* log) {
   Progress().BeginStep(ProgressStep::Snapshot, 0);
-  std::vector<UndoTarget> targets;
-  std::string initVersion;
-  if (!initFile.empty() && CheckEnvironmentFile(initFile, "", initVersion) != kEnvironmentUnusable)
-    CollectFileEntryTargets(initFile, IsOldVersion(initVersion), true, targets);
-  if (TakeUndoSnapshot("init", targets, nullptr)) return true;
-  // The initialise has no log of its own before its file data step: this failure gets one.
+  if (TakeUndoSnapshot("init", targets, log)) return true;
+  // An initialise without files to set has no log of its own: this failure gets one.
   TavoraLogFile logFile;
-  if (OpenLogFile(logFile)) BFL_CTavoraUtil::LogOutput(&logFile, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + snapshotFailure_);
+  if (!log && OpenLogFile(logFile)) BFL_CTavoraUtil::LogOutput(&logFile, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + snapshotFailure_);
   return false;
 }
 
-bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vector<UndoTarget>& targets,
+bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const SnapshotTargets& targets,
                                     TavoraLogFile* log, bool pending) {
   const std::string folder = UndoFolder();
   auto fail = [&](const std::string& what) {
@@ -238,8 +209,8 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vec
   }
   // Each path once, as the system compares names (text::EqualNoCase).
   std::unordered_set<std::string> listed{text::ToLower(framePath), text::ToLower(passwordPath)};
-  // A folder that is not there holds none of its targets: asked once per folder, so that a set
-  // into a deleted tree looks up no file.
+  // What the operation found at its targets is taken as it found it; the others are looked at
+  // here. A folder that is not there holds none of its targets: asked once per folder.
   std::unordered_map<std::string, bool> folderThere;
   auto status = [&](const std::string& path) {
     const std::string folder = text::FolderOf(path);
@@ -249,13 +220,18 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::vec
     return known->second ? lfileCheckPath(path) : -1;
   };
   absentTargets_.clear();
-  for (const UndoTarget& target : targets) {
+  auto absent = [&](const UndoTarget& target) {
+    record.absent.push_back(target);
+    absentTargets_.insert(text::ToLower(target.path));
+  };
+  for (const UndoTarget& target : targets.replaced)
+    if (listed.insert(text::ToLower(target.path)).second) record.files.push_back(target);
+  for (const UndoTarget& target : targets.created)
+    if (listed.insert(text::ToLower(target.path)).second) absent(target);
+  for (const UndoTarget& target : targets.unknown) {
     if (!listed.insert(text::ToLower(target.path)).second) continue;
     switch (status(target.path)) {
-      case -1:
-        record.absent.push_back(target);
-        absentTargets_.insert(text::ToLower(target.path));
-        break;
+      case -1: absent(target); break;
       case 0: record.files.push_back(target); break;
       default: break;  // a folder: no operation puts a file in its place
     }

@@ -163,12 +163,11 @@ TEST(BothFormats, OneSetOfRules) {
       // The snapshot, which reads the whole version key, cannot be written: nothing is set.
       {"a \"Default Directories\" that cannot be read", kWholeDefinition, "/restore ri", nullptr,
        ExitCode::kSnapshotFailed, "", unchanged, "old a", false},
-      // The second entry cannot be staged (a file is where its folder should be): the step
-      // fails and puts nothing in place, the first entry neither.
+      // The second entry cannot be staged (a file is where its folder should be): the set is
+      // refused while it prepares, with its file data step's message, and changes nothing.
       {"a file that cannot be staged", kWholeDefinition, "/restore ri",
        [](SetFixture& f) { Installation::WriteFile(f.installation.CommonDocumentFolder(), "Std\\blocked", "in the way"); },
-       ExitCode::kStepFailed, fileDataFailed, {"from the file", "C:\\current", "from the file", "from the file"},
-       "old a", true},
+       ExitCode::kStepFailed, fileDataFailed, unchanged, "old a", false},
   };
   for (const Row& row : rows) {
     for (Format format : kFormats) {
@@ -195,7 +194,7 @@ TEST(BothFormats, OneSetOfRules) {
       // The log is written anew by every set, and the snapshots' folder made before a snapshot is
       // written (SnapshotTaken looks into it); a set never writes into the program folder.
       const std::vector<std::wstring> leftOut = {L"Tavora_log.csv", L"Undo", L"Program"};
-      const bool refused = row.code != ExitCode::kSuccess && row.code != ExitCode::kStepFailed;
+      const bool refused = !row.snapshot;  // refused before anything changed
       const auto registryBefore = refused ? Installation::RegistryState() : std::map<std::string, std::string>{};
       const auto filesBefore = refused ? f.installation.FilesState(leftOut) : std::map<std::wstring, std::string>{};
 

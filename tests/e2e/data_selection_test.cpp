@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "definition/definition_writer.h"
 #include "fixtures/installation.h"
+#include "win/handle.h"
 #include "win/wide.h"
 
 namespace {
@@ -130,6 +131,30 @@ TEST_F(DataSelection, EverythingTickedSetsRegistryAndFilesBack) {
   EXPECT_EQ(Value("General", "Colour"), "saved general");
   EXPECT_EQ(Installation::ReadFile(installation_.UserDocumentFolder() + "Data\\a.dat"), "saved data");
   EXPECT_EQ(Installation::ReadFile(installation_.CommonDocumentFolder() + "plan.tpl"), "saved template");
+}
+
+// A file held open by another program cannot be put in place: once the other files are in
+// place, the wizard's message says so and names it, instead of announcing the set as done, and
+// the run ends with 7.
+TEST_F(DataSelection, AHeldFileIsNamedInsteadOfTheCompletionMessage) {
+  SaveAndChange();
+  const std::string held = installation_.UserDocumentFolder() + "Data\\a.dat";
+  win::FileHandle lock(
+      CreateFileW(win::Wide(held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(lock);
+  OpenDataSelection();
+  ASSERT_TRUE(sheet_.Finish());
+  auto box = e2e::WaitForMessageBox(*tavora_, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::stop);
+  EXPECT_EQ(box->Text().rfind("環境情報（ファイルデータ）の設定中にエラーが発生しました。", 0), 0u) << box->Text();
+  EXPECT_NE(box->Text().find(held), std::string::npos) << box->Text();
+  EXPECT_EQ(Installation::ReadFile(installation_.CommonDocumentFolder() + "plan.tpl"), "saved template");
+  box->Press(IDOK);
+  EXPECT_EQ(tavora_->WaitForExit(), std::optional<DWORD>(7));
+  lock.Reset();
+  EXPECT_EQ(Installation::ReadFile(held), "changed");
+  EXPECT_EQ(Value("System", "Name"), "saved system");
 }
 
 TEST_F(DataSelection, UntickedGroupAndFrameKindStayAsTheyAre) {

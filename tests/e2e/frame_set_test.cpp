@@ -16,6 +16,7 @@
 #include "fixtures/environment_fixture.h"
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/installation.h"
+#include "productlibs/registry_section.h"
 #include "frame/frame_file.h"
 #include "frame/frame_verup.h"
 #include "productlibs/user_file_name.h"
@@ -306,6 +307,77 @@ TEST_F(FrameSetTest, DamagedSavedFrameDataChangesNothing) {
   EXPECT_EQ(FrameName(), "SAMPLE.FRM");
   EXPECT_TRUE(Installation::ReadFile(sample_) == before);
   EXPECT_FALSE(Exists(userFrame_));
+}
+
+// A name that points at a file is set only by the step that puts that file in place. The file's
+// registry data names another user's frame and password files; a set whose frame step fails or
+// writes nothing, or a set of registry data alone, leaves "Frame Name" and "Secret File Name" as
+// they were. A frame step that fails while the set prepares leaves the registry as it was too.
+TEST_F(FrameSetTest, NamesOfFilesStayUnlessTheirStepWritesTheFile) {
+  installation_.WriteDefinition(
+      "app 1\n"
+      "group System default\n"
+      "  reg \\System\n"
+      "group General default\n"
+      "  reg \\General\n");
+  installation_.SetString(kVersionKey + "\\System", "Secret File Name", "MINE.PWD");
+  auto sz = [](const std::string& text) {
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+  };
+  RegistrySection registry;
+  registry.appKeyPath = kVersionKey;
+  registry.keys.push_back({"", {}});
+  registry.keys.push_back({"\\System", {{"Secret File Name", REG_SZ, sz("THEIRS.PWD")}, {"Other", REG_SZ, sz("set")}}});
+  registry.keys.push_back({"\\General", {{"Frame Name", REG_SZ, sz("THEIRS.FRM")}}});
+
+  std::vector<std::uint8_t> damaged = MakeCustomisedFrameFileImage();
+  const std::uint32_t commands = bytes::GetU32(damaged.data() + kFrameFileHeadSize + 4 + 8 * 5);
+  bytes::PutU32(damaged.data() + kFrameFileHeadSize + 52 + commands + 4, 0x7FFFFFFF);
+  // Frame data of equipment 3 alone, which is not installed here.
+  const std::string onlyThreePath = installation_.TestFolder() + "three.FRM";
+  ASSERT_TRUE(WriteFrameEntry(onlyThreePath, 3, EntryWithToolBar(3, 241, "three"), BCM_CVersion(6, 0)));
+  const std::string onlyThree = Installation::ReadFile(onlyThreePath);
+
+  const struct {
+    const char* what;
+    const char* kinds;
+    std::optional<std::vector<std::uint8_t>> frame;
+    DWORD exitCode;
+  } cases[] = {
+      {"a damaged frame entry", "fr", damaged, 7},
+      {"no frame section", "fr", std::nullopt, 0},
+      {"only equipments that are not installed", "fr", std::vector<std::uint8_t>(onlyThree.begin(), onlyThree.end()), 0},
+      {"registry data alone", "r", MakeCustomisedFrameFileImage(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    installation_.SetString(kVersionKey + "\\System", "Other", "before");
+    EnvironmentFixture fixture;
+    fixture.registry = registry;
+    fixture.frame = c.frame;
+    WriteEnvironmentFixture(file_, fixture);
+    const std::string arguments = "/func restore /file \"" + file_ + "\" /restore " + c.kinds;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(Run(arguments), 0u);
+    } else {
+      e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), arguments);
+      auto box = e2e::WaitForMessageBox(tavora, kCaption);
+      ASSERT_TRUE(box);
+      EXPECT_EQ(box->Text(), kFrameStepFailed);
+      box->Press(IDOK);
+      EXPECT_EQ(tavora.WaitForExit(), std::optional<DWORD>(c.exitCode));
+    }
+    EXPECT_EQ(FrameName(), "SAMPLE.FRM");
+    std::string secret;
+    ASSERT_TRUE(Installation::GetString(kVersionKey + "\\System", "Secret File Name", secret));
+    EXPECT_EQ(secret, "MINE.PWD");
+    std::string other;
+    ASSERT_TRUE(Installation::GetString(kVersionKey + "\\System", "Other", other));
+    EXPECT_EQ(other, c.exitCode == 0 ? "set" : "before");
+    EXPECT_FALSE(Exists(userFrame_));
+  }
 }
 
 // The preview names what the set carries over, and a set that would write the very same frame

@@ -139,3 +139,67 @@ TEST_F(InitializeTest, AFrameNameThatIsNoPlainFileNameDeletesNothing) {
   }
   DeleteFileW(win::Wide(outside).c_str());
 }
+
+// An initialisation file with a damaged block is refused before anything is deleted, from the
+// command line and from the wizard: exit 6, the frame file, the registry and the files as they
+// were, no snapshot taken and nothing staged left behind.
+TEST_F(InitializeTest, ADamagedInitialisationFileChangesNothing) {
+  installation_.SetString(kVersionKey + "\\System", "Other", "stays");
+  installation_.SetFrameName("6.00", "USER.FRM");
+  const std::string frame = Installation::WriteFile(installation_.UserAppDataFolder(), "USER.FRM", "frame");
+  const std::string data = installation_.UserDocumentFolder();
+  Installation::WriteFile(data, "Data\\a.dat", "user's");
+  EnvironmentFixture init;
+  init.files = {{"Data\\a.dat", 5, 1300000000, std::vector<std::uint8_t>(3000, 'i')},
+                {"Data\\b.dat", 5, 1300000000, std::vector<std::uint8_t>(3000, 'j')}};
+  const std::string imt = installation_.ProgramFolder() + "Tavora.imt";
+  WriteEnvironmentFixture(imt, init);
+  std::string bytes = ReadAll(imt);
+  bytes[bytes.size() - 10] ^= 0x55;  // inside the last block of the last entry
+  {
+    std::ofstream out(std::filesystem::path(win::Wide(imt)), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  const std::string undoFolder = installation_.UserAppDataFolder() + "Undo";
+  auto expectNothingChanged = [&] {
+    EXPECT_EQ(ReadAll(frame), "frame");
+    std::string value;
+    EXPECT_TRUE(Installation::GetString(kVersionKey + "\\System", "Other", value));
+    EXPECT_TRUE(Installation::GetString(kVersionKey + "\\General", "Frame Name", value));
+    EXPECT_EQ(ReadAll(data + "Data\\a.dat"), "user's");
+    EXPECT_FALSE(Exists(data + "Data\\b.dat"));
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(data + "Data"))))
+      EXPECT_EQ(e.path().filename().wstring().find(L"-_-"), std::wstring::npos) << e.path().string();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(win::Wide(undoFolder))) &&
+                 !std::filesystem::is_empty(std::filesystem::path(win::Wide(undoFolder))))
+        << "a snapshot was taken";
+  };
+
+  {
+    e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func init");
+    auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
+    ASSERT_TRUE(box);
+    box->Press(IDYES);
+    EXPECT_EQ(tavora.WaitForExit(), std::optional<DWORD>(6));
+  }
+  expectNothingChanged();
+  const std::string log = ReadAll(installation_.UserDocumentFolder() + "Tavora_log.csv");
+  EXPECT_NE(log.find("初期化ﾌｧｲﾙ読込みｴﾗｰ " + imt), std::string::npos) << log;
+
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath());
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(tavora, 1013);  // initialise
+  ASSERT_TRUE(at.page);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return at.sheet.Buttons().finish; }));
+  ASSERT_TRUE(at.sheet.Finish());
+  auto question = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
+  ASSERT_TRUE(question);
+  question->Press(IDYES);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(question->Handle()); }));
+  auto failure = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->Text(), "初期化ファイルを読み込めないため、初期化できません。\n何も変更していません。\n\n" + imt);
+  EXPECT_EQ(failure->Icon(), e2e::MessageIcon::stop);
+  failure->Press(IDOK);
+  EXPECT_EQ(tavora.WaitForExit(), std::optional<DWORD>(6));
+  expectNothingChanged();
+}

@@ -266,21 +266,25 @@ TEST_F(RestoreTest, DamagedFileDataLeavesEveryDestinationWhollyOldOrWhollyNew) {
   EnvironmentFixture fixture;
   fixture.registry = SampleRegistry();
   const std::string data = installation_.UserDocumentFolder();
+  // The work folder does not exist yet: a refused set must not leave it made.
+  const std::string work = installation_.TestFolder() + "Work\\";
+  installation_.SetString(kVersionKey + "\\EQUIPMENT\\BASE", "System Work Path", work);
+  fixture.files.push_back({"w.dat", 0, 1300000000, {'w'}});
   for (std::uint32_t i = 0; i < 3; ++i)
     fixture.files.push_back({"Data\\f" + std::to_string(i) + ".dat", 5, 1300000000, RandomBytes(2500, 10 + i)});
   WriteEnvironmentFixture(file_, fixture);
   const std::string sound = ReadAll(file_);
   const FileDataLayout layout = LayoutOf(sound);
-  ASSERT_EQ(layout.entries.size(), 3u);
-  ASSERT_EQ(layout.entries[1].blocks.size(), 3u);
+  ASSERT_EQ(layout.entries.size(), 4u);
+  ASSERT_EQ(layout.entries[2].blocks.size(), 3u);
 
   auto add = [](std::string bytes, std::size_t at, int delta) {
     std::uint32_t v = U32At(bytes, at) + delta;
     std::memcpy(bytes.data() + at, &v, 4);
     return bytes;
   };
-  const auto& middle = layout.entries[1];
-  const auto& last = layout.entries[2];
+  const auto& middle = layout.entries[2];
+  const auto& last = layout.entries[3];
   std::string pathLonger = sound, badChecksum = sound;
   pathLonger[middle.pathLength] = static_cast<char>(pathLonger[middle.pathLength] + 1);
   badChecksum[middle.blocks[1].storedEnd - 1] ^= 0x01;  // the block's Adler-32
@@ -318,6 +322,8 @@ TEST_F(RestoreTest, DamagedFileDataLeavesEveryDestinationWhollyOldOrWhollyNew) {
     }
     ASSERT_TRUE(code) << "the set did not end";
     EXPECT_EQ(*code, 6u);
+    EXPECT_FALSE(Exists(work)) << "the work folder was made";
+    EXPECT_FALSE(Exists(installation_.UserAppDataFolder() + "Undo")) << "a snapshot was taken";
     for (std::uint32_t i = 0; i < 3; ++i)
       EXPECT_EQ(ReadAll(data + "Data\\f" + std::to_string(i) + ".dat"), "old " + std::to_string(i)) << "f" << i;
     std::size_t staged = 0;
@@ -340,9 +346,9 @@ std::vector<std::string> LogTexts(const std::string& log) {
   return texts;
 }
 
-// The log names every file queued, in the order of the file data, however many there are; when
-// an entry in the middle cannot be staged (a file stands where its folder should be), the lines
-// of the files before it and the failure are there.
+// The log names every file put in place, in the order of the file data, however many there are.
+// When an entry in the middle cannot be staged (a file stands where its folder should be), the
+// run is refused before anything changes: the log holds the failure alone, and no file moves.
 TEST_F(RestoreTest, TheLogHoldsEveryLineOfASetAndOfOneThatFailsHalfWay) {
   EnvironmentFixture fixture;
   fixture.registry = SampleRegistry();
@@ -364,21 +370,27 @@ TEST_F(RestoreTest, TheLogHoldsEveryLineOfASetAndOfOneThatFailsHalfWay) {
   fixture.files[600].folderType = 4;
   WriteEnvironmentFixture(file_, fixture);
   Installation::WriteFile(installation_.CommonDocumentFolder(), "Std", "a file where a folder should be");
+  Installation::WriteFile(data, "Data\\file0000.dat", "changed since");
   e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + file_ + "\" /restore i");
   auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
   ASSERT_TRUE(box);
   EXPECT_EQ(box->Text(), "環境情報（ファイルデータ）の設定中にエラーが発生しました。\n処理を中止します。");
   box->Press(IDOK);
-  ASSERT_TRUE(tavora.WaitForExit());
+  EXPECT_EQ(tavora.WaitForExit(), std::optional<DWORD>(7));
   const std::vector<std::string> texts = LogTexts(Log());
-  expected.resize(1 + 600);
-  ASSERT_EQ(texts.size(), expected.size() + 1) << Log().substr(Log().size() - 300);
-  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.end() - 1), expected);
-  EXPECT_TRUE(texts.back().rfind("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ ", 0) == 0 || texts.back().rfind("ﾌｧｲﾙ複写ｴﾗｰ ", 0) == 0) << texts.back();
+  ASSERT_EQ(texts.size(), 2u) << Log();
+  EXPECT_EQ(texts[0], expected[0]);
+  EXPECT_EQ(texts[1].rfind("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ ", 0), 0u) << texts[1];
+  EXPECT_EQ(ReadAll(data + "Data\\file0000.dat"), "changed since");
+  std::size_t staged = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(data + "Data"))))
+    if (e.path().filename().wstring().find(L"-_-") != std::wstring::npos) ++staged;
+  EXPECT_EQ(staged, 0u) << "staged copies left beside the destinations";
 }
 
-// Files that cannot be put in place when the run ends (the destination is a folder, or held
-// open without sharing) keep their old state, and the log says so with the reason.
+// A destination that is a folder is found while the set prepares: the run is refused with
+// nothing changed. A file held open without sharing is found only when the staged files are put
+// in place: it keeps its old content, the others are set, and the message and the log name it.
 TEST_F(RestoreTest, FilesThatCannotBePutInPlaceAreLoggedWithTheReason) {
   EnvironmentFixture fixture;
   fixture.registry = SampleRegistry();
@@ -391,18 +403,41 @@ TEST_F(RestoreTest, FilesThatCannotBePutInPlaceAreLoggedWithTheReason) {
   const std::string held = Installation::WriteFile(data, "Data\\held.dat", "old");
   // Held open by another program that lets it be read (so the undo snapshot can hold it) but not
   // replaced.
-  HANDLE lock = CreateFileW(win::Wide(held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-  Run("/func restore /file \"" + file_ + "\" /restore i");
-  CloseHandle(lock);
-
+  win::FileHandle lock(CreateFileW(win::Wide(held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(lock);
+  auto failingSet = [&](const std::string& expected) {
+    e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + file_ + "\" /restore i");
+    auto box = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
+    EXPECT_TRUE(box);
+    std::string text;
+    if (box) {
+      text = box->Text();
+      EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+      box->Press(IDOK);
+    }
+    EXPECT_EQ(tavora.WaitForExit(), std::optional<DWORD>(7));
+    return text;
+  };
+  const std::string failure = "環境情報（ファイルデータ）の設定中にエラーが発生しました。\n処理を中止します。";
+  EXPECT_EQ(failingSet(failure), failure);
   EXPECT_EQ(ReadAll(data + "Data\\folder.dat\\inside.txt"), "stays");
   EXPECT_EQ(ReadAll(held), "old");
-  EXPECT_EQ(ReadAll(data + "Data\\good.dat"), "g");
-  const std::string log = Log();
+  EXPECT_FALSE(Exists(data + "Data\\good.dat")) << "nothing is set when the run is refused";
+  std::string log = Log();
   EXPECT_NE(log.find("ﾌｧｲﾙ設定ｴﾗｰ " + data + "Data\\folder.dat m_cause=5[ファイル アクセス禁止]"), std::string::npos) << log;
-  EXPECT_NE(log.find("ﾌｧｲﾙ設定ｴﾗｰ " + data + "Data\\held.dat m_cause="), std::string::npos) << log;
-  EXPECT_EQ(log.find("ﾌｧｲﾙ設定ｴﾗｰ " + data + "Data\\good.dat"), std::string::npos) << log;
+
+  fixture.files.erase(fixture.files.begin());
+  WriteEnvironmentFixture(file_, fixture);
+  const std::string message = failingSet(failure);
+  EXPECT_NE(message.find(held), std::string::npos) << message;
+  EXPECT_EQ(message.find(data + "Data\\good.dat"), std::string::npos) << message;
+  lock.Reset();
+  EXPECT_EQ(ReadAll(held), "old");
+  EXPECT_EQ(ReadAll(data + "Data\\good.dat"), "g");
+  log = Log();
+  EXPECT_NE(log.find("ﾌｧｲﾙ設定ｴﾗｰ " + held + " m_cause="), std::string::npos) << log;
+  EXPECT_NE(log.find("," + data + "Data\\good.dat\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("," + held + "\r\n"), std::string::npos) << "a file not put in place is not listed as set:\n" << log;
 }
 
 // What a killed save or set left (a save's staging copy, the all-user file's backup, the set's
@@ -441,23 +476,26 @@ TEST_F(RestoreTest, TheNextRunCleansUpWhatAKilledRunLeft) {
   EXPECT_FALSE(Exists(installation_.TempFolder() + "Tavora_staged.txt")) << ReadAll(installation_.TempFolder() + "Tavora_staged.txt");
 }
 
-TEST_F(RestoreTest, LockedTemporaryFileTakesTheNumberedName) {
+// Each run decodes into temporary files of its own: one that another run holds open is no
+// concern of this one's.
+TEST_F(RestoreTest, TemporaryFilesAreTheRunsOwn) {
   EnvironmentFixture fixture;
+  fixture.versionCode = "1.00";  // an old file: its entries go through the temporary file
+  fixture.layout = FileEntryLayout::WithoutFolderType;
   fixture.registry = SampleRegistry();
-  fixture.files = {{"Data\\a.dat", 5, 1300000000, {'a'}}};
+  fixture.files = {{"a.dat", 0, 1300000000, {'a'}}};
   WriteEnvironmentFixture(file_, fixture);
-  const std::string temp = installation_.TempFolder() + "TavoraCnv.tmp";
-  Installation::WriteFile(installation_.TempFolder(), "TavoraCnv.tmp", "held");
+  const std::string temp = Installation::WriteFile(installation_.TempFolder(), "TavoraCnv.tmp", "another run's");
   win::FileHandle lock(CreateFileW(win::Wide(temp).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(lock);
   Run("/func restore /file \"" + file_ + "\" /restore i");
   lock.Reset();
-  EXPECT_EQ(ReadAll(installation_.UserDocumentFolder() + "Data\\a.dat"), "a");
+  EXPECT_EQ(ReadAll(temp), "another run's");
   const std::string log = Log();
-  EXPECT_NE(log.find("Tmpﾌｧｲﾙ作成ｴﾗｰ " + temp + " m_cause=11[SHARE.EXE が読み込まれていない、または共有領域ロック済み]"),
-            std::string::npos)
-      << log;
-  EXPECT_NE(log.find("Tmpﾌｧｲﾙ名称変えて作成 1回目で成功"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Tmpﾌｧｲﾙ"), std::string::npos) << log;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(installation_.TempFolder()))))
+    EXPECT_TRUE(e.path().filename() == L"TavoraCnv.tmp" || e.path().filename().wstring().find(L"TavoraCnv") != 0)
+        << "left behind: " << e.path().string();
 }
 
 // Files of the older standard line ("PLXSTD"): set through the conversion table of the program

@@ -70,21 +70,23 @@ TEST(DelayCopy, ReadOnlyDestinationIsReplacedAndKeepsItsAttributes) {
   SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST(DelayCopy, OriginsDifferingInCaseAreBothKeptAndRunInOrder) {
+TEST(DelayCopy, OriginsDifferingInCaseNameOneFileAndTheFirstEntryStays) {
   TempDir dir;
   const auto destination = dir.path() / "b.dat";
   const std::string t1 = Cp932(dir.path() / "t1"), t2 = Cp932(dir.path() / "t2");
   Write(win::Wide(t1), "from upper");
   Write(win::Wide(t2), "from lower");
   TavoraFileDelayCopy list;
-  EXPECT_TRUE(list.AddDelayCopy(Entry("x\\b.dat", Cp932(destination), t2, BFL_CFileCnvInfo::OpeCopy, 0)));
-  EXPECT_TRUE(list.AddDelayCopy(Entry("X\\B.DAT", Cp932(destination), t1, BFL_CFileCnvInfo::OpeRename, 0)));
-  // The same origin again is refused and the first entry stays.
-  EXPECT_FALSE(list.AddDelayCopy(Entry("x\\b.dat", Cp932(destination), t1, BFL_CFileCnvInfo::OpeNone, 0)));
-  EXPECT_EQ(list.Size(), 2u);
-  list.RunDelayCopies();
-  // "X\B.DAT" sorts before "x\b.dat", so the lower-case origin's content is the one that stays.
+  EXPECT_TRUE(list.AddDelayCopy(Entry("x\\設定ソ\\b.dat", Cp932(destination), t2, BFL_CFileCnvInfo::OpeCopy, 0)));
+  EXPECT_TRUE(list.Holds("X\\設定ソ\\B.DAT"));
+  // The same file in other letters, or in the same ones, is refused and the first entry stays.
+  EXPECT_FALSE(list.AddDelayCopy(Entry("X\\設定ソ\\B.DAT", Cp932(destination), t1, BFL_CFileCnvInfo::OpeRename, 0)));
+  EXPECT_FALSE(list.AddDelayCopy(Entry("x\\設定ソ\\b.dat", Cp932(destination), t1, BFL_CFileCnvInfo::OpeNone, 0)));
+  EXPECT_EQ(list.Size(), 1u);
+  std::vector<std::string> placed;
+  list.RunDelayCopies([&](const DelayCopyEntry& entry) { placed.push_back(entry.conversion.GetNewPath()); });
   EXPECT_EQ(Read(destination), "from lower");
+  EXPECT_EQ(placed, std::vector<std::string>{Cp932(destination)});
 }
 
 TEST(DelayCopy, OperationNoneDiscardsTheTemporaryFileAndASecondRunDoesNothing) {

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/file_bytes.h"
 #include "core/text.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/temp_dir.h"
 #include "frame/frame_verup.h"
+#include "operations/set_format_win.h"
 #include "operations/staging_record.h"
 #include "operations/tavora_manage_win.h"
 #include "productlibs/system_object.h"
@@ -82,6 +85,15 @@ class FrameRestoreTest : public ::testing::Test {
     WriteEnvironmentFixture(path, fixture);
     return path;
   }
+  // The frame data step of a set from `path`: prepared, then applied.
+  bool SetFrameData(const std::string& path) {
+    OpenedEnvironmentFile opened;
+    std::string error;
+    if (!OpenEnvironmentFile(path, opened, error)) return false;
+    const std::unique_ptr<SetFormat> format = MakeSetFormat(manage_, path, false);
+    SetRun run{path, opened, *format, nullptr, {}};
+    return manage_.PrepareFrameData(run) == PrepareOutcome::Done && manage_.RestoreFrameData(run);
+  }
   std::string FrameName() {
     std::string name;
     manage_.RegGetString(kVersionKey + "\\General", "Frame Name", name);
@@ -97,7 +109,7 @@ class FrameRestoreTest : public ::testing::Test {
 
 TEST_F(FrameRestoreTest, AnEquipmentWithoutFrameDataFailsAlone) {
   Select({1, 3, 4});
-  ASSERT_TRUE(manage_.RestoreFrameData(EnvironmentFile()));
+  ASSERT_TRUE(SetFrameData(EnvironmentFile()));
   const std::string name = FrameName();
   ASSERT_FALSE(name.empty());
   EXPECT_EQ(userAppData_ + name, manage_.CreateFrameFilePath());
@@ -119,7 +131,7 @@ TEST_F(FrameRestoreTest, NothingWrittenKeepsTheCurrentFrameFile) {
   ASSERT_TRUE(WriteSampleFrameFile(current));
   ASSERT_TRUE(manage_.RegSetString("CURRENT.FRM", kVersionKey + "\\General", "Frame Name"));
   Select({2, 4});  // equipment 2 is refused with flags; 4 has no frame data
-  ASSERT_TRUE(manage_.RestoreFrameData(EnvironmentFile()));
+  ASSERT_TRUE(SetFrameData(EnvironmentFile()));
   EXPECT_EQ(FrameName(), "CURRENT.FRM");
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(ReadFileBytes(current, bytes));
@@ -142,7 +154,7 @@ TEST_F(FrameRestoreTest, TheNewFrameFileLiesWhereTheVersionLooksForIt) {
     ASSERT_TRUE(manage_.RegSetString(workFolder, versionKey + "\\EQUIPMENT\\BASE", "System Work Path"));
     manage_.version = {c.code, versionKey, 0};
     Select({1});
-    ASSERT_TRUE(manage_.RestoreFrameData(EnvironmentFile()));
+    ASSERT_TRUE(SetFrameData(EnvironmentFile()));
     const std::string created = manage_.CreateFrameFilePath();
     EXPECT_EQ(text::FolderOf(created), c.folder);
     EXPECT_EQ(manage_.GetFrameFilePath(), created);
@@ -159,7 +171,7 @@ TEST_F(FrameRestoreTest, AFrameNameThatIsNoPlainFileNameIsNotFollowed) {
   ASSERT_TRUE(WriteSampleFrameFile(elsewhere));
   ASSERT_TRUE(manage_.RegSetString("Sub\\CURRENT.FRM", kVersionKey + "\\General", "Frame Name"));
   Select({1});
-  ASSERT_TRUE(manage_.RestoreFrameData(EnvironmentFile()));
+  ASSERT_TRUE(SetFrameData(EnvironmentFile()));
   EXPECT_EQ(userAppData_ + FrameName(), manage_.CreateFrameFilePath());
   BFRVerUp read;
   EXPECT_TRUE(read.LoadFromFile(1, manage_.CreateFrameFilePath()));

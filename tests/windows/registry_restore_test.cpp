@@ -190,32 +190,60 @@ TEST_F(RegistryRestoreTest, AKeyThatCannotBeCreatedFailsAndTheRestGoesOn) {
   EXPECT_NE(LogText().find(",ﾚｼﾞｽﾄﾘ設定ｴﾗｰ " + kSystemKey + "\\" + tooLong + "\\v\r\n"), std::string::npos);
 }
 
-// "Default Directories" never takes the file's value: the set reads it before it writes the System
-// group and puts it back after. One that is there but cannot be read is not taken for an absent
-// one (which would be deleted): the group fails before anything of it is written.
-TEST_F(RegistryRestoreTest, DefaultDirectoriesThatCannotBeReadFailsTheSystemGroupFirst) {
-  ASSERT_TRUE(log.Create(logPath));
-  ASSERT_TRUE(win::RegistryKey::Create(HKEY_CURRENT_USER, kSystemKey).SetString("Default Directories", "C:\\current"));
+// "Default Directories" never takes the file's value, whatever else happens in the System group:
+// a value there keeps its type and bytes (an empty string stays one, a value of another type
+// stays as it was), and one that is absent stays absent, even when another value of the group
+// cannot be written and the group fails.
+TEST_F(RegistryRestoreTest, DefaultDirectoriesKeepsItsTypeAndBytesWhateverTheGroupDoes) {
+  const std::string tooLong(300, 'k');  // key names end at 255 characters
+  const std::vector<RestoreKeyRecord> section = {
+      {"\\System", {{"Default Directories", REG_SZ, Sz("C:\\evil")}, {"Name", REG_SZ, Sz("file")}}},
+      {"\\System\\" + tooLong, {{"v", REG_SZ, Sz("x")}}}};
+  const struct {
+    const char* what;
+    std::optional<win::RegistryValue> before;
+  } cases[] = {
+      {"a string", win::RegistryValue{"Default Directories", REG_SZ, Sz("C:\\keep")}},
+      {"an empty string", win::RegistryValue{"Default Directories", REG_SZ, Sz("")}},
+      {"a number", win::RegistryValue{"Default Directories", REG_DWORD, {7, 0, 0, 0}}},
+      {"absent", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::DeleteKeyTree(HKEY_CURRENT_USER, kVersionKey);
+    win::RegistryKey key = win::RegistryKey::Create(HKEY_CURRENT_USER, kSystemKey);
+    if (c.before) ASSERT_TRUE(key.SetValue(*c.before));
+    TavoraManage manage;
+    manage.version = {"6.00", kVersionKey, 0};
+    manage.registrySelections[0] = kRegistryWhole;
+    ASSERT_TRUE(log.Create(logPath));
+    EXPECT_FALSE(manage.RestoreSystemGroup(section, &log));
+    const std::optional<win::RegistryValue> after = Read(kSystemKey, "Default Directories");
+    ASSERT_EQ(after.has_value(), c.before.has_value());
+    if (after) {
+      EXPECT_EQ(after->type, c.before->type);
+      EXPECT_EQ(after->data, c.before->data);
+    }
+    EXPECT_EQ(Read(kSystemKey, "Name")->data, Sz("file"));
+    EXPECT_NE(LogText().find(",ﾚｼﾞｽﾄﾘ保持 " + kSystemKey + "\\Default Directories\r\n"), std::string::npos);
+  }
+}
+
+// A value that names a file is written by the step that puts the file in place, never from the
+// registry data: "Frame Name" and "Secret File Name" stay as they were.
+TEST_F(RegistryRestoreTest, NamesOfFilesAreNeverTakenFromTheRegistryData) {
   TavoraManage manage;
   manage.version = {"6.00", kVersionKey, 0};
   manage.registrySelections[0] = kRegistryWhole;
+  ASSERT_TRUE(manage.RegSetString("MINE.FRM", kVersionKey + "\\General", "Frame Name"));
   const std::vector<RestoreKeyRecord> section = {
-      {"\\System", {{"Default Directories", REG_SZ, Sz("C:\\file")}, {"Name", REG_SZ, Sz("file")}}}};
-  {
-    fixtures::ValuesUnreadable unreadable(kSystemKey);
-    ASSERT_TRUE(unreadable.Denied());
-    EXPECT_FALSE(manage.RestoreSystemGroup(section, &log));
-  }
-  EXPECT_EQ(Read(kSystemKey, "Default Directories")->data, Sz("C:\\current"));
-  EXPECT_FALSE(Read(kSystemKey, "Name"));
-  const std::string text = LogText();
-  EXPECT_NE(text.find(",ﾚｼﾞｽﾄﾘ設定ｴﾗｰ " + kSystemKey + "\\Default Directories\r\n"), std::string::npos) << text;
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "nothing else was tried:\n" << text;
-
-  // Readable, it is put back over the file's value.
-  EXPECT_TRUE(manage.RestoreSystemGroup(section, &log));
-  EXPECT_EQ(Read(kSystemKey, "Default Directories")->data, Sz("C:\\current"));
-  EXPECT_EQ(Read(kSystemKey, "Name")->data, Sz("file"));
+      {"\\System", {{"Secret File Name", REG_SZ, Sz("THEIRS.PWD")}}},
+      {"\\General", {{"Frame Name", REG_SZ, Sz("THEIRS.FRM")}, {"Other", REG_SZ, Sz("o")}}}};
+  EXPECT_TRUE(manage.RestoreSystemGroup(section, nullptr));
+  EXPECT_TRUE(manage.RestoreRegistryGroup("General", section, nullptr));
+  EXPECT_EQ(Read(kVersionKey + "\\General", "Frame Name")->data, Sz("MINE.FRM"));
+  EXPECT_FALSE(Read(kSystemKey, "Secret File Name"));
+  EXPECT_EQ(Read(kVersionKey + "\\General", "Other")->data, Sz("o"));
 }
 
 // Writes the version key tree into an environment file the way a save does.

@@ -3,6 +3,8 @@
 // saved table's name, the outline preparation of every equipment library, and a whole set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -210,10 +212,14 @@ TEST_F(ZentorRestoreTest, AWholeSetConvertsTheRegistryAndSetsThePasswordFileAndF
   EXPECT_NE(saved.find("value\t\\Std System\\Obsolete\t\t1\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("found\t\\TEXT\r\n"), std::string::npos) << saved;
   EXPECT_EQ(Value(kEquipmentKey, "Conversion Table"), "worktavora.CPT");
-  // The base part's update was called converting, with the conversion context.
+  // Every library prepared its outline handling while the file data was staged, before the base
+  // part's update was called converting, with the conversion context.
   const auto record = Record();
-  ASSERT_FALSE(record.empty());
-  EXPECT_EQ(record[0].rfind("VexaCommn.dll\tEquipmentUpdateProcZentor\t2.10\t" + envFile, 0), 0u) << record[0];
+  const auto update = std::find_if(record.begin(), record.end(), [&](const std::string& line) {
+    return line.rfind("VexaCommn.dll\tEquipmentUpdateProcZentor\t2.10\t" + envFile, 0) == 0;
+  });
+  ASSERT_NE(update, record.end());
+  EXPECT_NE(std::find(record.begin(), update, "VexaCommn.dll\tEquipmentInitFileOutlineZentor"), update);
   // The password file of the older line now carries the current product's head.
   const std::string passwordName = Value(kVersionKey + "\\System", "Secret File Name");
   const std::string password = ReadAll(root + "Common\\" + passwordName);
