@@ -15,6 +15,7 @@
 #include "productlibs/system_object.h"
 #include "productlibs/version.h"
 #include "win/handle.h"
+#include "win/unattended.h"
 #include "win/wide.h"
 
 RARARORUze theApp;
@@ -115,6 +116,11 @@ bool RARARORUze::InitInstance() {
 
   CSysCommandLineInfo info(g_manage, [](const std::string& code) { g_manage.SelectVersion(code); });
   ParseCommandLine(info, ProgramArguments());
+  // From here on a quiet run shows no window: every message goes to the log.
+  if (g_manage.quiet)
+    win::SetUnattended([](const std::string& text, UINT flags, int answer) {
+      g_manage.LogUnattendedMessage(text, flags, answer);
+    });
 
   std::vector<std::string> installed;
   const int installedCount = g_manage.GetInstalledVersions(installed);
@@ -140,7 +146,7 @@ bool RARARORUze::InitInstance() {
 int RARARORUze::ExitInstance() {
   binitSysExitFree();
   // The process's exit code tells a script how the run ended (the table is in the README).
-  return static_cast<int>(g_manage.exitCode);
+  return static_cast<int>(g_manage.RunExitCode());
 }
 
 void RARARORUze::HelpRequest(unsigned long, unsigned int) {

@@ -3,7 +3,7 @@
 #include "core/text.h"
 
 namespace {
-const char* const kKeys[] = {"func", "file", "ver", "restore", "equip", "chkpro", "nsave", "vershift", "preview"};
+const char* const kKeys[] = {"func", "file", "ver", "restore", "equip", "chkpro", "nsave", "vershift", "preview", "quiet"};
 
 // Whether every character of `value` is one of `letters`.
 bool OnlyLetters(const std::string& value, const char* letters) {
@@ -21,6 +21,7 @@ void CSysCommandLineInfo::ParseParam(const char* param, bool flag, bool) {
     // An unknown key is passed over as before; only the exit code tells of it.
     if (pendingKey_.empty()) state_.RecordExit(ExitCode::kUsageError);
     if (pendingKey_ == "preview") state_.preview = true;
+    if (pendingKey_ == "quiet") state_.quiet = true;
     return;
   }
   Value(lowered);
@@ -59,7 +60,7 @@ void CSysCommandLineInfo::Value(const std::string& value) {
   } else if (pendingKey_ == "equip") {
     // accepted, without effect
   } else {
-    understood = false;  // a value without a key, or after /preview, which takes none
+    understood = false;  // a value without a key, or after /preview or /quiet, which take none
   }
   if (!understood) state_.RecordExit(ExitCode::kUsageError);
   state_.selectedEquipments[0] = true;

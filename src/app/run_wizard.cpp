@@ -28,8 +28,9 @@ void RunWithoutWizard() {
     case kModeInitialize: {
       std::string product;
       g_manage.GetProductName(g_manage.version.code, product);
+      // A quiet run asked for the initialise by name, with nobody there to confirm it: it goes on.
       if (g_manage.ShowMessage(text::Format("%s の環境情報を初期化します。\nよろしいですか？", product.c_str()),
-                               MB_YESNO | MB_ICONQUESTION) != IDYES) {
+                               MB_YESNO | MB_ICONQUESTION, IDYES) != IDYES) {
         g_manage.RecordExit(ExitCode::kNothingDone);
         return;
       }
@@ -111,6 +112,12 @@ void RARARORUze::RunWizard() {
 
   if (sheet.GetPageCount() == 0) {
     RunWithoutWizard();
+    return;
+  }
+  // A quiet run shows no wizard: a function that needs a page (none, or a save or set without a
+  // file) is a usage error there.
+  if (g_manage.quiet) {
+    g_manage.RecordExit(ExitCode::kUsageError);
     return;
   }
 

@@ -66,28 +66,40 @@ bool ReadFrameEntryFromImage(std::span<const std::uint8_t> image, int applicatio
   return FindFrameEntryInImage(image, application, out) == FrameEntryRead::Read;
 }
 
-bool FrameFileImage::Load(std::span<const std::uint8_t> file) {
+bool FrameFileImage::LoadEntries(std::span<const std::uint8_t> file) {
   *this = FrameFileImage();
   if (file.size() < kFrameFileHeadSize) return true;  // taken as a head of zeros: no entries
-  std::uint64_t total = 0;
-  for (int i = 0; i < kFrameFileSlots; ++i) total += DirectorySlot(file, i).size;
-  if (total > file.size() - kFrameFileHeadSize) return false;
-  // The entries are the block of that many bytes after the head; each slot's bytes must lie in it.
-  auto block = file.subspan(kFrameFileHeadSize, static_cast<std::size_t>(total));
+  bool whole = true;
   for (int i = 0; i < kFrameFileSlots; ++i) {
     const Slot slot = DirectorySlot(file, i);
     if (slot.size == 0) continue;
-    if (slot.offset > block.size() || slot.size > block.size() - slot.offset) {
-      *this = FrameFileImage();
-      return false;
+    const std::uint64_t start = kFrameFileHeadSize + std::uint64_t{slot.offset};
+    if (start > file.size() || slot.size > file.size() - start) {
+      missing_[static_cast<std::size_t>(i)] = true;
+      whole = false;
+      continue;
     }
-    auto entry = block.subspan(slot.offset, slot.size);
+    auto entry = file.subspan(static_cast<std::size_t>(start), slot.size);
     entries_[static_cast<std::size_t>(i)].assign(entry.begin(), entry.end());
   }
   const BFL_StdHead head = StdHeadOf(file);
   frameHead_ = IsFrameHead(head);
   version_ = head.Version();
-  return true;
+  return whole;
+}
+
+bool FrameFileImage::Load(std::span<const std::uint8_t> file) {
+  if (LoadEntries(file)) return true;
+  *this = FrameFileImage();
+  return false;
+}
+
+bool FrameFileImage::EntryMissing(int application) const {
+  return application >= 1 && application <= kFrameFileSlots && missing_[static_cast<std::size_t>(application - 1)];
+}
+
+bool HasFrameDirectory(std::span<const std::uint8_t> file) {
+  return file.size() >= kFrameFileHeadSize && AcceptedHead(StdHeadOf(file));
 }
 
 std::span<const std::uint8_t> FrameFileImage::Entry(int application) const {
@@ -98,6 +110,7 @@ std::span<const std::uint8_t> FrameFileImage::Entry(int application) const {
 bool FrameFileImage::SetEntry(int application, std::vector<std::uint8_t> entry, const BCM_CVersion& version) {
   if (application < 1 || application > kFrameFileSlots || entry.empty()) return false;
   entries_[static_cast<std::size_t>(application - 1)] = std::move(entry);
+  missing_[static_cast<std::size_t>(application - 1)] = false;
   version_ = version;
   frameHead_ = true;
   return true;
@@ -122,7 +135,7 @@ std::vector<std::uint8_t> FrameFileImage::Bytes() const {
 
 bool ReadFrameDirectory(std::span<const std::uint8_t> head, std::uint64_t fileSize,
                         std::array<FrameEntryPlace, kFrameFileSlots>& out) {
-  if (head.size() < kFrameFileHeadSize || fileSize < kFrameFileHeadSize || !AcceptedHead(StdHeadOf(head))) return false;
+  if (!HasFrameDirectory(head) || fileSize < kFrameFileHeadSize) return false;
   for (int i = 0; i < kFrameFileSlots; ++i) {
     const Slot slot = DirectorySlot(head, i);
     const std::uint64_t start = kFrameFileHeadSize + std::uint64_t{slot.offset};

@@ -3,7 +3,8 @@
 //   0    64   standard head of file kind 7 (version at offset 16)
 //   64   128  directory: for application i+1, u32 offset (from byte 192) and u32 size; size 0
 //             means no entry
-//   192       the entries, back to back in slot order
+//   192       the entries: this program writes them back to back in slot order, but a reader
+//             takes each where its slot puts it
 #pragma once
 
 #include <array>
@@ -50,24 +51,34 @@ bool ReadFrameEntryFromImage(std::span<const std::uint8_t> image, int applicatio
 // entry set last; the entries lie back to back in slot order.
 class FrameFileImage {
  public:
-  // Takes the entries of a frame file's bytes; fewer than 192 bytes hold none. False, with the
-  // image empty, when the entries its directory lists are not all there (their sizes add up past
-  // the end of the file, or a slot lies outside the block they make).
+  // Takes the entries of a frame file's bytes, each where its directory slot puts it: entries
+  // need not lie back to back, and bytes between them are passed over. Fewer than 192 bytes hold
+  // no directory, and so no entries. An entry that is not all there (it runs past the end of the
+  // file) stays empty and is marked missing; true when none is.
+  bool LoadEntries(std::span<const std::uint8_t> file);
+  // The same, all or nothing: false, with the image empty, when an entry is not all there.
   bool Load(std::span<const std::uint8_t> file);
   // Whether the loaded head is a frame file head: only then are its entries frame data to read.
   bool HasFrameHead() const { return frameHead_; }
   const BCM_CVersion& Version() const { return version_; }
   // Entry `application` (1 to 16); empty when the slot is.
   std::span<const std::uint8_t> Entry(int application) const;
+  // Whether the loaded directory lists an entry for `application` that was not all there.
+  bool EntryMissing(int application) const;
   // False for an application out of range or an empty entry.
   bool SetEntry(int application, std::vector<std::uint8_t> entry, const BCM_CVersion& version);
   std::vector<std::uint8_t> Bytes() const;
 
  private:
   std::array<std::vector<std::uint8_t>, kFrameFileSlots> entries_;
+  std::array<bool, kFrameFileSlots> missing_{};
   BCM_CVersion version_;
   bool frameHead_ = false;
 };
+
+// Whether `file` begins with the head of a frame file, this product's or the older line's (told
+// by its file kind alone): only such a head is followed by a directory of entries.
+bool HasFrameDirectory(std::span<const std::uint8_t> file);
 
 // Writes `entry` as entry `application` of the frame file at `path`, keeping the other entries
 // and rebuilding the directory; the file's head takes `version`. Only a file that does not exist

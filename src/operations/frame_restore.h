@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,10 +24,12 @@ std::uint16_t FrameFlagsOf(const ManageState& state, int application);
 bool SharesCommonFrame(const ManageState& state, int application);
 
 // An application's entry as a merge made it: the kinds taken from the saved data (frame_kinds;
-// 0: its current data written again).
+// 0: its current data written again). `currentUnreadable`: the current frame file had an entry
+// for it that could not be read, so the kinds not chosen came from the installed defaults.
 struct MergedFrameEntry {
   int application = 0;
   std::uint16_t kinds = 0;
+  bool currentUnreadable = false;
 };
 
 // What became of one application: its merged entry is in the new frame file; nothing was made
@@ -36,10 +39,11 @@ enum class EquipmentFrameResult { Merged, Kept, Damaged };
 
 // One application: merges its saved entry in `saved` (the frame file image taken from the
 // environment file) over the installed defaults, keeping `current`'s data for the kinds not
-// chosen, and puts the result into `target`. `kinds` gets the kinds taken from the saved data.
+// chosen (the defaults' when that cannot be read), and puts the result into `target`. `merged`
+// gets what was made.
 EquipmentFrameResult RestoreEquipmentFrame(const ManageState& state, FrameDefaultsSource& defaults, int application,
                                            const FrameFileImage& current, std::span<const std::uint8_t> saved,
-                                           FrameFileImage& target, std::uint16_t& kinds);
+                                           FrameFileImage& target, MergedFrameEntry& merged);
 
 // The new frame file of a set: every entry of the current frame file, with the selected
 // applications' merged entries in their slots, then the common part's when an application that
@@ -56,6 +60,36 @@ enum class FrameFileResult {
 FrameFileResult RestoreAllFrames(const ManageState& state, FrameDefaultsSource& defaults, const FrameFileImage& current,
                                  std::span<const std::uint8_t> saved, FrameFilePlan& plan);
 
+// What the new frame file does not carry over from the current one. Each is one line of the
+// set's log and one event of its preview.
+struct FrameCarryNote {
+  enum class Kind {
+    FileUnreadable,   // the current file, or its directory, cannot be read: none of its entries is carried
+    EntryNotCarried,  // the application's entry is not all there: it is not carried over
+    EntryUnreadable,  // a merged application's current entry cannot be read: the kinds not chosen
+                      // come from the installed defaults
+  };
+  Kind kind = Kind::FileUnreadable;
+  int application = 0;  // 1 to 16; 0 for the whole file
+
+  bool operator==(const FrameCarryNote&) const = default;
+};
+// The line of the log, naming the current frame file `path` and the application.
+std::string FrameCarryLogText(const FrameCarryNote& note, const std::string& path);
+// The event of the preview.
+std::string FrameCarryPreviewEvent(const FrameCarryNote& note, const std::string& path);
+
+// The current frame file as a set starts from it: every entry its directory lists, each where the
+// directory puts it. `bytes` is the file's content, none when it could not be read. A file whose
+// directory cannot be read (the file itself cannot, it is shorter than a head, or its head is no
+// frame file's) gives no entries, and `unreadable` says so; an empty file is just empty.
+FrameFileImage CarriedFrameFile(const std::optional<std::span<const std::uint8_t>>& bytes, bool& unreadable);
+
+// What the new frame file of `plan`, made from `current`, does not carry over: nothing unless the
+// set writes it (`result`).
+std::vector<FrameCarryNote> FrameCarryNotes(bool currentUnreadable, const FrameFileImage& current,
+                                            FrameFileResult result, const FrameFilePlan& plan);
+
 // The frame data step of a set from one environment file, decided before anything is written:
 // the set carries it out, a preview reports it.
 struct FrameDataPlan {
@@ -65,6 +99,7 @@ struct FrameDataPlan {
   std::string newPath;                     // the user's new frame file
   FrameFileResult result = FrameFileResult::NothingWritten;
   FrameFilePlan file;
+  std::vector<FrameCarryNote> notes;  // what of the current file the new one does not carry
 
   // Whether carrying the plan out changes the frame file that "Frame Name" names: another file,
   // or other bytes.

@@ -77,12 +77,20 @@ struct ManageState {
   bool zentorRestore = false;
   bool editionE = false;
   bool preview = false;           // /preview: report what a set or an initialise would change
+  bool quiet = false;             // /quiet: no window at all; every message goes to the log
+  bool logUnwritable = false;     // a message of a quiet run could not be written into the log
   bool operationStarted = false;  // an operation (or its preview) has begun its work
   ExitCode exitCode = ExitCode::kSuccess;
 
   // Records why the run ends; the first code other than success stays.
   void RecordExit(ExitCode code) {
     if (exitCode == ExitCode::kSuccess) exitCode = code;
+  }
+  // The code the run ends with. A quiet run whose log could not be written says so only when it
+  // would otherwise have ended with success: any other code tells what the run did, which
+  // matters more than where it could not say why.
+  ExitCode RunExitCode() const {
+    return exitCode == ExitCode::kSuccess && logUnwritable ? ExitCode::kLogUnwritable : exitCode;
   }
 };
 

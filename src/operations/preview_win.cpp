@@ -274,6 +274,7 @@ void TavoraManage::PreviewFrameData(OpenedEnvironmentFile& file, PreviewReport& 
   for (int application = 1; application <= kFrameFileSlots; ++application)
     if (!merged.contains(application) && !plan.file.image.Entry(application).empty())
       report.Add("frame kept " + std::to_string(application), false);
+  for (const FrameCarryNote& note : plan.notes) report.Add(FrameCarryPreviewEvent(note, plan.currentPath), false);
   report.Add((changes ? "frame file written " : "frame file kept ") + plan.newPath, changes);
   PreviewStringValue(version.appKeyPath + "\\General", "Frame Name", text::FileNameOf(plan.newPath), report);
 }

@@ -5,6 +5,9 @@
 // put in place by the apply phase, and only then named in the registry.
 #include <windows.h>
 
+#include <optional>
+#include <span>
+
 #include "core/file_bytes.h"
 #include "core/text.h"
 #include "operations/frame_restore.h"
@@ -60,17 +63,13 @@ bool TavoraManage::PlanFrameData(OpenedEnvironmentFile& file, FrameDataPlan& pla
     why = "\"Frame Name\" cannot be read";
     return false;
   }
+  // Its entries are carried over as they are; what cannot be read of it is noted, not refused.
+  bool currentUnreadable = false;
   FrameFileImage current;
   if (!plan.currentPath.empty()) {
-    // Its entries are carried over: a file that cannot be read whole would lose them.
-    if (!ReadFileBytes(plan.currentPath, plan.currentBytes)) {
-      why = "the current frame file " + plan.currentPath + " cannot be read";
-      return false;
-    }
-    if (!current.Load(plan.currentBytes)) {
-      why = "the current frame file " + plan.currentPath + " is damaged";
-      return false;
-    }
+    std::optional<std::span<const std::uint8_t>> bytes;
+    if (ReadFileBytes(plan.currentPath, plan.currentBytes)) bytes = plan.currentBytes;
+    current = CarriedFrameFile(bytes, currentUnreadable);
   }
   InstalledFrameDefaults defaults(*this);
   plan.result = RestoreAllFrames(*this, defaults, current, saved, plan.file);
@@ -78,6 +77,7 @@ bool TavoraManage::PlanFrameData(OpenedEnvironmentFile& file, FrameDataPlan& pla
     why = "the saved frame data is damaged";
     return false;
   }
+  plan.notes = FrameCarryNotes(currentUnreadable, current, plan.result, plan.file);
   return true;
 }
 
@@ -109,5 +109,8 @@ bool TavoraManage::RestoreFrameData(SetRun& run) {
   if (!key) return false;
   if (!run.plan.frameStaged.empty() && !PutStagedFileInPlace(std::exchange(run.plan.frameStaged, {}), frame.newPath))
     return false;
+  // The new file is in place: what it could not take from the current one is told.
+  for (const FrameCarryNote& note : frame.notes)
+    BFL_CTavoraUtil::LogOutput(run.log, FrameCarryLogText(note, frame.currentPath));
   return bcmnregSetSZ(key, "Frame Name", text::FileNameOf(frame.newPath)) != 0;
 }

@@ -122,8 +122,8 @@ bool TavoraManage::SelectVersion(const std::string& code) {
   return false;
 }
 
-int TavoraManage::ShowMessage(const std::string& text, UINT flags) const {
-  return win::ShowMessageBox(win::MainWindow(), text, caption, flags);
+int TavoraManage::ShowMessage(const std::string& text, UINT flags, int unattendedAnswer) const {
+  return win::ShowMessageBox(win::MainWindow(), text, caption, flags, unattendedAnswer);
 }
 
 std::string TavoraManage::GetFolderByType(int folderType) {

@@ -72,7 +72,9 @@ class TavoraManage : public ManageState {
   int GetInstalledVersions(std::vector<std::string>& out) const;
   bool SelectVersion(const std::string& code);
   bool GetProductName(const std::string& code, std::string& name) const { return ProductNameOf(*this, code, name); }
-  int ShowMessage(const std::string& text, UINT flags) const;
+  // The message box of the program, with the manager's caption. In a quiet run nothing is shown:
+  // the message goes to the log and takes `unattendedAnswer` (0: the answer that changes least).
+  int ShowMessage(const std::string& text, UINT flags, int unattendedAnswer = 0) const;
 
   // Where the running operation reports how far it has come, and learns whether the user asked
   // it to stop; reports go nowhere unless a window watches.
@@ -179,8 +181,12 @@ class TavoraManage : public ManageState {
   // any, nothing loads. The caller frees the cache when its file data step ends.
   void LoadNameConverters(std::vector<PLANOX_EquipmentConvFilePath>& converters);
   // Creates the log of a set or an initialise and writes its header line; shows why and gives
-  // false when it cannot, and the operation goes on without a log.
+  // false when it cannot, and the operation goes on without a log. A quiet run keeps one log:
+  // once it has made it, later opens add to it.
   bool OpenLogFile(TavoraLogFile& log);
+  // A quiet run's message, in place of its box: one line in the run's log (the one open, or
+  // opened for it). When it cannot be written the run ends with exit code 11 in place of success.
+  void LogUnattendedMessage(const std::string& text, UINT flags, int answer);
 
   // Steps of the set, for files of both formats (what differs comes with the run's SetFormat).
   // Each has a prepare part, which reads, checks and stages what the step will write and changes
@@ -204,13 +210,15 @@ class TavoraManage : public ManageState {
   bool RegistryGroupChosen(const std::string& group, std::vector<BFL_TAVORA_ForceOperate>& list, int& filter) const;
   // The frame data step: the new frame file, built whole from the current one and the merged
   // entries, is staged beside its place (prepare), put in place and only then named in "Frame
-  // Name" (apply). Any failure leaves the frame file and "Frame Name" as they were.
+  // Name" (apply). Any failure leaves the frame file and "Frame Name" as they were. What the new
+  // file could not carry over from the current one goes to the run's log.
   PrepareOutcome PrepareFrameData(SetRun& run);
   bool RestoreFrameData(SetRun& run);
   // Decides the frame data step of a set from `file` (the frame version-up of each selected
   // application, into an image of the new frame file). False, with `why`, when the step cannot
-  // be carried out: the saved frame data cannot be read or is damaged, or the current frame file
-  // cannot be read or its entries are not all there.
+  // be carried out: the saved frame data cannot be read or is damaged, or "Frame Name" cannot be
+  // read. A current frame file that cannot be read, wholly or in part, is no reason: the plan's
+  // notes say what the new file does not carry over.
   bool PlanFrameData(OpenedEnvironmentFile& file, FrameDataPlan& plan, std::string& why);
   // The password step: the saved password file staged beside its place (prepare); put in place,
   // named in "Secret File Name" and rebuilt (apply).
@@ -349,6 +357,11 @@ class TavoraManage : public ManageState {
   // true when all were put in place.
   bool RunDelayedCopiesAndLogFailures();
   std::string logPath_;  // the log this run last created, for what happens after its operation
+  // Opens the run's log as OpenLogFile does, without a word when it cannot: the folder could not
+  // be made (FolderFailed) or the file not opened (FileFailed), `where` naming which and `error`
+  // the system's code.
+  enum class LogOpen { Opened, FolderFailed, FileFailed };
+  LogOpen OpenRunLogFile(TavoraLogFile& log, std::string& where, unsigned long& error);
   // Registry values and keys the last save left out ("\System\name"): names the section's
   // format or CP932 cannot hold.
   std::vector<std::string> registryLeftOut_;

@@ -7,7 +7,14 @@
 namespace {
 // Room for the lines of many files between two writes of a batch.
 constexpr std::size_t kBufferSize = 64 * 1024;
+TavoraLogFile* g_runLog = nullptr;
 }  // namespace
+
+void TavoraLogFile::MarkAsRunLog() {
+  if (file_) g_runLog = this;
+}
+
+TavoraLogFile* TavoraLogFile::RunLog() { return g_runLog; }
 
 bool TavoraLogFile::Opened(std::FILE* file) {
   file_ = file;
@@ -44,6 +51,7 @@ bool TavoraLogFile::Write(const std::string& bytes) {
 bool TavoraLogFile::Flush() { return file_ && std::fflush(file_) == 0; }
 
 void TavoraLogFile::Close() {
+  if (g_runLog == this) g_runLog = nullptr;
   if (file_) std::fclose(file_);
   file_ = nullptr;
 }

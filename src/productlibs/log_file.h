@@ -24,6 +24,12 @@ class TavoraLogFile {
   bool Flush();
   void Close();
 
+  // The log of the running operation, while it is open: the one MarkAsRunLog was last called on.
+  // Lines that come from elsewhere in the run (the messages of a quiet run) go into it, in order
+  // with the operation's own.
+  void MarkAsRunLog();
+  static TavoraLogFile* RunLog();
+
   // While a batch lives, lines are kept in the buffer and reach the file when it is full, when
   // the batch ends (on every path) or at Flush: one write for many lines of a long step, whose
   // lines are all out once the step is over.

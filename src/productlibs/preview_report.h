@@ -11,6 +11,8 @@
 //   file left out <path>    file refused <stored path>
 //   frame merged <equipment> <kind>                frame kept <equipment>
 //   frame file written <path>   frame file deleted <path>   frame file kept <path>
+//   frame file unreadable <path>                   frame not carried <equipment>
+//   frame unreadable <equipment>
 //   table used key|value <old> -> <new>: <n> value(s)   table used key|value <old> (drop): <n> value(s)
 //   table key not named <key>   table copy written <path>   table copy kept <path>
 //   not previewed <what and why>

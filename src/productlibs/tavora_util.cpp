@@ -47,8 +47,8 @@ std::string BFL_CTavoraUtil::FormatLogLine(const std::tm& t, std::string_view te
   return std::string(stamp) + "," + field + "\r\n";
 }
 
-void BFL_CTavoraUtil::LogOutput(TavoraLogFile* log, std::string_view text) {
-  if (!log || !log->IsOpen()) return;
+bool BFL_CTavoraUtil::LogOutput(TavoraLogFile* log, std::string_view text) {
+  if (!log || !log->IsOpen()) return false;
   std::time_t now = std::time(nullptr);
   std::tm local{};
 #ifdef _WIN32
@@ -56,5 +56,5 @@ void BFL_CTavoraUtil::LogOutput(TavoraLogFile* log, std::string_view text) {
 #else
   localtime_r(&now, &local);
 #endif
-  log->Write(FormatLogLine(local, text));
+  return log->Write(FormatLogLine(local, text));
 }

@@ -13,8 +13,9 @@ class BFL_CTavoraUtil {
   static std::string GetAppKey() { return "Software\\VEVUDAZ\\PLANOX_T\\"; }
 
   // Writes one line of the log, stamped with the local time now (see FormatLogLine). Nothing
-  // happens without a log; a failed write is not reported.
-  static void LogOutput(TavoraLogFile* log, std::string_view text);
+  // happens without a log. False without a log or when the write fails, which callers may pass
+  // over.
+  static bool LogOutput(TavoraLogFile* log, std::string_view text);
 
   // The line form of the log, one CSV record per event:
   //

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "win/ui_thread.h"
+#include "win/unattended.h"
 #include "win/wide.h"
 
 namespace win {
@@ -33,6 +34,7 @@ FileDialog::FileDialog(bool open, std::string defaultExtension, std::string file
       owner_(owner) {}
 
 bool FileDialog::DoModal() {
+  if (Unattended()) return false;
   std::wstring buffer(kPathBufferLength, L'\0');
   const std::wstring initial = Wide(fileName_);
   std::copy_n(initial.begin(), std::min<std::size_t>(initial.size(), kPathBufferLength - 1), buffer.begin());

@@ -2,10 +2,12 @@
 
 #include "win/help.h"
 #include "win/ui_thread.h"
+#include "win/unattended.h"
 
 namespace win {
 
 INT_PTR ModalDialog::DoModal() {
+  if (Unattended()) return IDCANCEL;
   return OnUiThread([this] {
     return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), parent_, DialogProc,
                            reinterpret_cast<LPARAM>(this));

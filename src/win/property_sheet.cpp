@@ -5,6 +5,7 @@
 
 #include "win/help.h"
 #include "win/property_page.h"
+#include "win/unattended.h"
 #include "win/wide.h"
 
 namespace win {
@@ -80,6 +81,7 @@ void PropertySheetDialog::SetWizardButtons(DWORD flags) {
 }
 
 INT_PTR PropertySheetDialog::DoModal() {
+  if (Unattended()) return IDCANCEL;
   PageHandles handles;
   for (PropertyPage* page : pages_) {
     HPROPSHEETPAGE handle = page->CreatePageHandle();

@@ -2,7 +2,9 @@
 // customisations saved from the installation come back over the installed program's defaults,
 // in the frame file that "Frame Name" names afterwards, next to every other application's entry
 // of the current frame file, carried over as it is. A set that cannot write its frame file
-// whole, or whose saved frame data is damaged, changes nothing; an undo takes a set back.
+// whole, or whose saved frame data is damaged, changes nothing; an undo takes a set back. A
+// current frame file that cannot be read, wholly or in part, does not stop the set: the log says
+// what the new file could not carry over.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
 
 #include "core/byte_io.h"
 #include "driver/driver.h"
@@ -176,9 +179,11 @@ class FrameSetTest : public ::testing::Test {
 };
 
 enum class Current { kUserName, kOtherName, kOtherNameAndStaleFile };
+enum class Broken { kRandomBytes, kGaps, kGapsAndCut };
 enum class Way { kCommandLine, kWizard };
 
 class FrameSetCarriesOver : public FrameSetTest, public ::testing::WithParamInterface<std::tuple<Current, Way>> {};
+class FrameSetFromABrokenFrameFile : public FrameSetTest, public ::testing::WithParamInterface<Broken> {};
 
 }  // namespace
 
@@ -419,3 +424,74 @@ TEST_F(FrameSetTest, AnUndoBringsTheFormerFrameFileAndNameBack) {
   EXPECT_TRUE(Installation::ReadFile(sample_) == before);
   EXPECT_FALSE(Exists(userFrame_));
 }
+
+// The current frame file is random bytes, or its entries do not lie back to back (and the last
+// one runs past the end of the file): the set goes on. Whatever can be carried over is, as it
+// is; the log and the preview say what cannot be; an undo gives the old bytes back.
+TEST_P(FrameSetFromABrokenFrameFile, SetsAndLogsWhatWasNotCarried) {
+  Save();
+  const std::vector<std::uint8_t> customised = MakeCustomisedFrameFileImage();
+  std::string broken;
+  switch (GetParam()) {
+    case Broken::kRandomBytes: {
+      std::mt19937 random(26);
+      for (int i = 0; i < 4096; ++i) broken += static_cast<char>(random());
+      break;
+    }
+    case Broken::kGaps: broken = Bytes(WithGapsBetweenEntries(customised, 61)); break;
+    case Broken::kGapsAndCut: {
+      broken = Bytes(WithGapsBetweenEntries(customised, 61));
+      broken.pop_back();  // the last entry, the common part's, is not all there
+      break;
+    }
+  }
+  Installation::WriteFile(installation_.UserAppDataFolder(), "SAMPLE.FRM", broken);
+  const std::string log = installation_.UserDocumentFolder() + "Tavora_log.csv";
+  const std::string sample = installation_.UserAppDataFolder() + "SAMPLE.FRM";
+  std::vector<std::string> said;  // in the log, then in the preview
+  std::vector<std::string> events;
+  std::vector<int> carried;
+  switch (GetParam()) {
+    case Broken::kRandomBytes:
+      said = {"ﾌﾚｰﾑﾌｧｲﾙ読込みｴﾗｰ " + sample};
+      events = {"frame file unreadable " + sample};
+      break;
+    case Broken::kGaps: carried = {3, 16}; break;
+    case Broken::kGapsAndCut:
+      said = {"ﾌﾚｰﾑﾃﾞｰﾀ引継ぎｴﾗｰ " + sample + " 16"};
+      events = {"frame not carried 16"};
+      carried = {3};
+      break;
+  }
+
+  EXPECT_EQ(Run(SetArguments() + " /preview"), 9u);
+  const std::string report = Report();
+  for (const std::string& event : events) EXPECT_NE(report.find(event), std::string::npos) << event << "\n" << report;
+  if (events.empty()) {
+    EXPECT_EQ(report.find("unreadable"), std::string::npos) << report;
+    EXPECT_EQ(report.find("not carried"), std::string::npos) << report;
+  }
+
+  EXPECT_EQ(Run(SetArguments()), 0u);
+  ASSERT_EQ(FrameName(), UserFrameName());
+  const std::string content = Installation::ReadFile(log);
+  for (const std::string& line : said) EXPECT_NE(content.find("," + line + "\r\n"), std::string::npos) << line << "\n" << content;
+  if (said.empty()) {
+    EXPECT_EQ(content.find("ﾌﾚｰﾑ"), std::string::npos) << content;
+  }
+  const FrameFileImage before = ImageOf(Bytes(customised)), after = ImageOf(Installation::ReadFile(userFrame_));
+  BFRVerUp merged;
+  ASSERT_TRUE(merged.LoadFromFrameFile(1, after));
+  ExpectCustomisationsBack(*merged.Own());
+  for (int application = 2; application <= kFrameFileSlots; ++application) {
+    const bool kept = std::find(carried.begin(), carried.end(), application) != carried.end();
+    EXPECT_EQ(EntryOf(after, application), kept ? EntryOf(before, application) : std::string()) << application;
+  }
+
+  EXPECT_EQ(Run("/func undo"), 0u);
+  EXPECT_EQ(FrameName(), "SAMPLE.FRM");
+  EXPECT_TRUE(Installation::ReadFile(sample) == broken) << "the old bytes are back";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameSetTest, FrameSetFromABrokenFrameFile,
+                         ::testing::Values(Broken::kRandomBytes, Broken::kGaps, Broken::kGapsAndCut));

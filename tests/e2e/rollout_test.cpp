@@ -16,7 +16,6 @@ namespace {
 using fixtures::Installation;
 
 const std::string kVersionKey = Installation::VersionKey("6.00");
-const std::string kCaption = "PLANOX 2014 環境保守";
 
 // The script's answers.
 constexpr DWORD kDone = 0, kRetryLater = 1, kLookAtLog = 2;
@@ -76,23 +75,24 @@ TEST_F(RolloutTest, AChangeIsSetAndDone) {
   EXPECT_TRUE(Installation::FileExists(installation_.UserDocumentFolder() + "Tavora_log.csv"));
 }
 
-// Tavora.exe's own check answers: its warning is acknowledged,
-// and the script says to come back later.
+// Tavora.exe's own check answers, without a window (the script runs it with /quiet): its warning
+// goes to the log, and the script says to come back later.
 TEST_F(RolloutTest, ARunningProductIsRetryLater) {
   installation_.SetString(kVersionKey + "\\System", "Name", "changed");
   e2e::Process product = e2e::Process::Start(installation_.InstallFakeProduct("XPLANOX.EXE"));
   ASSERT_TRUE(e2e::WaitUntil([] { return !e2e::FindProcesses("XPLANOX.EXE").empty(); }));
   e2e::Process script = StartScript(file_);
-  HWND box = nullptr;
-  ASSERT_TRUE(e2e::WaitUntil([&] {
+  std::vector<std::string> windows;
+  EXPECT_TRUE(e2e::WaitUntil([&] {
     for (DWORD id : e2e::FindProcesses("Tavora.exe"))
-      for (HWND window : e2e::FindWindows(id, {"#32770", kCaption})) box = window;
-    return box != nullptr;
+      for (HWND window : e2e::FindWindows(id)) windows.push_back(e2e::WindowText(window));
+    return !script.IsRunning();
   }));
-  EXPECT_NE(e2e::MessageBoxWindow(box).Text().find("が起動中のため"), std::string::npos);
-  ASSERT_TRUE(e2e::MessageBoxWindow(box).Press(IDOK));
+  EXPECT_TRUE(windows.empty()) << windows.front();
   EXPECT_EQ(script.WaitForExit(), kRetryLater);
   EXPECT_EQ(Value(), "changed");
+  const std::string log = Installation::ReadFile(installation_.UserDocumentFolder() + "Tavora_log.csv");
+  EXPECT_NE(log.find("が起動中のため"), std::string::npos) << log;
 }
 
 TEST_F(RolloutTest, ADamagedFileIsLookAtTheLog) {

@@ -10,7 +10,7 @@ struct Outcome {
   std::int32_t mode = 0;
   std::string file;
   std::uint32_t restoreKinds = 0, skipSaveKinds = 0;
-  bool equipment1 = false, commandLine = false, checkRunning = false, versionShift = false, preview = false;
+  bool equipment1 = false, commandLine = false, checkRunning = false, versionShift = false, preview = false, quiet = false;
   ExitCode exit = ExitCode::kSuccess;
   std::vector<std::string> versions;  // codes handed to SelectVersion, in order
 };
@@ -36,6 +36,7 @@ Outcome Parse(const std::string& commandLine) {
   o.checkRunning = state.checkRunning;
   o.versionShift = state.versionShift;
   o.preview = state.preview;
+  o.quiet = state.quiet;
   o.exit = state.exitCode;
   for (int i = 1; i < kEquipmentCount; ++i) EXPECT_FALSE(state.selectedEquipments[i]);
   return o;
@@ -103,6 +104,8 @@ TEST(CommandLine, UsageErrorsAreRecordedAndChangeNothingElse) {
       {"/chkpro maybe", true},
       {"/vershift 1", true},
       {"/preview yes", true},
+      {"/quiet /func init", false},
+      {"/func init /quiet now", true},
   };
   for (const auto& c : cases) {
     const Outcome o = Parse(c.args);
@@ -117,13 +120,18 @@ TEST(CommandLine, UsageErrorsAreRecordedAndChangeNothingElse) {
   EXPECT_EQ(wrong.equipment1, right.equipment1);
 }
 
-TEST(CommandLine, PreviewIsAKeyWithoutValue) {
+TEST(CommandLine, PreviewAndQuietAreKeysWithoutValue) {
   EXPECT_TRUE(Parse("/func restore /file a.mnt /restore fri /PREVIEW").preview);
   EXPECT_TRUE(Parse("-preview /func init").preview);
   EXPECT_FALSE(Parse("/func init").preview);
   const Outcome o = Parse("/preview /func restore /file a.mnt");
   EXPECT_EQ(o.mode, kModeRestore);
   EXPECT_EQ(o.file, "a.mnt");
+  const Outcome quiet = Parse("/QUIET /func restore /file a.mnt /restore f /preview");
+  EXPECT_TRUE(quiet.quiet);
+  EXPECT_TRUE(quiet.preview);
+  EXPECT_EQ(quiet.restoreKinds, 1u);
+  EXPECT_FALSE(Parse("/func init").quiet);
 }
 
 TEST(CommandLine, VersionIsSelectedAtParseTimeInLowerCase) {

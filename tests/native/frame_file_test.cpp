@@ -142,9 +142,9 @@ TEST(FrameFile, OldEntriesNotAllThereLeaveTheFileUntouched) {
   // Sizes that add up past the end of the file.
   Bytes longer = image;
   bytes::PutU32(longer.data() + 64 + 8 * 15 + 4, SlotOf(image, 16).size + 1);
-  // Sizes that fit in total, but one slot's bytes lie outside the old block.
+  // Sizes that fit in total, but one slot's bytes run past the end of the file.
   Bytes misplaced = image;
-  bytes::PutU32(misplaced.data() + 64, SlotOf(image, 16).offset + 1);
+  bytes::PutU32(misplaced.data() + 64, SlotOf(image, 16).offset + SlotOf(image, 16).size);
   for (const Bytes& bad : {longer, misplaced}) {
     ASSERT_TRUE(WriteFileBytes(path, bad));
     EXPECT_FALSE(WriteFrameEntry(path, 3, Entry(3), BCM_CVersion(6, 0)));
@@ -169,4 +169,60 @@ TEST(FrameFile, OnlyAMissingFileStartsAnew) {
   Bytes after;
   ASSERT_TRUE(ReadFileBytes(path, after));
   EXPECT_EQ(after, MakeSampleFrameFileImage());
+}
+
+// Entries need not lie back to back: each is read where its slot puts it, and an image written
+// back packs them. An entry that runs past the end of the file is missing, the others are taken.
+TEST(FrameFile, EntriesAreReadWhereTheirSlotsPutThem) {
+  const Bytes packed = MakeSampleFrameFileImage();
+  const Bytes spaced = WithGapsBetweenEntries(packed, 37);
+  ASSERT_NE(SlotOf(spaced, 1).offset, 0u);
+  FrameFileImage image;
+  ASSERT_TRUE(image.Load(spaced));
+  for (int application : kSampleApplications) {
+    const auto entry = image.Entry(application);
+    EXPECT_EQ(Bytes(entry.begin(), entry.end()), Entry(application)) << application;
+    FrameEntryData read;
+    EXPECT_TRUE(ReadFrameEntryFromImage(spaced, application, read)) << application;
+  }
+  FrameFileImage fromPacked;
+  ASSERT_TRUE(fromPacked.Load(packed));
+  EXPECT_EQ(image.Bytes(), fromPacked.Bytes());
+
+  Bytes cut(spaced.begin(), spaced.end() - 1);
+  EXPECT_FALSE(image.LoadEntries(cut));
+  EXPECT_TRUE(image.EntryMissing(16));
+  EXPECT_TRUE(image.Entry(16).empty());
+  EXPECT_FALSE(image.EntryMissing(1));
+  EXPECT_EQ(Bytes(image.Entry(1).begin(), image.Entry(1).end()), Entry(1));
+  EXPECT_FALSE(image.Load(cut));
+  EXPECT_TRUE(image.Entry(1).empty()) << "all or nothing";
+
+  // A write into such a file keeps the other entries and packs them.
+  TempDir dir;
+  const std::string path = dir.File("spaced.FRM");
+  ASSERT_TRUE(WriteFileBytes(path, spaced));
+  ASSERT_TRUE(WriteFrameEntry(path, 3, Entry(3), BCM_CVersion(6, 0, 1, 17)));
+  Bytes after;
+  ASSERT_TRUE(ReadFileBytes(path, after));
+  EXPECT_EQ(after, fromPacked.Bytes());
+}
+
+TEST(FrameFile, OnlyAFrameFileHeadIsFollowedByADirectory) {
+  const Bytes image = MakeSampleFrameFileImage();
+  Bytes older = image;
+  std::memset(older.data(), 0, 8);
+  std::memcpy(older.data(), "PLXSTD", 6);
+  Bytes foreign = image;
+  foreign[8] = 17;
+  const struct {
+    const char* what;
+    Bytes bytes;
+    bool directory;
+  } cases[] = {{"ours", image, true},
+               {"the older line's", older, true},
+               {"another kind of file", foreign, false},
+               {"shorter than a head", Bytes(image.begin(), image.begin() + 191), false},
+               {"empty", Bytes(), false}};
+  for (const auto& c : cases) EXPECT_EQ(HasFrameDirectory(c.bytes), c.directory) << c.what;
 }

@@ -143,8 +143,8 @@ class FrameVerUpTest : public ::testing::Test {
   std::unique_ptr<BFRVerUp> Restore(const ManageState& state, int application, const Bytes& image,
                                     const Bytes& current = {}) {
     target = FrameFileImage();
-    std::uint16_t kinds = 0;
-    result = RestoreEquipmentFrame(state, defaults, application, ImageOf(current), image, target, kinds);
+    MergedFrameEntry merged;
+    result = RestoreEquipmentFrame(state, defaults, application, ImageOf(current), image, target, merged);
     return Written(target, application);
   }
 
@@ -480,4 +480,86 @@ TEST_F(FrameVerUpTest, DataThatEndsEarly) {
   ASSERT_TRUE(fromNothing);
   EXPECT_EQ(written->Own()->WriteToolBarSection(), fromNothing->Own()->WriteToolBarSection());
   EXPECT_TRUE(written->Own()->FindToolBar(1));
+}
+
+// A current frame file that cannot be read is no reason to refuse the set. An entry the set does
+// not merge is carried over as it is, readable or not; one that is not all there cannot be, and
+// a merged application whose entry cannot be read takes the kinds not chosen from the defaults.
+// Each is noted, but only when the new file is written.
+TEST_F(FrameVerUpTest, WhatTheCurrentFrameFileCannotGiveIsNoted) {
+  std::vector<std::unique_ptr<BFR_CSysFrameManager>> frames;
+  for (int application : {1, 3, kEquipment, 16})
+    frames.push_back(Saved(application, [](BFR_CSysFrameManager& f) { f.Shortcuts()->push_back({kCtrl, 'Q', 0x8101}); }));
+  std::vector<const BFR_CSysFrameManager*> pointers;
+  for (const auto& frame : frames) pointers.push_back(frame.get());
+  Bytes broken = FrameImage(pointers);
+  // Entries 1 and 3 name another application, so neither parses; entry 16 runs past the end.
+  for (int application : {1, 3}) {
+    const std::uint32_t offset = bytes::GetU32(broken.data() + 64 + 8 * (application - 1));
+    bytes::PutU16(broken.data() + kFrameFileHeadSize + offset, 9);
+  }
+  const std::size_t lastSize = 64 + 8 * 15 + 4;
+  bytes::PutU32(broken.data() + lastSize, bytes::GetU32(broken.data() + lastSize) + 1);
+  bool unreadable = true;
+  const FrameFileImage current = CarriedFrameFile(std::span<const std::uint8_t>(broken), unreadable);
+  EXPECT_FALSE(unreadable);
+  const Bytes saved = FrameImage({Saved(1, [](auto&) {}).get(), Saved(kEquipment, [](auto&) {}).get()});
+  using Kind = FrameCarryNote::Kind;
+  const struct {
+    std::uint16_t flags;
+    std::vector<FrameCarryNote> notes;
+  } cases[] = {{frame_kinds::kToolBars, {{Kind::EntryUnreadable, 1}, {Kind::EntryNotCarried, 16}}},
+               {frame_kinds::kAll, {{Kind::EntryNotCarried, 16}}}};  // nothing would have been kept of 1
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const ManageState state = StateFor({1, kEquipment}, c.flags);
+    FrameFilePlan plan;
+    const FrameFileResult result = RestoreAllFrames(state, defaults, current, saved, plan);
+    ASSERT_EQ(result, FrameFileResult::Written);
+    EXPECT_EQ(FrameCarryNotes(false, current, result, plan), c.notes);
+    const auto before = current.Entry(3), after = plan.image.Entry(3);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(), after.end())) << "carried as it is";
+    EXPECT_TRUE(plan.image.Entry(16).empty());
+    // The kinds not chosen are the defaults', as with no current frame file at all.
+    FrameFilePlan fresh;
+    ASSERT_EQ(RestoreAllFrames(state, defaults, FrameFileImage(), saved, fresh), FrameFileResult::Written);
+    const auto merged = plan.image.Entry(1), expected = fresh.image.Entry(1);
+    EXPECT_TRUE(std::equal(merged.begin(), merged.end(), expected.begin(), expected.end()));
+  }
+  // Nothing merged: the current file stays as it is, and nothing is lost.
+  FrameFilePlan none;
+  const FrameFileResult nothing = RestoreAllFrames(StateFor({2}, frame_kinds::kAll), defaults, current, saved, none);
+  ASSERT_EQ(nothing, FrameFileResult::NothingWritten);
+  EXPECT_TRUE(FrameCarryNotes(false, current, nothing, none).empty());
+}
+
+// A file whose directory cannot be read gives nothing to carry, and one note for the file.
+TEST_F(FrameVerUpTest, AFrameFileWithoutADirectoryCarriesNothing) {
+  std::mt19937 random(26);
+  Bytes noise(4096);
+  for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(random());
+  const Bytes saved = FrameImage({Saved(1, [](auto&) {}).get()});
+  const std::optional<std::span<const std::uint8_t>> unread;
+  const struct {
+    const char* what;
+    std::optional<std::span<const std::uint8_t>> bytes;
+    bool unreadable;
+  } cases[] = {{"random bytes", std::span<const std::uint8_t>(noise), true},
+               {"shorter than a head", std::span<const std::uint8_t>(noise).first(100), true},
+               {"a file that cannot be read", unread, true},
+               {"an empty file", std::span<const std::uint8_t>(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool unreadable = false;
+    const FrameFileImage current = CarriedFrameFile(c.bytes, unreadable);
+    EXPECT_EQ(unreadable, c.unreadable);
+    FrameFilePlan plan;
+    const FrameFileResult result = RestoreAllFrames(StateFor({1}, frame_kinds::kToolBars), defaults, current, saved, plan);
+    ASSERT_EQ(result, FrameFileResult::Written);
+    for (int application = 2; application <= kFrameFileSlots; ++application)
+      EXPECT_TRUE(plan.image.Entry(application).empty()) << application;
+    const std::vector<FrameCarryNote> expected =
+        c.unreadable ? std::vector<FrameCarryNote>{{FrameCarryNote::Kind::FileUnreadable, 0}} : std::vector<FrameCarryNote>{};
+    EXPECT_EQ(FrameCarryNotes(unreadable, current, result, plan), expected);
+  }
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "fixtures/temp_dir.h"
+#include "operations/unattended_message.h"
 #include "productlibs/log_file.h"
 #include "productlibs/tavora_util.h"
 
@@ -99,3 +100,48 @@ TEST(LogFile, LinesReachTheFileAtOnceOrWhenTheirBatchEnds) {
 }
 
 }  // namespace
+
+// A quiet run's message is one line of the log: its line breaks folded, a question's answer after it.
+TEST(LogLine, AMessageOfAQuietRunIsOneLine) {
+  const struct {
+    const char* message;
+    const char* answer;
+    const char* text;
+  } cases[] = {
+      {"PLANOX 2014 が起動中のため、環境保守は実行できません。\n\nPLANOX 2014 を終了してから、処理を実行してください。", "",
+       "ﾒｯｾｰｼﾞ PLANOX 2014 が起動中のため、環境保守は実行できません。 PLANOX 2014 を終了してから、処理を実行してください。"},
+      {"初期化ファイルが未対応のバージョンです。\n", "", "ﾒｯｾｰｼﾞ 初期化ファイルが未対応のバージョンです。"},
+      {"\r\nPLANOX 2014 の環境情報を初期化します。\r\nよろしいですか？", "はい",
+       "ﾒｯｾｰｼﾞ PLANOX 2014 の環境情報を初期化します。 よろしいですか？ 応答:はい"},
+  };
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mday = 1;
+  for (const auto& c : cases) {
+    const std::string text = UnattendedMessageLogText(c.message, c.answer);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(BFL_CTavoraUtil::FormatLogLine(t, text), "2026/01/01 00:00:00," + text + "\r\n");
+  }
+}
+
+// The run's log is the one marked last while it stays open.
+TEST(LogFile, TheRunLogIsTheOneMarkedWhileItIsOpen) {
+  TempDir dir;
+  TavoraLogFile unopened;
+  unopened.MarkAsRunLog();
+  EXPECT_EQ(TavoraLogFile::RunLog(), nullptr);
+  {
+    TavoraLogFile first, second;
+    ASSERT_TRUE(first.Create(dir.File("first.csv")));
+    first.MarkAsRunLog();
+    EXPECT_EQ(TavoraLogFile::RunLog(), &first);
+    ASSERT_TRUE(second.Create(dir.File("second.csv")));
+    EXPECT_EQ(TavoraLogFile::RunLog(), &first) << "only a marked log is the run's";
+    second.MarkAsRunLog();
+    EXPECT_EQ(TavoraLogFile::RunLog(), &second);
+    second.Close();
+    EXPECT_EQ(TavoraLogFile::RunLog(), nullptr);
+    first.MarkAsRunLog();
+  }
+  EXPECT_EQ(TavoraLogFile::RunLog(), nullptr) << "gone with its object";
+}

@@ -19,6 +19,26 @@ TEST(ManageState, ProductListAndNames) {
   EXPECT_EQ(ParseProductList("6.00,PLANOX 2014,7.00,").size(), 1u);
 }
 
+// A quiet run whose log could not be written ends with 11 only in place of success: any other
+// code tells what the run did.
+TEST(ManageState, AnUnwritableLogTakesOnlyTheSuccessCode) {
+  const struct {
+    ExitCode recorded;
+    bool logUnwritable;
+    ExitCode ends;
+  } cases[] = {{ExitCode::kSuccess, false, ExitCode::kSuccess},
+               {ExitCode::kSuccess, true, ExitCode::kLogUnwritable},
+               {ExitCode::kProductRunning, true, ExitCode::kProductRunning},
+               {ExitCode::kStepFailed, true, ExitCode::kStepFailed},
+               {ExitCode::kPreviewFoundChanges, true, ExitCode::kPreviewFoundChanges}};
+  for (const auto& c : cases) {
+    ManageState state;
+    state.logUnwritable = c.logUnwritable;
+    state.RecordExit(c.recorded);
+    EXPECT_EQ(state.RunExitCode(), c.ends) << static_cast<int>(c.recorded);
+  }
+}
+
 BFL_StdHead Head(const char* code, std::uint16_t kind, std::uint32_t major, std::uint32_t minor) {
   BFL_StdHead head;
   bfileSetHead(head, kind, 0);

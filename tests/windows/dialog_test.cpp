@@ -1,14 +1,19 @@
-// The modal dialog class, dialogs of a worker thread shown by the user-interface thread, and the
-// file dialogs' filter text.
+// The modal dialog class, dialogs of a worker thread shown by the user-interface thread, the
+// file dialogs' filter text, and an unattended run, which opens none of them.
 #include "win/modal_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
 #include "win/file_dialog.h"
+#include "win/main_window.h"
+#include "win/property_sheet.h"
 #include "win/ui_thread.h"
+#include "win/unattended.h"
+#include "window_driver.h"
 
 namespace {
 
@@ -134,6 +139,57 @@ TEST(FileDialogFilter, BarsBecomeZerosAndDoubleByteCharactersStayWhole) {
   EXPECT_EQ(win::FilterForSystem("ポ (*.mnt)|*.mnt|すべて (*.*)|*.*||"),
             WithZeros(L"ポ (*.mnt)\0*.mnt\0すべて (*.*)\0*.*\0\0\0\0"));
   EXPECT_EQ(win::FilterForSystem("a|*.a"), WithZeros(L"a\0*.a\0\0"));
+}
+
+// A visible dialog of this process (a message box, a file dialog or a dialog of ours).
+BOOL CALLBACK FindOwnDialog(HWND window, LPARAM found) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  if (pid != GetCurrentProcessId() || !IsWindowVisible(window) || lstrcmpW(className, L"#32770") != 0) return TRUE;
+  *reinterpret_cast<bool*>(found) = true;
+  return FALSE;
+}
+
+// While a run is unattended no window opens: a message box is recorded and takes the answer
+// that changes least (or the one its caller gives), a dialog is cancelled, a file dialog chooses
+// nothing, a property sheet is cancelled.
+TEST(Unattended, NoWindowOpensAndEachMessageIsRecorded) {
+  std::vector<std::string> recorded;
+  win::SetUnattended([&](const std::string& text, UINT flags, int answer) {
+    recorded.push_back(text + " " + std::to_string(flags & MB_TYPEMASK) + " " + std::to_string(answer));
+  });
+  // A window that opens all the same is cancelled (and the test fails), so that the test ends.
+  std::atomic<bool> done{false}, opened{false};
+  std::thread watcher([&] {
+    while (!done) {
+      bool found = false;
+      EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&found));
+      if (found) {
+        opened = true;
+        testwin::CancelAllDialogs();
+      }
+      Sleep(10);
+    }
+  });
+
+  EXPECT_EQ(win::ShowMessageBox(nullptr, "エラー", "c", MB_ICONERROR), IDOK);
+  EXPECT_EQ(win::ShowMessageBox(nullptr, "よろしいですか？", "c", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(win::ShowMessageBox(nullptr, "続行", "c", MB_YESNO, IDYES), IDYES);
+  EXPECT_EQ(win::ShowMessageBox(nullptr, "上書き", "c", MB_OKCANCEL), IDCANCEL);
+  ExchangeDialog dialog([](ExchangeDialog& d) { PostMessageW(d.Window(), WM_COMMAND, IDOK, 0); });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  win::FileDialog files(true, "mnt", "", OFN_HIDEREADONLY, "a (*.mnt)|*.mnt||", nullptr);
+  EXPECT_FALSE(files.DoModal());
+  win::PropertySheetDialog sheet;
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+
+  done = true;
+  watcher.join();
+  win::SetUnattended(nullptr);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(recorded, (std::vector<std::string>{"エラー 0 1", "よろしいですか？ 4 7", "続行 4 6", "上書き 1 2"}));
 }
 
 }  // namespace

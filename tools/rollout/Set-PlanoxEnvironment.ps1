@@ -7,12 +7,14 @@ runs the script.
 Runs Tavora.exe twice: first a preview (/preview), which changes nothing and tells by its exit
 code whether a set would change anything (files of the older standard line too, through the
 conversion table); then, only when it would, the set itself. Both runs
-refuse to work while PLANOX runs (/chkpro yes); the script looks for a running PLANOX first, so
-that Tavora.exe's own warning box only ever shows when PLANOX starts in between.
+refuse to work while PLANOX runs (/chkpro yes), and both run with /quiet: Tavora.exe shows no
+window at all, and what it would have said goes to Tavora_log.csv. The script looks for a running
+PLANOX first, so that it need not start Tavora.exe only to hear that.
 
 The script's exit code is what a software-distribution tool or a logon script acts on:
 
-  0  done: the environment is as the file has it (set now, already so, or no PLANOX for this user)
+  0  done: the environment is as the file has it (set now, already so, or no PLANOX for this user;
+     also when Tavora.exe could not write its log, exit code 11, which it gives only in place of 0)
   1  retry later: PLANOX is running
   2  look at the log: Tavora_preview.csv or Tavora_log.csv in the user's documents, PLANOX folder
 
@@ -83,20 +85,22 @@ if (Test-PlanoxRunning) {
     Finish $RetryLater 'retry later: PLANOX is running'
 }
 
-$arguments = "/chkpro yes /func restore /file `"$EnvironmentFile`" /restore $Kinds"
+$arguments = "/quiet /chkpro yes /func restore /file `"$EnvironmentFile`" /restore $Kinds"
 if ($Version) { $arguments += " /ver $Version" }
 
 $code = Invoke-Tavora "$arguments /preview"
 switch ($code) {
     0 { Finish $Done 'done: the environment is already as the file has it' }
+    11 { Finish $Done 'done: the environment is already as the file has it, but Tavora_log.csv could not be written' }
     9 { }  # the set would change something
     4 { Finish $RetryLater 'retry later: PLANOX is running' }
-    default { Finish $LookAtLog "look at the log: the preview ended with $code ($logFolder\Tavora_preview.csv)" }
+    default { Finish $LookAtLog "look at the log: the preview ended with $code ($logFolder\Tavora_preview.csv, Tavora_log.csv)" }
 }
 
 $code = Invoke-Tavora $arguments
 switch ($code) {
     0 { Finish $Done 'done: the environment is set' }
+    11 { Finish $Done 'done: the environment is set, but Tavora_log.csv could not be written' }
     4 { Finish $RetryLater 'retry later: PLANOX is running' }
     default { Finish $LookAtLog "look at the log: the set ended with $code ($logFolder\Tavora_log.csv)" }
 }

@@ -1,8 +1,8 @@
 @echo off
 rem Sets a PLANOX environment information file onto this workstation, unattended, for the user
 rem who runs it: the steps and exit codes of Set-PlanoxEnvironment.ps1, for tools that run batch
-rem files. It leaves the check that PLANOX is not running to Tavora.exe (/chkpro yes), whose
-rem warning box then waits for an OK.
+rem files. It leaves the check that PLANOX is not running to Tavora.exe (/chkpro yes), which runs
+rem with /quiet: it shows no window, and what it would have said goes to Tavora_log.csv.
 rem
 rem   set_planox_environment.cmd FILE TAVORA [KINDS]
 rem
@@ -32,10 +32,14 @@ if not defined INSTALLED (
 )
 
 rem Tavora.exe is a windowed program: start /wait waits for it and gives its exit code.
-start "" /wait "%TAVORA%" /chkpro yes /func restore /file "%FILE%" /restore %KINDS% /preview
+start "" /wait "%TAVORA%" /quiet /chkpro yes /func restore /file "%FILE%" /restore %KINDS% /preview
 set CODE=%ERRORLEVEL%
 if "%CODE%"=="0" (
   echo done: the environment is already as the file has it
+  exit /b 0
+)
+if "%CODE%"=="11" (
+  echo done: the environment is already as the file has it, but Tavora_log.csv could not be written
   exit /b 0
 )
 if "%CODE%"=="4" (
@@ -43,14 +47,18 @@ if "%CODE%"=="4" (
   exit /b 1
 )
 if not "%CODE%"=="9" (
-  echo look at the log: the preview ended with %CODE%, see Tavora_preview.csv in the documents' PLANOX folder
+  echo look at the log: the preview ended with %CODE%, see Tavora_preview.csv and Tavora_log.csv in the documents' PLANOX folder
   exit /b 2
 )
 
-start "" /wait "%TAVORA%" /chkpro yes /func restore /file "%FILE%" /restore %KINDS%
+start "" /wait "%TAVORA%" /quiet /chkpro yes /func restore /file "%FILE%" /restore %KINDS%
 set CODE=%ERRORLEVEL%
 if "%CODE%"=="0" (
   echo done: the environment is set
+  exit /b 0
+)
+if "%CODE%"=="11" (
+  echo done: the environment is set, but Tavora_log.csv could not be written
   exit /b 0
 )
 if "%CODE%"=="4" (

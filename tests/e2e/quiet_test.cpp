@@ -1,0 +1,150 @@
+// /quiet: a command-line run that shows no window at all. What it would have said goes to
+// Tavora_log.csv, a question takes its unattended answer, and the exit code tells how it ended,
+// also when the log cannot be written.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "core/byte_io.h"
+#include "driver/driver.h"
+#include "fixtures/environment_fixture.h"
+#include "fixtures/frame_fixtures.h"
+#include "fixtures/installation.h"
+#include "frame/frame_file.h"
+#include "operations/exit_code.h"
+#include "win/wide.h"
+
+namespace {
+
+using fixtures::Installation;
+
+const std::string kVersionKey = Installation::VersionKey("6.00");
+
+std::string FixtureProgram(const std::string& name) {
+  std::string path = std::string("Z:") + FIXTURE_PROGRAM_DIR + "/" + name;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+// An environment file whose saved frame data is damaged: the commands section of the basic
+// part's entry claims far more records than it holds, so the set's frame data step fails.
+void WriteDamagedFrameFile(const std::string& path) {
+  std::vector<std::uint8_t> frame = MakeCustomisedFrameFileImage();
+  const std::size_t entry = kFrameFileHeadSize;
+  const std::uint32_t commands = bytes::GetU32(frame.data() + entry + 4 + 8 * 5);
+  bytes::PutU32(frame.data() + entry + 52 + commands + 4, 0x7FFFFFFF);
+  EnvironmentFixture fixture;
+  fixture.registry = SampleRegistry();
+  fixture.frame = frame;
+  WriteEnvironmentFixture(path, fixture);
+}
+
+// A run watched from start to end: its exit code, and every window it showed meanwhile.
+struct WatchedRun {
+  std::optional<DWORD> code;
+  std::vector<std::string> windows;
+};
+
+WatchedRun RunWatched(const std::string& program, const std::string& arguments) {
+  e2e::Process tavora = e2e::Process::Start(program, arguments);
+  WatchedRun run;
+  // A window that appeared would wait for an answer: the run would not end by itself.
+  e2e::WaitUntil([&] {
+    for (HWND window : e2e::FindWindows(tavora))
+      run.windows.push_back(e2e::ClassName(window) + " \"" + e2e::WindowText(window) + "\"");
+    return !tavora.IsRunning();
+  });
+  run.code = tavora.WaitForExit(e2e::Duration(0));
+  return run;
+}
+
+struct Case {
+  const char* what;
+  std::string arguments;  // %F: the environment file in the test's folder
+  ExitCode code;
+  std::vector<std::string> logLines;  // texts of lines the log holds, in order
+  std::function<void(Installation&, const std::string& file)> setUp = nullptr;
+  bool logWritable = true, productRunning = false;
+  std::function<void()> check = nullptr;  // what the run must have done
+};
+
+std::string Value() {
+  std::string value;
+  return Installation::GetString(kVersionKey + "\\System", "Name", value) ? value : "(none)";
+}
+
+// Saved with "saved", then changed: a set of registry data makes it "saved" again.
+void SavedThenChanged(Installation& installation, const std::string& file) {
+  installation.SetString(kVersionKey + "\\System", "Name", "saved");
+  e2e::Process save = e2e::Process::Start(installation.ProgramPath(), "/func save /file \"" + file + "\"");
+  ASSERT_EQ(save.WaitForExit(), DWORD{0});
+  installation.SetString(kVersionKey + "\\System", "Name", "changed");
+}
+
+const std::string kRunning =
+    "ﾒｯｾｰｼﾞ PLANOX 2014 が起動中のため、環境保守は実行できません。 PLANOX 2014 を終了してから、処理を実行してください。";
+
+TEST(Quiet, NoWindowTheLogAndTheExitCode) {
+  const Case cases[] = {
+      {"the product running", "/quiet /chkpro yes /func save /file %F", ExitCode::kProductRunning, {kRunning}, nullptr,
+       true, true},
+      {"the product running, the log unwritable", "/quiet /chkpro yes /func save /file %F", ExitCode::kProductRunning,
+       {}, nullptr, false, true},
+      {"an initialise: the quiet run asked for it", "/quiet /func init", ExitCode::kSuccess,
+       {"ﾒｯｾｰｼﾞ PLANOX 2014 の環境情報を初期化します。 よろしいですか？ 応答:はい"},
+       [](Installation& i, const std::string&) { i.SetString(kVersionKey + "\\System", "Name", "before"); }, true,
+       false, [] { EXPECT_EQ(Value(), "(none)"); }},
+      {"a failing step", "/quiet /func restore /file %F /restore f", ExitCode::kStepFailed,
+       {"ﾒｯｾｰｼﾞ 環境情報（フレームデータ）の設定中にエラーが発生しました。 処理を中止します。"},
+       [](Installation&, const std::string& file) { WriteDamagedFrameFile(file); }},
+      {"a set, the log unwritable", "/quiet /func restore /file %F /restore r", ExitCode::kLogUnwritable, {},
+       SavedThenChanged, false, false, [] { EXPECT_EQ(Value(), "saved"); }},
+      {"a set that needs the wizard's page", "/quiet /func restore /restore r", ExitCode::kUsageError, {}},
+      {"no function", "/quiet", ExitCode::kUsageError, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installation installation(e2e::CurrentTestName());
+    installation.AddVersion("6.00");
+    installation.WriteDefinition(
+        "app 1\n"
+        "group System default\n"
+        "  reg \\System\n");
+    installation.InstallBasicPart(Installation::ReadFile(FixtureProgram("Planox.exe")));
+    const std::string file = installation.TestFolder() + "env.mnt";
+    if (c.setUp) c.setUp(installation, file);
+    const std::string log = installation.UserDocumentFolder() + "Tavora_log.csv";
+    // A folder where the log would be: it cannot be opened.
+    if (!c.logWritable) ASSERT_TRUE(CreateDirectoryW(win::Wide(log).c_str(), nullptr));
+    std::optional<e2e::Process> product;
+    if (c.productRunning) {
+      product = e2e::Process::Start(installation.InstallFakeProduct("XPLANOX.EXE"));
+      ASSERT_TRUE(e2e::WaitUntil([] { return !e2e::FindProcesses("XPLANOX.EXE").empty(); }));
+    }
+    std::string arguments = c.arguments;
+    if (const std::size_t at = arguments.find("%F"); at != std::string::npos) arguments.replace(at, 2, "\"" + file + "\"");
+
+    const WatchedRun run = RunWatched(installation.ProgramPath(), arguments);
+    EXPECT_TRUE(run.windows.empty()) << arguments << ": " << run.windows.front();
+    ASSERT_TRUE(run.code) << "did not end by itself: " << arguments;
+    EXPECT_EQ(*run.code, static_cast<DWORD>(c.code)) << arguments;
+
+    const std::string content = c.logWritable ? Installation::ReadFile(log) : std::string();
+    std::size_t from = 0;
+    for (const std::string& line : c.logLines) {
+      const std::size_t at = content.find("," + line + "\r\n", from);
+      EXPECT_NE(at, std::string::npos) << line << "\n" << content;
+      if (at != std::string::npos) from = at;
+    }
+    if (c.logWritable && c.logLines.empty()) {
+      EXPECT_EQ(content.find("ﾒｯｾｰｼﾞ"), std::string::npos) << content;
+    }
+    if (c.check) c.check();
+  }
+}
+
+}  // namespace
