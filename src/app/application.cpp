@@ -145,7 +145,7 @@ bool RARARORUze::InitInstance() {
 
 int RARARORUze::ExitInstance() {
   binitSysExitFree();
-  // The process's exit code tells a script how the run ended (the table is in the README).
+  // The process's exit code tells a script how the run ended (the table is in docs/administration.md).
   return static_cast<int>(g_manage.RunExitCode());
 }
 

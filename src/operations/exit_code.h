@@ -1,5 +1,6 @@
 // The code a run of Tavora.exe ends with, for scripts that run it unattended. Each value is
-// documented in the README; a run keeps the first code other than success that it records.
+// documented in docs/administration.md; a run keeps the first code other than success that it
+// records.
 #pragma once
 
 enum class ExitCode : int {

@@ -1,5 +1,10 @@
 // The manager: the one object that holds a run's choices and carries out the environment
 // operations. One global instance lives for the whole process.
+//
+// Its definition is split by job over fourteen files of this folder (tavora_manage_win.cpp,
+// save_environment_win.cpp, restore_environment_win.cpp, undo_environment_win.cpp, ...);
+// docs/architecture.md lists which file holds which part, and follows a save, a set and an undo
+// through them.
 #pragma once
 
 #include <windows.h>
