@@ -33,10 +33,10 @@ class BlockCodec {
     Truncated,     // the stored bytes ended before the stream did
   };
 
-  // `level` is libdeflate's (1 to 12). At 7, 1 KiB blocks of text and of program files come out
-  // a little smaller than zlib's level 6 made them (6 is as fast, but a little larger on program
-  // files), at about twice that speed.
-  explicit BlockCodec(int level = 7);
+  // `level` is libdeflate's (1 to 12); any level reads back. The default, 1, compresses 1 KiB
+  // blocks 1.4 to 1.5 times as fast as 7 for files 1.5 % (text) to 3.2 % (program files) larger;
+  // levels 2 to 6 are hardly faster than 7 (bench/compression_levels).
+  explicit BlockCodec(int level = 1);
   ~BlockCodec();
   BlockCodec(const BlockCodec&) = delete;
   BlockCodec& operator=(const BlockCodec&) = delete;

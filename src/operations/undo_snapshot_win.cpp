@@ -36,8 +36,7 @@
 namespace {
 
 // A snapshot is written before every set, initialise and undo, and read back only by an undo:
-// its files are compressed at libdeflate's fastest level, which makes them a few per cent larger
-// than a save's at a fraction of the time.
+// its files are compressed at libdeflate's fastest level, whatever a save's level may become.
 constexpr int kSnapshotLevel = 1;
 
 SnapshotTime Now() {
