@@ -23,6 +23,7 @@ CSysPropertySheet::CSysPropertySheet(HWND parent) : win::PropertySheetDialog(par
   AddPage(&fromFilePage_);
   AddPage(&dataSelPage_);
   AddPage(&toFilePage_);
+  AddPage(&undoPage_);
   SetWizardMode();
 }
 
@@ -32,6 +33,7 @@ win::PropertyPage& CSysPropertySheet::PageOf(wizard::PageRole role) {
     case wizard::PageRole::FromFile: return fromFilePage_;
     case wizard::PageRole::DataSelection: return dataSelPage_;
     case wizard::PageRole::ToFile: return toFilePage_;
+    case wizard::PageRole::Undo: return undoPage_;
     case wizard::PageRole::FunctionSelection: break;
   }
   return funcSelPage_;

@@ -189,7 +189,7 @@ TEST_F(WizardSheetTest, StartsWithEveryPageAndSetFunctionKeepsOnlyTheChosenOnes)
   EXPECT_EQ(sheet.Title(), kCaption + " - 作業項目の選択");
   EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.InitPage(),
                                                                   &sheet.FromFilePage(), &sheet.DataSelPage(),
-                                                                  &sheet.ToFilePage()}));
+                                                                  &sheet.ToFilePage(), &sheet.UndoPage()}));
   EXPECT_TRUE(sheet.SetFunction(2));
   EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.ToFilePage()}));
   EXPECT_EQ(sheet.Title(), kCaption + " - 保存");
@@ -207,6 +207,11 @@ TEST_F(WizardSheetTest, StartsWithEveryPageAndSetFunctionKeepsOnlyTheChosenOnes)
   EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.InitPage()}));
   EXPECT_EQ(sheet.Title(), kCaption + " - 初期化");
 
+  EXPECT_TRUE(sheet.SetFunction(4));
+  EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.UndoPage()}));
+  EXPECT_EQ(sheet.Title(), kCaption + " - 元に戻す");
+
+  EXPECT_TRUE(sheet.SetFunction(1));
   EXPECT_TRUE(sheet.SetFunction(7));  // not a function: nothing changes
   EXPECT_EQ(sheet.GetPageCount(), 2);
   EXPECT_EQ(g_manage.mode, 1);
@@ -231,13 +236,13 @@ TEST_F(WizardSheetTest, FullWizardChoosesAFunctionAndGoesBackToChooseAgain) {
              [&] {
                EXPECT_EQ(Title(sheet), kCaption + " - 作業項目の選択");
                EXPECT_FALSE(ButtonUsable(sheet.Window(), kBackButton));
-               for (int id : {IDC_FUNC_INIT, IDC_FUNC_SAVE, IDC_FUNC_RESTORE}) EXPECT_FALSE(sheet.FuncSelPage().IsChecked(id));
+               for (int id : {IDC_FUNC_INIT, IDC_FUNC_SAVE, IDC_FUNC_RESTORE, IDC_FUNC_UNDO}) EXPECT_FALSE(sheet.FuncSelPage().IsChecked(id));
                Press(sheet, PSBTN_NEXT);
              });
   script.AnswerMessageBox("warning for no choice", "作業項目を選択してください。", IDOK, kCaption);
   script.Add("save chosen", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     EXPECT_TRUE(Shows(sheet, sheet.FuncSelPage()));
-    EXPECT_EQ(sheet.GetPageCount(), 5);
+    EXPECT_EQ(sheet.GetPageCount(), 6);
     sheet.FuncSelPage().CheckButton(IDC_FUNC_SAVE, true);
     Press(sheet, PSBTN_NEXT);
   });
@@ -401,7 +406,7 @@ TEST_F(WizardSheetTest, InitialisePageAsksFirstThenInitialisesAndSaysSo) {
     return box && MessageBoxText(box) != "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？";
   }, [&] {
     HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化しました\n\n元に戻すには Tavora.exe /func undo を実行してください。");
+    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化しました\n\n元に戻すには、環境保守を起動して「元に戻す」を選択してください。");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   script.Run();

@@ -1,0 +1,45 @@
+#include "wizard/sys_undo_page.h"
+
+#include "operations/running_product_check.h"
+#include "operations/tavora_manage_win.h"
+#include "resource_ids.h"
+#include "wizard/operation_progress.h"
+#include "wizard/wizard_rules.h"
+
+CSysUndoPage::CSysUndoPage()
+    : win::PropertyPage(IDD_UNDO_PAGE),
+      description_(wizard::CurrentProductName(g_manage) + " の環境情報を、直前の設定または初期化を行う前の状態に戻します。\n\n" +
+                   "右記の状態に戻すには、「完了」を押してください。") {}
+
+void CSysUndoPage::DoDataExchange(win::DataExchange& dx) { dx.Text(IDC_PAGE_DESCRIPTION, description_); }
+
+bool CSysUndoPage::OnSetActive() {
+  ShowSnapshot();
+  return win::PropertyPage::OnSetActive();
+}
+
+void CSysUndoPage::ShowSnapshot() {
+  summary_ = g_manage.DescribeUndoSnapshot();
+  const wizard::UndoPageTexts texts = wizard::UndoPageText(summary_);
+  SetItemText(IDC_UNDO_SNAPSHOT, texts.snapshot);
+  SetItemText(IDC_UNDO_SOURCE, texts.source);
+  SetItemText(IDC_UNDO_CONTENTS, texts.contents);
+}
+
+bool CSysUndoPage::OnWizardFinish() {
+  UpdateData(true);
+  // What is set back is what the page shows now, looked up once more.
+  ShowSnapshot();
+  if (!summary_) {
+    g_manage.RecordExit(ExitCode::kNothingDone);
+    g_manage.ShowMessage(wizard::kNothingToUndo, MB_ICONINFORMATION);
+    return true;
+  }
+  if (g_manage.checkRunning && !ConfirmProductNotRunning("元に戻す")) return false;
+  // An undo that is refused or fails has told the user itself; the wizard ends either way.
+  const std::optional<UndoSnapshotSummary> undone = summary_;
+  if (wizard::RunPageOperation(GetParent(Window()), kModeUndo, [] { return g_manage.UndoLatest(); }) &&
+      !g_manage.commandLine)
+    g_manage.ShowMessage(wizard::UndoDoneMessage(wizard::CurrentProductName(g_manage), undone), MB_OK);
+  return true;
+}
