@@ -52,12 +52,36 @@ Kind KindBefore(unsigned c) {
   return c >= 0x829F && c <= 0x82F1 ? Kind::Hiragana : Kind::Other;
 }
 
+// The start of the character before the one at `at`.
+std::size_t Previous(std::string_view text, std::size_t at) {
+  std::size_t start = 0;
+  while (start + CharLength(text, start) < at) start += CharLength(text, start);
+  return start;
+}
+
+bool IsParticle(unsigned c) {
+  switch (c) {
+    case 0x82F0: case 0x82C9: case 0x82AA: case 0x82CD: case 0x82CC:  // を に が は の
+    case 0x82C5: case 0x82C6: case 0x82E0: case 0x82D6: case 0x82E2:  // で と も へ や
+    case 0x82A9:                                                       // か
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the hiragana at `at` is a lone one between kanji that is no particle: the kana inside
+// a compound verb (取り消す, 書き込む), not the end of a phrase.
+bool InsideCompound(std::string_view text, std::size_t at) {
+  if (at == 0 || IsParticle(Code(text, at))) return false;
+  return KindOf(Code(text, Previous(text, at))) == Kind::Other;
+}
+
 }  // namespace
 
 bool IsPhraseBoundary(std::string_view text, std::size_t at) {
   if (at == 0 || at >= text.size()) return false;
-  std::size_t before = 0;
-  while (before + CharLength(text, before) < at) before += CharLength(text, before);
+  const std::size_t before = Previous(text, at);
   const Kind a = KindBefore(Code(text, before)), b = KindOf(Code(text, at));
   if (a == Kind::Newline || b == Kind::Newline) return true;
   if (b == Kind::Closing || b == Kind::NoLineStart || b == Kind::Space) return false;
@@ -71,7 +95,7 @@ bool IsPhraseBoundary(std::string_view text, std::size_t at) {
     const bool bracket = c == 0x816A || c == 0x8176 || c == 0x8178 || c == 0x816E || c == 0x817A;
     return !(bracket && b == Kind::Hiragana);
   }
-  if (a == Kind::Hiragana) return b == Kind::Other || b == Kind::Latin;
+  if (a == Kind::Hiragana) return (b == Kind::Other || b == Kind::Latin) && !InsideCompound(text, before);
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include "operations/tavora_manage_win.h"
 #include "resource_ids.h"
 #include "win/main_window.h"
+#include "wizard/page_layout.h"
 
 namespace {
 win::IconHandle LoadAppIcon(int widthMetric, int heightMetric) {
@@ -65,6 +66,11 @@ void CSysPropertySheet::UpdateWizardButtons() {
     case wizard::WizardButtons::BackFinish: SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH); break;
     case wizard::WizardButtons::Unchanged: break;
   }
+}
+
+void CSysPropertySheet::OnPageSetActive(win::PropertyPage& page) {
+  UpdateWizardButtons();
+  wizard::FitPage(page.Window());
 }
 
 void CSysPropertySheet::SetBackNextButtons() { SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT); }

@@ -38,7 +38,8 @@ class CSysPropertySheet : public win::PropertySheetDialog {
   void OnInitDialog() override;
   void OnDestroy() override;
   // Every page: the buttons by its position when it shows, Back and Next when it is left.
-  void OnPageSetActive(win::PropertyPage& page) override { UpdateWizardButtons(); }
+  // Each page is also fitted to its texts at the scaling of the screen.
+  void OnPageSetActive(win::PropertyPage& page) override;
   void OnPageKillActive(win::PropertyPage& page) override { SetBackNextButtons(); }
 
  private:

@@ -4,6 +4,7 @@
 #include "operations/tavora_manage_win.h"
 #include "resource_ids.h"
 #include "wizard/operation_progress.h"
+#include "wizard/page_layout.h"
 #include "wizard/wizard_rules.h"
 
 CSysUndoPage::CSysUndoPage()
@@ -24,6 +25,9 @@ void CSysUndoPage::ShowSnapshot() {
   SetItemText(IDC_UNDO_SNAPSHOT, texts.snapshot);
   SetItemText(IDC_UNDO_SOURCE, texts.source);
   SetItemText(IDC_UNDO_CONTENTS, texts.contents);
+  // The file goes right below its label, the contents half a line further down.
+  wizard::StackDown(Window(), {IDC_UNDO_SNAPSHOT, IDC_UNDO_SOURCE}, 0);
+  wizard::StackDown(Window(), {IDC_UNDO_SOURCE, IDC_UNDO_CONTENTS}, wizard::LineHeight(Item(IDC_UNDO_SOURCE)) / 2);
 }
 
 bool CSysUndoPage::OnWizardFinish() {

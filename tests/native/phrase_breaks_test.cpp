@@ -20,6 +20,8 @@ TEST(PhraseBreaks, LinesBreakBetweenPhrasesOnly) {
       {"保存\n（環境情報をファイルに保存します。）", 40, {"保存", "（環境情報をファイルに保存します。）"}},
       // A particle stays with the bracket it follows; 、 and 。 never open a line.
       {"「完了」を押してください。", 16, {"「完了」を", "押してください。"}},
+      // A lone kana inside a compound verb is no phrase boundary; a particle is.
+      {"（直前の設定または初期化を取り消します。）", 30, {"（直前の設定または初期化を", "取り消します。）"}},
       {"設定または初期化を行うと、その前の状態が", 16, {"設定または", "初期化を行うと、", "その前の状態が"}},
       // Latin words break at spaces only, and the spaces at a break go.
       {"PLANOX 2014 の環境情報", 12, {"PLANOX 2014", "の環境情報"}},
