@@ -32,18 +32,24 @@ void CSysUndoPage::ShowSnapshot() {
 
 bool CSysUndoPage::OnWizardFinish() {
   UpdateData(true);
-  // What is set back is what the page shows now, looked up once more.
+  // What is set back is what the page showed: should a run elsewhere have changed it since, the
+  // page shows the new one and waits for the user's Finish.
+  const std::optional<std::string> shown = summary_ ? std::optional<std::string>(summary_->name) : std::nullopt;
   ShowSnapshot();
+  if ((summary_ ? std::optional<std::string>(summary_->name) : std::nullopt) != shown && summary_) return false;
   if (!summary_) {
     g_manage.RecordExit(ExitCode::kNothingDone);
-    g_manage.ShowMessage(wizard::kNothingToUndo, MB_ICONINFORMATION);
+    if (!g_manage.commandLine) g_manage.ShowMessage(wizard::kNothingToUndo, MB_ICONINFORMATION);
     return true;
   }
   if (g_manage.checkRunning && !ConfirmProductNotRunning("元に戻す")) return false;
-  // An undo that is refused or fails has told the user itself; the wizard ends either way.
+  // The wizard ends either way, with the completion message or why the undo did not complete.
   const std::optional<UndoSnapshotSummary> undone = summary_;
-  if (wizard::RunPageOperation(GetParent(Window()), kModeUndo, [] { return g_manage.UndoLatest(); }) &&
-      !g_manage.commandLine)
-    g_manage.ShowMessage(wizard::UndoDoneMessage(wizard::CurrentProductName(g_manage), undone), MB_OK);
+  const std::string product = wizard::CurrentProductName(g_manage);
+  const bool done = wizard::RunPageOperation(GetParent(Window()), kModeUndo, [] { return g_manage.UndoLatest(); });
+  // A run with parameters shows no more than it ever did.
+  if (g_manage.commandLine) return true;
+  if (done) g_manage.ShowMessage(wizard::UndoDoneMessage(product, undone), MB_OK);
+  else if (const auto failure = wizard::UndoFailureMessage(g_manage.exitCode, product)) g_manage.ShowMessage(*failure, MB_ICONERROR);
   return true;
 }

@@ -77,6 +77,18 @@ UndoPageTexts UndoPageText(const std::optional<UndoSnapshotSummary>& summary) {
   return texts;
 }
 
+std::optional<std::string> UndoFailureMessage(ExitCode code, const std::string& product) {
+  switch (code) {
+    case ExitCode::kStepFailed:
+      return text::Format("%s の環境情報の一部を元に戻せませんでした。\n\n戻せなかった項目はログファイルに記録されています。",
+                          product.c_str());
+    case ExitCode::kNotInstalled:
+      return std::string("元に戻す環境情報のバージョンがインストールされていないため、元に戻せません。");
+    default:
+      return std::nullopt;
+  }
+}
+
 std::string UndoDoneMessage(const std::string& product, const std::optional<UndoSnapshotSummary>& summary) {
   std::string message = text::Format("%s の環境情報を元に戻しました", product.c_str());
   if (summary)

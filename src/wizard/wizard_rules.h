@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/exit_code.h"
 #include "operations/undo_summary.h"
 
 struct ManageState;
@@ -47,6 +48,9 @@ std::string UndoSnapshotTime(const std::string& name);
 constexpr const char* kNothingToUndo =
     "元に戻す環境情報がありません。\n\n"
     "設定または初期化を行うと、その前の状態が保存され、元に戻せるようになります。";
+// The message of an undo that ended with `code` without having said why itself (a snapshot that
+// is refused, or cannot be taken, says so as it stops); nothing when it has said so already.
+std::optional<std::string> UndoFailureMessage(ExitCode code, const std::string& product);
 // The completion message of an undo that set `summary`'s snapshot back.
 std::string UndoDoneMessage(const std::string& product, const std::optional<UndoSnapshotSummary>& summary);
 

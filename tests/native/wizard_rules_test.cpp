@@ -60,6 +60,12 @@ TEST(WizardRules, TheUndoPageNamesTheSnapshotOrWhyThereIsNone) {
   EXPECT_EQ(texts.snapshot, "2026/12/18 01:23:45 に保存された状態は、読み込めないため元に戻せません。");
   EXPECT_TRUE(texts.contents.empty());
 
+  // A failed step is told; a refusal has told its own reason already.
+  EXPECT_NE(wizard::UndoFailureMessage(ExitCode::kStepFailed, "PLANOX 2014")->find("一部を元に戻せませんでした"),
+            std::string::npos);
+  EXPECT_TRUE(wizard::UndoFailureMessage(ExitCode::kNotInstalled, "PLANOX 2014"));
+  for (ExitCode told : {ExitCode::kEnvironmentFileUnusable, ExitCode::kSnapshotFailed, ExitCode::kNothingDone})
+    EXPECT_FALSE(wizard::UndoFailureMessage(told, "PLANOX 2014"));
   EXPECT_EQ(wizard::UndoDoneMessage("PLANOX 2014", set),
             "PLANOX 2014 の環境情報を元に戻しました\n\n2026/12/18 01:23:45 に行った設定の前の状態です。");
 }
