@@ -276,11 +276,9 @@ void ExpectTextsFit(HWND page, const std::string& name) {
       width = wizard::ChoiceTextWidth(control);
     } else if (kind == L"Static" && (style & SS_PATHELLIPSIS)) {
       lines = {"..."};  // a path is shortened to its width: one line must fit
-    } else if (kind == L"Static" && !(style & SS_NOPREFIX) && lines.empty() &&
-               (id == IDC_DESCRIPTION || id == IDC_PAGE_DESCRIPTION)) {
-      lines = wizard::PhraseLines(control, client.right);
-    } else if (kind == L"Static" && (id == IDC_UNDO_SNAPSHOT || id == IDC_UNDO_CONTENTS)) {
-      lines = wizard::PhraseLines(control, client.right);
+    } else if (kind == L"Static" && (id == IDC_DESCRIPTION || id == IDC_PAGE_DESCRIPTION ||
+                                     id == IDC_UNDO_SNAPSHOT || id == IDC_UNDO_CONTENTS)) {
+      lines = wizard::PhraseLines(control, client.right);  // the lines the page draws
     } else if (kind == L"Static" || kind == L"Button") {
       lines = SplitLines(text);  // a label or a push button: its lines as they are
     } else {
