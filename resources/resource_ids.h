@@ -15,6 +15,7 @@
 #define IDD_INIT_PAGE 130
 #define IDD_FROM_FILE_PAGE 136
 #define IDD_TO_FILE_PAGE 140
+#define IDD_UNDO_PAGE 151
 
 // Controls of the wizard pages.
 #define IDC_FUNC_SAVE 1007
@@ -26,6 +27,10 @@
 #define IDC_PAGE_DESCRIPTION 1029
 #define IDC_FILE_LABEL 1030
 #define IDC_DATA_TREE 1035
+#define IDC_FUNC_UNDO 1036
+#define IDC_UNDO_SNAPSHOT 1046
+#define IDC_UNDO_SOURCE 1047
+#define IDC_UNDO_CONTENTS 1048
 // The function selection page looks for the checked button among these ids.
 #define IDC_FUNC_FIRST 1007
 #define IDC_FUNC_LAST 1038

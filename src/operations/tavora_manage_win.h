@@ -21,6 +21,7 @@
 #include "operations/equipment_library_cache_win.h"
 #include "operations/manage_state.h"
 #include "operations/set_plan.h"
+#include "operations/undo_summary.h"
 #include "productlibs/wild_match.h"
 #include "win/registry.h"
 
@@ -284,10 +285,11 @@ class TavoraManage : public ManageState {
   // The snapshot before a set or an initialise: of the files its apply phase writes.
   bool TakeSetSnapshot(const SnapshotTargets& targets, TavoraLogFile* log);
   bool TakeInitSnapshot(const SnapshotTargets& targets, TavoraLogFile* log);
-  // With `pending` (an undo's own), the snapshot's record stays aside until FinishPendingSnapshot
-  // puts it in place; DropPendingSnapshot removes the snapshot instead.
-  bool TakeUndoSnapshot(const std::string& operation, const SnapshotTargets& targets, TavoraLogFile* log,
-                        bool pending = false);
+  // `source` is the file the operation reads (empty for none). With `pending` (an undo's own),
+  // the snapshot's record stays aside until FinishPendingSnapshot puts it in place;
+  // DropPendingSnapshot removes the snapshot instead.
+  bool TakeUndoSnapshot(const std::string& operation, const std::string& source, const SnapshotTargets& targets,
+                        TavoraLogFile* log, bool pending = false);
   bool FinishPendingSnapshot();
   void DropPendingSnapshot();
   // Removes the snapshots the folder no longer keeps.
@@ -299,6 +301,9 @@ class TavoraManage : public ManageState {
                                std::string* damage = nullptr);
   // Sets back the snapshot UndoSnapshotToSetBack names; false when nothing was set back, or not all.
   bool UndoLatest();
+  // What UndoLatest would set back, read without changing anything; nothing when there is no
+  // snapshot to set back.
+  std::optional<UndoSnapshotSummary> DescribeUndoSnapshot() const;
   // The snapshot's environment file at `path`; `failedAt` names what could not be saved.
   bool WriteSnapshot(const std::string& path, const std::string& framePath, const std::string& passwordPath,
                      const std::vector<UndoTarget>& files, std::string& failedAt);

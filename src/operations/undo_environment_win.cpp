@@ -133,6 +133,7 @@ bool TavoraManage::SetBackSnapshot() {
     if (!commandLine) ShowMessage("元に戻す環境情報がありません。", MB_ICONINFORMATION);
     return false;
   }
+  operationStarted = true;
   const std::string environmentPath = folder + *latest + kUndoEnvironmentExtension;
   const std::string recordPath = folder + *latest + kUndoRecordExtension;
 
@@ -263,7 +264,7 @@ bool TavoraManage::SetBackSnapshot() {
   if (record.password) targets.unknown.push_back(held(*record.password, 2));
   targets.unknown.insert(targets.unknown.end(), record.files.begin(), record.files.end());
   targets.unknown.insert(targets.unknown.end(), record.absent.begin(), record.absent.end());
-  if (!TakeUndoSnapshot(kUndoOperation, targets, log, true)) {
+  if (!TakeUndoSnapshot(kUndoOperation, environmentPath, targets, log, true)) {
     delayedCopies.DiscardExcept(queuedBefore);
     return false;
   }

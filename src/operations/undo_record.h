@@ -4,6 +4,10 @@
 //   Tavora undo record<TAB>1             the format and its version
 //   operation<TAB>restore                what the snapshot was taken before (restore, init, undo)
 //   version<TAB>6.00                     the version code the run used ("6.00e": the E edition)
+//   source<TAB>C:\...\env.mnt            the file the run read: the environment file a set came
+//                                        from, the initialisation file, or the snapshot an undo
+//                                        set back (no line when the run read none; older records
+//                                        have none either)
 //   kept<TAB>\System\name                a registry value the snapshot could not hold: an undo
 //                                        leaves it as it is
 //   frame<TAB>C:\...\USER.FRM<TAB>1300000000
@@ -41,6 +45,7 @@ struct UndoTarget {
 struct UndoRecord {
   std::string operation;
   std::string version;
+  std::string source;  // empty: none, or a record written before the line existed
   std::vector<std::string> keptRegistry;
   std::optional<UndoHeldFile> frame;
   std::optional<UndoHeldFile> password;

@@ -160,20 +160,20 @@ bool TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLa
 
 bool TavoraManage::TakeSetSnapshot(const SnapshotTargets& targets, TavoraLogFile* log) {
   Progress().BeginStep(ProgressStep::Snapshot, 0);
-  return TakeUndoSnapshot("restore", targets, log);
+  return TakeUndoSnapshot("restore", environmentFile, targets, log);
 }
 
 bool TavoraManage::TakeInitSnapshot(const SnapshotTargets& targets, TavoraLogFile* log) {
   Progress().BeginStep(ProgressStep::Snapshot, 0);
-  if (TakeUndoSnapshot("init", targets, log)) return true;
+  if (TakeUndoSnapshot("init", initFile, targets, log)) return true;
   // An initialise without files to set has no log of its own: this failure gets one.
   TavoraLogFile logFile;
   if (!log && OpenLogFile(logFile)) BFL_CTavoraUtil::LogOutput(&logFile, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + snapshotFailure_);
   return false;
 }
 
-bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const SnapshotTargets& targets,
-                                    TavoraLogFile* log, bool pending) {
+bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::string& source,
+                                    const SnapshotTargets& targets, TavoraLogFile* log, bool pending) {
   const std::string folder = UndoFolder();
   auto fail = [&](const std::string& what) {
     snapshotFailure_ = what;
@@ -193,6 +193,7 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const Snapshot
   UndoRecord record;
   record.operation = operation;
   record.version = version.code + (editionE ? "e" : "");
+  record.source = source;
   std::string framePath, passwordPath;
   if (FindFrameFile(framePath) == win::RegistryRead::Failed) return fail(version.appKeyPath + "\\General\\Frame Name");
   if (FindPasswordFile(passwordPath) == win::RegistryRead::Failed)

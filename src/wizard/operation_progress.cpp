@@ -30,6 +30,7 @@ const char* OperationText(int function) {
     case kModeInitialize: return "環境情報を初期化しています。";
     case kModeSave: return "環境情報をファイルに保存しています。";
     case kModeRestore: return "環境情報をファイルから設定しています。";
+    case kModeUndo: return "環境情報を元に戻しています。";
     default: return "";
   }
 }
@@ -64,7 +65,7 @@ class ProgressDialog : public win::ModalDialog {
  protected:
   bool OnInitDialog() override {
     win::ModalDialog::OnInitDialog();
-    win::SetWindowTextCp932(Window(), g_manage.caption + " - " + FunctionTitle(function_) + "中");
+    win::SetWindowTextCp932(Window(), g_manage.caption + " - " + ProgressTitle(function_));
     SetItemText(IDC_PROGRESS_OPERATION, OperationText(function_));
     // A set and an initialise change the environment step by step: only a save stops halfway.
     if (function_ != kModeSave) ShowWindow(Item(IDCANCEL), SW_HIDE);

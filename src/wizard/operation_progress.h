@@ -1,4 +1,4 @@
-// How a page's Finish runs its operation (initialise, save or set).
+// How a page's Finish runs its operation (initialise, save, set or undo).
 #pragma once
 
 #include <windows.h>
@@ -7,7 +7,7 @@
 
 namespace wizard {
 
-// Runs the operation of `function` (1 initialise, 2 save, 3 set) and gives its result.
+// Runs the operation of `function` (1 initialise, 2 save, 3 set, 4 undo) and gives its result.
 //
 // In a run with parameters it runs here under the wait cursor and shows nothing more than it
 // ever did. Otherwise it runs on a worker thread while this thread shows a progress window owned

@@ -9,6 +9,7 @@
 #include "win/handle.h"
 #include "win/wide.h"
 #include "wizard/operation_progress.h"
+#include "wizard/page_layout.h"
 #include "wizard/sys_property_sheet.h"
 #include "wizard/sys_to_file_page.h"
 #include "wizard/wizard_rules.h"
@@ -50,7 +51,9 @@ void CSysFromFilePage::Browse() {
                          OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST,
                          kEnvironmentFileFilter, GetParent(Window()));
   dialog.SetTitle(g_manage.caption);
-  if (dialog.DoModal()) SetItemText(IDC_FILE_NAME, dialog.PathName());
+  if (!dialog.DoModal()) return;
+  SetItemText(IDC_FILE_NAME, dialog.PathName());
+  wizard::ShowPathEnd(Item(IDC_FILE_NAME));
 }
 
 bool CSysFromFilePage::CheckFile() {

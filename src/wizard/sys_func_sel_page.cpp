@@ -24,6 +24,7 @@ bool CSysFuncSelPage::OnKillActive() {
     case IDC_FUNC_INIT: function = kModeInitialize; break;
     case IDC_FUNC_SAVE: function = kModeSave; break;
     case IDC_FUNC_RESTORE: function = kModeRestore; break;
+    case IDC_FUNC_UNDO: function = kModeUndo; break;
     default: break;
   }
   if (function == 0) {

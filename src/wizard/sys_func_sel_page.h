@@ -1,4 +1,4 @@
-// First page of the wizard: the choice of the function (initialise, save or set).
+// First page of the wizard: the choice of the function (initialise, save, set or undo).
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include "operations/tavora_manage_win.h"
 #include "resource_ids.h"
 #include "win/main_window.h"
+#include "wizard/page_layout.h"
 
 namespace {
 win::IconHandle LoadAppIcon(int widthMetric, int heightMetric) {
@@ -23,6 +24,7 @@ CSysPropertySheet::CSysPropertySheet(HWND parent) : win::PropertySheetDialog(par
   AddPage(&fromFilePage_);
   AddPage(&dataSelPage_);
   AddPage(&toFilePage_);
+  AddPage(&undoPage_);
   SetWizardMode();
 }
 
@@ -32,6 +34,7 @@ win::PropertyPage& CSysPropertySheet::PageOf(wizard::PageRole role) {
     case wizard::PageRole::FromFile: return fromFilePage_;
     case wizard::PageRole::DataSelection: return dataSelPage_;
     case wizard::PageRole::ToFile: return toFilePage_;
+    case wizard::PageRole::Undo: return undoPage_;
     case wizard::PageRole::FunctionSelection: break;
   }
   return funcSelPage_;
@@ -63,6 +66,11 @@ void CSysPropertySheet::UpdateWizardButtons() {
     case wizard::WizardButtons::BackFinish: SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH); break;
     case wizard::WizardButtons::Unchanged: break;
   }
+}
+
+void CSysPropertySheet::OnPageSetActive(win::PropertyPage& page) {
+  UpdateWizardButtons();
+  wizard::FitPage(page.Window());
 }
 
 void CSysPropertySheet::SetBackNextButtons() { SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT); }

@@ -1,5 +1,5 @@
 // The wizard: one property sheet whose pages follow the function the user chooses on its first
-// page (initialise, save or set).
+// page (initialise, save, set or undo).
 #pragma once
 
 #include <windows.h>
@@ -11,15 +11,16 @@
 #include "wizard/sys_func_sel_page.h"
 #include "wizard/sys_init_page.h"
 #include "wizard/sys_to_file_page.h"
+#include "wizard/sys_undo_page.h"
 #include "wizard/wizard_rules.h"
 
 class CSysPropertySheet : public win::PropertySheetDialog {
  public:
   // Builds every page (their texts come from the manager's current state) and holds them all:
-  // function selection, initialise, set-from-file, data selection, save.
+  // function selection, initialise, set-from-file, data selection, save, undo.
   explicit CSysPropertySheet(HWND parent = nullptr);
 
-  // Keeps the active (function selection) page and appends the pages of function 1, 2 or 3;
+  // Keeps the active (function selection) page and appends the pages of function 1 to 4;
   // any other value changes nothing. Always true.
   bool SetFunction(int function);
   // Buttons by the position of the page being shown.
@@ -31,12 +32,14 @@ class CSysPropertySheet : public win::PropertySheetDialog {
   CSysToFilePage& ToFilePage() { return toFilePage_; }
   CSysDataSelPage& DataSelPage() { return dataSelPage_; }
   CSysFromFilePage& FromFilePage() { return fromFilePage_; }
+  CSysUndoPage& UndoPage() { return undoPage_; }
 
  protected:
   void OnInitDialog() override;
   void OnDestroy() override;
   // Every page: the buttons by its position when it shows, Back and Next when it is left.
-  void OnPageSetActive(win::PropertyPage& page) override { UpdateWizardButtons(); }
+  // Each page is also fitted to its texts at the scaling of the screen.
+  void OnPageSetActive(win::PropertyPage& page) override;
   void OnPageKillActive(win::PropertyPage& page) override { SetBackNextButtons(); }
 
  private:
@@ -47,6 +50,7 @@ class CSysPropertySheet : public win::PropertySheetDialog {
   CSysToFilePage toFilePage_;
   CSysDataSelPage dataSelPage_;
   CSysFromFilePage fromFilePage_;
+  CSysUndoPage undoPage_;
   win::IconHandle largeIcon_;
   win::IconHandle smallIcon_;
 };

@@ -11,6 +11,7 @@
 #include "win/file_dialog.h"
 #include "win/wide.h"
 #include "wizard/operation_progress.h"
+#include "wizard/page_layout.h"
 #include "wizard/sys_property_sheet.h"
 #include "wizard/wizard_rules.h"
 
@@ -53,6 +54,7 @@ void CSysToFilePage::Browse() {
   dialog.SetTitle(g_manage.caption);
   if (!dialog.DoModal()) return;
   SetItemText(IDC_FILE_NAME, dialog.PathName());
+  wizard::ShowPathEnd(Item(IDC_FILE_NAME));
   browsedPath_ = dialog.PathName();
 }
 

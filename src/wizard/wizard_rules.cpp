@@ -25,6 +25,7 @@ std::vector<PageRole> PagesOfFunction(int function) {
     case 1: return {PageRole::Initialize};
     case 2: return {PageRole::ToFile};
     case 3: return {PageRole::FromFile, PageRole::DataSelection};
+    case 4: return {PageRole::Undo};
     default: return {};
   }
 }
@@ -34,8 +35,66 @@ std::string FunctionTitle(int function) {
     case 1: return "初期化";
     case 2: return "保存";
     case 3: return "設定";
+    case 4: return "元に戻す";
     default: return {};
   }
+}
+
+std::string ProgressTitle(int function) {
+  if (function == 4) return "元に戻し中";
+  const std::string title = FunctionTitle(function);
+  return title.empty() ? title : title + "中";
+}
+
+namespace {
+const char* OperationName(const std::string& operation) {
+  if (operation == "restore") return "設定";
+  if (operation == "init") return "初期化";
+  return "操作";
+}
+}  // namespace
+
+std::string UndoSnapshotTime(const std::string& name) {
+  if (name.size() < 15) return name;
+  return name.substr(0, 4) + "/" + name.substr(4, 2) + "/" + name.substr(6, 2) + " " + name.substr(9, 2) + ":" +
+         name.substr(11, 2) + ":" + name.substr(13, 2);
+}
+
+UndoPageTexts UndoPageText(const std::optional<UndoSnapshotSummary>& summary) {
+  if (!summary) return {kNothingToUndo, {}, {}};
+  const std::string when = UndoSnapshotTime(summary->name);
+  if (!summary->readable)
+    return {text::Format("%s に保存された状態は、読み込めないため元に戻せません。", when.c_str()), {}, {}};
+  const char* operation = OperationName(summary->operation);
+  UndoPageTexts texts;
+  texts.snapshot = text::Format("次の%sを行う前の状態に戻します。\n\n日時：%s\n%sに使用したファイル：", operation,
+                                when.c_str(), operation);
+  texts.source = summary->source.empty() ? "（記録されていません）" : summary->source;
+  texts.contents = text::Format("戻す内容：\nレジストリ値 %u 個\nファイル %u 個",
+                                static_cast<unsigned>(summary->registryValues), static_cast<unsigned>(summary->files));
+  if (summary->removed != 0)
+    texts.contents += text::Format("\n削除するファイル %u 個", static_cast<unsigned>(summary->removed));
+  return texts;
+}
+
+std::optional<std::string> UndoFailureMessage(ExitCode code, const std::string& product) {
+  switch (code) {
+    case ExitCode::kStepFailed:
+      return text::Format("%s の環境情報の一部を元に戻せませんでした。\n\n戻せなかった項目はログファイルに記録されています。",
+                          product.c_str());
+    case ExitCode::kNotInstalled:
+      return std::string("元に戻す環境情報のバージョンがインストールされていないため、元に戻せません。");
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string UndoDoneMessage(const std::string& product, const std::optional<UndoSnapshotSummary>& summary) {
+  std::string message = text::Format("%s の環境情報を元に戻しました", product.c_str());
+  if (summary)
+    message += text::Format("\n\n%s に行った%sの前の状態です。", UndoSnapshotTime(summary->name).c_str(),
+                            OperationName(summary->operation));
+  return message;
 }
 
 WizardButtons ButtonsForPosition(int activeIndex, int pageCount) {

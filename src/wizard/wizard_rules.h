@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "operations/exit_code.h"
+#include "operations/undo_summary.h"
+
 struct ManageState;
 
 namespace wizard {
@@ -17,16 +20,39 @@ std::string SelectedProductName(const ManageState& state);
 
 
 // The sentence the completion message of a set or an initialise ends with.
-constexpr const char* kUndoHint = "元に戻すには Tavora.exe /func undo を実行してください。";
+constexpr const char* kUndoHint = "元に戻すには、環境保守を起動して「元に戻す」を選択してください。";
 
 // The pages of the sheet, by role.
-enum class PageRole { FunctionSelection, Initialize, FromFile, DataSelection, ToFile };
+enum class PageRole { FunctionSelection, Initialize, FromFile, DataSelection, ToFile, Undo };
 
-// Pages that follow the function selection page for function 1 (initialise), 2 (save) or
-// 3 (set); empty for any other value.
+// Pages that follow the function selection page for function 1 (initialise), 2 (save), 3 (set)
+// or 4 (undo); empty for any other value.
 std::vector<PageRole> PagesOfFunction(int function);
 // What follows the caption and " - " in the title once the function is chosen ("" for none).
 std::string FunctionTitle(int function);
+// What follows them in the title of the progress window while the function runs.
+std::string ProgressTitle(int function);
+
+// The undo page's account of the snapshot an undo would set back, in three parts: what it is
+// (or why there is nothing to set back), the file its operation read (shown on a line of its
+// own, shortened from the start when it does not fit), and what it holds.
+struct UndoPageTexts {
+  std::string snapshot;
+  std::string source;
+  std::string contents;
+};
+UndoPageTexts UndoPageText(const std::optional<UndoSnapshotSummary>& summary);
+// "YYYY/MM/DD hh:mm:ss" from a snapshot's name.
+std::string UndoSnapshotTime(const std::string& name);
+// The message of an undo that has nothing to set back.
+constexpr const char* kNothingToUndo =
+    "元に戻す環境情報がありません。\n\n"
+    "設定または初期化を行うと、その前の状態が保存され、元に戻せるようになります。";
+// The message of an undo that ended with `code` without having said why itself (a snapshot that
+// is refused, or cannot be taken, says so as it stops); nothing when it has said so already.
+std::optional<std::string> UndoFailureMessage(ExitCode code, const std::string& product);
+// The completion message of an undo that set `summary`'s snapshot back.
+std::string UndoDoneMessage(const std::string& product, const std::optional<UndoSnapshotSummary>& summary);
 
 enum class WizardButtons { Unchanged, FinishOnly, NextOnly, BackFinish };
 // Buttons for the page at `activeIndex` of `pageCount` pages.

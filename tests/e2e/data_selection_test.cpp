@@ -90,7 +90,7 @@ class DataSelection : public ::testing::Test {
     ASSERT_TRUE(sheet_.Finish());
     auto done = e2e::WaitForMessageBox(*tavora_, kCaption);
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を設定しました\n\n元に戻すには Tavora.exe /func undo を実行してください。");
+    EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を設定しました\n\n元に戻すには、環境保守を起動して「元に戻す」を選択してください。");
     EXPECT_EQ(done->Icon(), e2e::MessageIcon::none);
     done->Press(IDOK);
     ASSERT_TRUE(tavora_->WaitForExit());

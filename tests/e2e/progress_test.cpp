@@ -234,7 +234,7 @@ TEST_F(ProgressTest, SaveAndSetOfAFewHundredMegabytesFromTheWizardKeepEveryWindo
   Watch set;
   auto done = WatchUntilMessage(set, "設定");
   ASSERT_TRUE(done);
-  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を設定しました\n\n元に戻すには Tavora.exe /func undo を実行してください。");
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を設定しました\n\n元に戻すには、環境保守を起動して「元に戻す」を選択してください。");
   EXPECT_EQ(done->Icon(), e2e::MessageIcon::none);
   done->Press(IDOK);
   EXPECT_EQ(tavora_->WaitForExit(e2e::Duration(300000)), 0u);
@@ -314,7 +314,7 @@ TEST_F(ProgressTest, PasswordQuestionOfAWizardSetComesUpAsBeforeAndItsAnswerIsOb
   ASSERT_TRUE(e2e::PressButton(question, IDOK));
   auto done = e2e::WaitForMessageBox(*tavora_, kCaption);
   ASSERT_TRUE(done);
-  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を設定しました\n\n元に戻すには Tavora.exe /func undo を実行してください。");
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を設定しました\n\n元に戻すには、環境保守を起動して「元に戻す」を選択してください。");
   done->Press(IDOK);
   EXPECT_EQ(tavora_->WaitForExit(), 0u);
   std::string value;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/binary_file.h"
+#include "core/text.h"
 #include "definition/definition_writer.h"
 #include "driver/driver.h"
 #include "fixtures/environment_fixture.h"
@@ -18,6 +19,7 @@
 #include "fixtures/installation.h"
 #include "mnt_reader.h"
 #include "operations/exit_code.h"
+#include "operations/undo_record.h"
 #include "resource_ids.h"
 #include "win/file_time.h"
 #include "win/interruption_point.h"
@@ -520,6 +522,99 @@ TEST_F(UndoTest, DamagedSnapshotOrNoneChangesNothing) {
     EXPECT_EQ(SnapshotFiles(), files) << damage.what << ": no snapshot of a refused undo";
     EXPECT_FALSE(Exists(data_ + "a.dat.( -_- \xD2 )")) << damage.what;
   }
+}
+
+// Bytes that do not compress: a file whose staging takes a moment.
+std::string Noise(std::size_t size, std::uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& c : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+// The wizard's undo: its page names the snapshot the set left (when, which operation, from which
+// file, what it holds), and Finish sets it back behind the progress window, then says so.
+TEST_F(UndoTest, TheWizardsUndoPageNamesTheSnapshotAndFinishSetsItBack) {
+  // A large file that the set replaces: the undo takes long enough for its window to be seen.
+  Installation::WriteFile(data_, "big.dat", Noise(16u << 20, 1));
+  SaveThenChange();
+  const std::string bigBefore = Noise(16u << 20, 2);
+  Installation::WriteFile(data_, "big.dat", bigBefore);
+  ASSERT_EQ(Set(), 0u);
+  const std::string setFrameName = Value(kVersionKey + "\\General", "Frame Name");
+  const std::vector<std::string> files = SnapshotFiles();
+  ASSERT_EQ(files.size(), 2u);
+  UndoRecord record;
+  std::string error;
+  ASSERT_TRUE(DecodeUndoRecord(ReadAll(undoFolder_ + files[1]), record, error)) << error;
+  // The command line's set names its file as the command line gave it, in lower case.
+  EXPECT_TRUE(text::EqualNoCase(record.source, file_)) << record.source;
+  const std::string name = files[0].substr(0, 18);
+  const std::string when = name.substr(0, 4) + "/" + name.substr(4, 2) + "/" + name.substr(6, 2) + " " +
+                           name.substr(9, 2) + ":" + name.substr(11, 2) + ":" + name.substr(13, 2);
+
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "");
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(tavora, IDC_FUNC_UNDO);
+  ASSERT_TRUE(at.page);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return at.sheet.Buttons().finish; }));
+  EXPECT_EQ(e2e::WindowText(at.sheet.Handle()), kCaption + " - 元に戻す");
+  EXPECT_EQ(e2e::ControlText(at.page, IDC_UNDO_SNAPSHOT),
+            "次の設定を行う前の状態に戻します。\n\n日時：" + when + "\n設定に使用したファイル：");
+  EXPECT_EQ(e2e::ControlText(at.page, IDC_UNDO_SOURCE), record.source);
+  const std::size_t held = record.files.size() + (record.frame ? 1 : 0) + (record.password ? 1 : 0);
+  const std::string contents = e2e::ControlText(at.page, IDC_UNDO_CONTENTS);
+  EXPECT_EQ(contents.rfind("戻す内容：\nレジストリ値 ", 0), 0u) << contents;
+  EXPECT_EQ(contents.find("レジストリ値 0 個"), std::string::npos) << contents;
+  EXPECT_NE(contents.find("\nファイル " + std::to_string(held) + " 個"), std::string::npos) << contents;
+  ASSERT_FALSE(record.absent.empty());  // b.dat, which the set created
+  EXPECT_NE(contents.find("\n削除するファイル " + std::to_string(record.absent.size()) + " 個"),
+            std::string::npos)
+      << contents;
+  EXPECT_FALSE(e2e::TakeScreenshot(at.sheet.Handle(), e2e::CurrentTestName() + ".undo_page").empty());
+
+  ASSERT_TRUE(at.sheet.Finish());
+  bool progressSeen = false;
+  std::optional<e2e::MessageBoxWindow> done;
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] {
+        if (!e2e::FindWindows(tavora, {"#32770", kCaption + " - 元に戻し中"}).empty()) progressSeen = true;
+        done = e2e::WaitForMessageBox(tavora, kCaption, e2e::Duration(0));
+        return done.has_value();
+      },
+      e2e::Duration(120000)));
+  EXPECT_TRUE(progressSeen);
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を元に戻しました\n\n" + when + " に行った設定の前の状態です。");
+  EXPECT_EQ(done->Icon(), e2e::MessageIcon::none);
+  done->Press(IDOK);
+  EXPECT_EQ(tavora.WaitForExit(), std::optional<DWORD>(0));
+  ExpectAsBeforeTheSet(setFrameName);
+  EXPECT_TRUE(ReadAll(data_ + "big.dat") == bigBefore);
+}
+
+// With nothing to set back the page says why, and Finish says it again and ends the wizard with
+// nothing changed.
+TEST_F(UndoTest, TheWizardsUndoPageWithNothingToUndo) {
+  installation_.SetString(kVersionKey + "\\System", "Name", "as it is");
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "");
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(tavora, IDC_FUNC_UNDO);
+  ASSERT_TRUE(at.page);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return at.sheet.Buttons().finish; }));
+  const std::string reason =
+      "元に戻す環境情報がありません。\n\n設定または初期化を行うと、その前の状態が保存され、元に戻せるようになります。";
+  EXPECT_EQ(e2e::ControlText(at.page, IDC_UNDO_SNAPSHOT), reason);
+  EXPECT_EQ(e2e::ControlText(at.page, IDC_UNDO_SOURCE), "");
+  EXPECT_EQ(e2e::ControlText(at.page, IDC_UNDO_CONTENTS), "");
+  ASSERT_TRUE(at.sheet.Finish());
+  auto box = e2e::WaitForMessageBox(tavora, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), reason);
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::information);
+  box->Press(IDOK);
+  EXPECT_EQ(tavora.WaitForExit(), std::optional<DWORD>(1));
+  EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "as it is");
+  EXPECT_TRUE(SnapshotFiles().empty());
 }
 
 }  // namespace

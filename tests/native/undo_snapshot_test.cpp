@@ -138,6 +138,7 @@ TEST(UndoRecord, RoundTripsEveryKindOfLine) {
   UndoRecord record;
   record.operation = "restore";
   record.version = "6.00e";
+  record.source = "C:\\Users\\ソ\\100% env.mnt";
   record.keptRegistry = {"\\System\\\\odd", "\\General\\tab\there\r\n100%"};
   record.frame = UndoHeldFile{"C:\\Users\\ソ\\USER.FRM", 1300000000};
   record.password = UndoHeldFile{"C:\\ProgramData\\USER.PWD", -5};
@@ -151,6 +152,7 @@ TEST(UndoRecord, RoundTripsEveryKindOfLine) {
   ASSERT_TRUE(DecodeUndoRecord(text, read, error)) << error;
   EXPECT_EQ(read.operation, "restore");
   EXPECT_EQ(read.version, "6.00e");
+  EXPECT_EQ(read.source, record.source);
   EXPECT_EQ(read.keptRegistry, record.keptRegistry);
   ASSERT_TRUE(read.frame && read.password);
   EXPECT_EQ(read.frame->path, record.frame->path);
@@ -192,6 +194,7 @@ TEST(UndoRecord, RefusesWhatIsNotASoundRecord) {
       "kept\t100%4\r\n",                                      // a broken escape
       "delete\tC:\\Windows\r\n",                              // an unknown line
       "operation\tundo\r\n",                                  // a second operation
+      "source\t\r\n",                                        // a source without its path
   };
   for (const char* line : badLines) {
     EXPECT_FALSE(DecodeUndoRecord(head + line, record, error)) << line;
@@ -200,9 +203,11 @@ TEST(UndoRecord, RefusesWhatIsNotASoundRecord) {
   }
   EXPECT_FALSE(DecodeUndoRecord(head + "frame\tC:\\a.FRM\t1\r\nframe\tC:\\b.FRM\t2\r\n", record, error));
   EXPECT_NE(error.find("line 5"), std::string::npos) << error;  // a second frame file
+  EXPECT_FALSE(DecodeUndoRecord(head + "source\tC:\\a.mnt\r\nsource\tC:\\b.mnt\r\n", record, error));
   EXPECT_FALSE(DecodeUndoRecord(head + std::string(kUndoRecordMaxBytes, 'x'), record, error));
-  // Lines ending in LF alone are read too.
+  // Lines ending in LF alone are read too, and a record written before the source line existed.
   EXPECT_TRUE(DecodeUndoRecord("Tavora undo record\t1\noperation\tinit\nversion\t6.00\n", record, error)) << error;
+  EXPECT_TRUE(record.source.empty());
 }
 
 TEST(UndoRecordCheck, ARecordNamesOnlyWhatTheRunCouldHaveWritten) {

@@ -13,13 +13,61 @@ TEST(WizardRules, PagesAndTitlesOfEachFunction) {
   EXPECT_EQ(wizard::PagesOfFunction(1), std::vector<PageRole>{PageRole::Initialize});
   EXPECT_EQ(wizard::PagesOfFunction(2), std::vector<PageRole>{PageRole::ToFile});
   EXPECT_EQ(wizard::PagesOfFunction(3), (std::vector<PageRole>{PageRole::FromFile, PageRole::DataSelection}));
-  for (int other : {0, 4, -1}) {
+  EXPECT_EQ(wizard::PagesOfFunction(4), std::vector<PageRole>{PageRole::Undo});
+  for (int other : {0, 5, -1}) {
     EXPECT_TRUE(wizard::PagesOfFunction(other).empty()) << other;
     EXPECT_EQ(wizard::FunctionTitle(other), "") << other;
+    EXPECT_EQ(wizard::ProgressTitle(other), "") << other;
   }
   EXPECT_EQ(wizard::FunctionTitle(1), "初期化");
   EXPECT_EQ(wizard::FunctionTitle(2), "保存");
   EXPECT_EQ(wizard::FunctionTitle(3), "設定");
+  EXPECT_EQ(wizard::FunctionTitle(4), "元に戻す");
+  EXPECT_EQ(wizard::ProgressTitle(3), "設定中");
+  EXPECT_EQ(wizard::ProgressTitle(4), "元に戻し中");
+}
+
+TEST(WizardRules, TheUndoPageNamesTheSnapshotOrWhyThereIsNone) {
+  EXPECT_EQ(wizard::UndoPageText(std::nullopt).snapshot, wizard::kNothingToUndo);
+  EXPECT_TRUE(wizard::UndoPageText(std::nullopt).source.empty());
+
+  UndoSnapshotSummary set;
+  set.name = "20261218-012345-01";
+  set.operation = "restore";
+  set.source = "C:\\Users\\a\\env.mnt";
+  set.readable = true;
+  set.registryValues = 12;
+  set.files = 3;
+  wizard::UndoPageTexts texts = wizard::UndoPageText(set);
+  EXPECT_EQ(texts.snapshot, "次の設定を行う前の状態に戻します。\n\n日時：2026/12/18 01:23:45\n設定に使用したファイル：");
+  EXPECT_EQ(texts.source, set.source);
+  EXPECT_EQ(texts.contents, "戻す内容：\nレジストリ値 12 個\nファイル 3 個");
+
+  // An initialise from no file, which created files the undo removes.
+  UndoSnapshotSummary init = set;
+  init.operation = "init";
+  init.source.clear();
+  init.removed = 2;
+  texts = wizard::UndoPageText(init);
+  EXPECT_NE(texts.snapshot.find("次の初期化を行う前"), std::string::npos) << texts.snapshot;
+  EXPECT_EQ(texts.source, "（記録されていません）");
+  EXPECT_EQ(texts.contents, "戻す内容：\nレジストリ値 12 個\nファイル 3 個\n削除するファイル 2 個");
+
+  // A snapshot whose record cannot be read is named, with no counts it cannot know.
+  UndoSnapshotSummary broken;
+  broken.name = set.name;
+  texts = wizard::UndoPageText(broken);
+  EXPECT_EQ(texts.snapshot, "2026/12/18 01:23:45 に保存された状態は、読み込めないため元に戻せません。");
+  EXPECT_TRUE(texts.contents.empty());
+
+  // A failed step is told; a refusal has told its own reason already.
+  EXPECT_NE(wizard::UndoFailureMessage(ExitCode::kStepFailed, "PLANOX 2014")->find("一部を元に戻せませんでした"),
+            std::string::npos);
+  EXPECT_TRUE(wizard::UndoFailureMessage(ExitCode::kNotInstalled, "PLANOX 2014"));
+  for (ExitCode told : {ExitCode::kEnvironmentFileUnusable, ExitCode::kSnapshotFailed, ExitCode::kNothingDone})
+    EXPECT_FALSE(wizard::UndoFailureMessage(told, "PLANOX 2014"));
+  EXPECT_EQ(wizard::UndoDoneMessage("PLANOX 2014", set),
+            "PLANOX 2014 の環境情報を元に戻しました\n\n2026/12/18 01:23:45 に行った設定の前の状態です。");
 }
 
 TEST(WizardRules, ButtonsByPagePosition) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "resource_ids.h"
 #include "win/dialog_window.h"
 #include "win/help.h"
+#include "wizard/page_layout.h"
 
 namespace {
 
@@ -189,7 +191,7 @@ TEST_F(WizardSheetTest, StartsWithEveryPageAndSetFunctionKeepsOnlyTheChosenOnes)
   EXPECT_EQ(sheet.Title(), kCaption + " - 作業項目の選択");
   EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.InitPage(),
                                                                   &sheet.FromFilePage(), &sheet.DataSelPage(),
-                                                                  &sheet.ToFilePage()}));
+                                                                  &sheet.ToFilePage(), &sheet.UndoPage()}));
   EXPECT_TRUE(sheet.SetFunction(2));
   EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.ToFilePage()}));
   EXPECT_EQ(sheet.Title(), kCaption + " - 保存");
@@ -207,6 +209,11 @@ TEST_F(WizardSheetTest, StartsWithEveryPageAndSetFunctionKeepsOnlyTheChosenOnes)
   EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.InitPage()}));
   EXPECT_EQ(sheet.Title(), kCaption + " - 初期化");
 
+  EXPECT_TRUE(sheet.SetFunction(4));
+  EXPECT_EQ(Pages(sheet), (std::vector<const win::PropertyPage*>{&sheet.FuncSelPage(), &sheet.UndoPage()}));
+  EXPECT_EQ(sheet.Title(), kCaption + " - 元に戻す");
+
+  EXPECT_TRUE(sheet.SetFunction(1));
   EXPECT_TRUE(sheet.SetFunction(7));  // not a function: nothing changes
   EXPECT_EQ(sheet.GetPageCount(), 2);
   EXPECT_EQ(g_manage.mode, 1);
@@ -224,6 +231,113 @@ TEST_F(WizardSheetTest, PageTextsComeFromTheManager) {
   EXPECT_EQ(g_manage.fromFileText, "右記の項目を設定してから、「次へ」を押してください。");
 }
 
+// The width and height `text` takes in `control`'s font, on one line.
+SIZE LineExtent(HWND control, const std::string& line) {
+  const HDC dc = GetDC(control);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  const std::wstring wide = win::Wide(line);
+  RECT rect{0, 0, 0, 0};
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return {rect.right, rect.bottom};
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\n') lines.emplace_back();
+    else lines.back() += c;
+  }
+  return lines;
+}
+
+// Every control of the page with a text holds it: each line it shows within its width, as the
+// system measures it, and all its lines within its height.
+void ExpectTextsFit(HWND page, const std::string& name) {
+  ASSERT_TRUE(page) << name;
+  int checked = 0;
+  for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+    const std::string text = win::WindowText(control);
+    if (!IsWindowVisible(control) || text.empty()) continue;
+    wchar_t className[32] = {};
+    GetClassNameW(control, className, 32);
+    const std::wstring kind = className;
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    RECT client{};
+    GetClientRect(control, &client);
+    const int id = GetDlgCtrlID(control);
+    const std::string where = name + ", control " + std::to_string(id) + ": " + text;
+    std::vector<std::string> lines;
+    int width = client.right;
+    if (kind == L"Button" && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
+      // The page breaks a choice's text itself: the system, given lines that fit, breaks none.
+      lines = SplitLines(text);
+      width = wizard::ChoiceTextWidth(control);
+    } else if (kind == L"Static" && (style & SS_PATHELLIPSIS)) {
+      lines = {"..."};  // a path is shortened to its width: one line must fit
+    } else if (kind == L"Static" && (id == IDC_DESCRIPTION || id == IDC_PAGE_DESCRIPTION ||
+                                     id == IDC_UNDO_SNAPSHOT || id == IDC_UNDO_CONTENTS)) {
+      lines = wizard::PhraseLines(control, client.right);  // the lines the page draws
+    } else if (kind == L"Static" || kind == L"Button") {
+      lines = SplitLines(text);  // a label or a push button: its lines as they are
+    } else {
+      continue;  // an edit scrolls, a tree view scrolls
+    }
+    int height = 0;
+    for (const std::string& line : lines) {
+      const SIZE extent = LineExtent(control, line.empty() ? " " : line);
+      EXPECT_LE(extent.cx, width) << where << "\nline: " << line;
+      height += extent.cy;
+    }
+    EXPECT_LE(height, client.bottom) << where;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << name;
+}
+
+TEST_F(WizardSheetTest, EveryPageHoldsItsTextsAtThisScaling) {
+  // A run that is meant to be at another scaling checks that it is.
+  if (const char* dpi = std::getenv("TAVORA_EXPECT_DPI")) {
+    const HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), std::atoi(dpi));
+    ReleaseDC(nullptr, screen);
+  }
+  g_manage.environmentFile = "C:\\Users\\Public\\Documents\\PLANOX\\A folder with a long name\\PlanoxBack.mnt";
+  CSysPropertySheet sheet;
+  Script script(sheet);
+  const struct {
+    int choice;
+    const win::PropertyPage* page;
+    const char* name;
+  } functions[] = {{IDC_FUNC_INIT, &sheet.InitPage(), "initialise"},
+                   {IDC_FUNC_SAVE, &sheet.ToFilePage(), "save"},
+                   {IDC_FUNC_RESTORE, &sheet.FromFilePage(), "set from file"},
+                   {IDC_FUNC_UNDO, &sheet.UndoPage(), "undo"}};
+  for (const auto& f : functions) {
+    script.Add(std::string("function selection before ") + f.name,
+               [&] { return Shows(sheet, sheet.FuncSelPage()) && ButtonUsable(sheet.Window(), kNextButton); },
+               [&] {
+                 ExpectTextsFit(sheet.FuncSelPage().Window(), "function selection");
+                 for (int id : {IDC_FUNC_INIT, IDC_FUNC_SAVE, IDC_FUNC_RESTORE, IDC_FUNC_UNDO})
+                   sheet.FuncSelPage().CheckButton(id, id == f.choice);
+                 Press(sheet, PSBTN_NEXT);
+               });
+    script.Add(f.name, [&] { return Shows(sheet, *f.page); }, [&] {
+      ExpectTextsFit(f.page->Window(), f.name);
+      if (f.page == &sheet.ToFilePage()) {
+        // The long path shows its end, where the file name is.
+        const HWND edit = GetDlgItem(f.page->Window(), IDC_FILE_NAME);
+        const LRESULT first = SendMessageW(edit, EM_CHARFROMPOS, 0, MAKELPARAM(2, 2));
+        EXPECT_GT(LOWORD(first), 0) << "the edit shows the start of the path";
+      }
+      Press(sheet, PSBTN_BACK);
+    });
+  }
+  script.Add("end", [&] { return Shows(sheet, sheet.FuncSelPage()); }, [&] { Press(sheet, PSBTN_CANCEL); });
+  script.Run();
+}
+
 TEST_F(WizardSheetTest, FullWizardChoosesAFunctionAndGoesBackToChooseAgain) {
   CSysPropertySheet sheet;
   Script script(sheet);
@@ -231,13 +345,13 @@ TEST_F(WizardSheetTest, FullWizardChoosesAFunctionAndGoesBackToChooseAgain) {
              [&] {
                EXPECT_EQ(Title(sheet), kCaption + " - 作業項目の選択");
                EXPECT_FALSE(ButtonUsable(sheet.Window(), kBackButton));
-               for (int id : {IDC_FUNC_INIT, IDC_FUNC_SAVE, IDC_FUNC_RESTORE}) EXPECT_FALSE(sheet.FuncSelPage().IsChecked(id));
+               for (int id : {IDC_FUNC_INIT, IDC_FUNC_SAVE, IDC_FUNC_RESTORE, IDC_FUNC_UNDO}) EXPECT_FALSE(sheet.FuncSelPage().IsChecked(id));
                Press(sheet, PSBTN_NEXT);
              });
   script.AnswerMessageBox("warning for no choice", "作業項目を選択してください。", IDOK, kCaption);
   script.Add("save chosen", [&] { return !FindMessageBox(sheet.Window()); }, [&] {
     EXPECT_TRUE(Shows(sheet, sheet.FuncSelPage()));
-    EXPECT_EQ(sheet.GetPageCount(), 5);
+    EXPECT_EQ(sheet.GetPageCount(), 6);
     sheet.FuncSelPage().CheckButton(IDC_FUNC_SAVE, true);
     Press(sheet, PSBTN_NEXT);
   });
@@ -401,7 +515,7 @@ TEST_F(WizardSheetTest, InitialisePageAsksFirstThenInitialisesAndSaysSo) {
     return box && MessageBoxText(box) != "PLANOX 2014 の環境情報を初期化します。\nよろしいですか？";
   }, [&] {
     HWND box = FindMessageBox(sheet.Window());
-    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化しました\n\n元に戻すには Tavora.exe /func undo を実行してください。");
+    EXPECT_EQ(MessageBoxText(box), "PLANOX 2014 の環境情報を初期化しました\n\n元に戻すには、環境保守を起動して「元に戻す」を選択してください。");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   script.Run();

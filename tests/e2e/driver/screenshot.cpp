@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -105,7 +106,10 @@ bool SavePng(const Image& image, const std::string& path) {
 }
 
 std::string ScreenshotFolder() {
-  const std::string folder = fixtures::WindowsPathFromHost(TAVORA_E2E_SCREENSHOT_DIR);
+  // A set of pictures taken apart from the others (at another scaling) has a folder of its own.
+  const char* set = std::getenv("TAVORA_E2E_SCREENSHOT_SET");
+  const std::string folder = fixtures::WindowsPathFromHost(TAVORA_E2E_SCREENSHOT_DIR) +
+                             (set && *set ? std::string("\\") + set : std::string());
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(win::Wide(folder)), ec);
   return folder;
