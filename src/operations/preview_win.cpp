@@ -14,6 +14,7 @@
 
 #include "core/binary_file.h"
 #include "core/file_bytes.h"
+#include "core/file_name_set.h"
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
 #include "operations/file_entry_target_win.h"
@@ -295,7 +296,7 @@ void TavoraManage::PreviewFileData(const std::string& file, SetFormat& format, b
   // The older line's entries: converted by the conversion library where it has a converter.
   const bool olderLine = format.EntryContext() != nullptr;
   // The first entry for a target wins, whatever the letter case of its path, as in the set.
-  std::set<std::string> queued;
+  FileNameSet queued;
   while (!reader.AtEnd()) {
     FileEntryHead head;
     if (!reader.NextEntry(head)) {
@@ -331,7 +332,7 @@ void TavoraManage::PreviewFileData(const std::string& file, SetFormat& format, b
       report.Add("file left out " + target, false);
       continue;
     }
-    if (!queued.insert(text::ToLower(target)).second) {
+    if (!queued.TakeFirst(target)) {
       report.Add("file duplicate " + target, false);
       continue;
     }
