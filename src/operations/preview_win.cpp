@@ -130,6 +130,14 @@ bool TavoraManage::PreviewRestore() {
 
 bool TavoraManage::PreviewRestoreSteps(PreviewReport& report) {
   const std::string file = environmentFile;
+  // A file that is not there, or cannot be opened, is said to be so: not taken for one of another
+  // version.
+  if (BinaryFile probe; !probe.Open(file, BinaryFile::Mode::Read)) {
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    const bool missing = lfileCheckPath(file) == -1;
+    report.Add("not previewed " + file + (missing ? ": the file cannot be found" : ": the file cannot be opened"), false);
+    return false;
+  }
   const int kind = CheckEnvironmentFile(file, "", fileVersionText);
   if (kind == kEnvironmentUnusable) {
     RecordExit(ExitCode::kEnvironmentFileUnusable);
@@ -198,8 +206,10 @@ void TavoraManage::PreviewRegistryData(SetRun& run, PreviewReport& report, bool&
     bool inGroup = false;
     for (const std::string& group : groups) inGroup = inGroup || IsKeyAtOrBelow(record.path, "\\" + group);
     if (inGroup) continue;
-    for (const RestoreValueRecord& value : record.values)
-      report.Add("registry left out " + version.appKeyPath + record.path + "\\" + value.name, false);
+    for (const RestoreValueRecord& value : record.values) {
+      const std::string where = version.appKeyPath + record.path + "\\" + value.name;
+      report.AddValue(where, "registry left out " + where, false);
+    }
   }
 }
 
@@ -241,11 +251,12 @@ void TavoraManage::PreviewStringValue(const std::string& key, const std::string&
   const std::vector<std::uint8_t> newData(value.begin(), value.end());
   std::string current;
   if (RegReadString(key, name, current) != win::RegistryRead::Found)
-    report.Add(preview::RegistryAdded(where, REG_SZ, newData, false), true);
+    report.AddValue(where, preview::RegistryAdded(where, REG_SZ, newData, false), true);
   else if (current == value)
-    report.Add("registry unchanged " + where, false);
+    report.AddValue(where, "registry unchanged " + where, false);
   else
-    report.Add(preview::RegistryChanged(where, REG_SZ, {current.begin(), current.end()}, REG_SZ, newData, false), true);
+    report.AddValue(where, preview::RegistryChanged(where, REG_SZ, {current.begin(), current.end()}, REG_SZ, newData, false),
+                    true);
 }
 
 void TavoraManage::PreviewFrameData(OpenedEnvironmentFile& file, PreviewReport& report, bool& ok) {

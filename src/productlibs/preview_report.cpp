@@ -2,8 +2,24 @@
 
 #include <cstdio>
 
+#include "core/text.h"
+
 void PreviewReport::Add(std::string event, bool change) {
   events_.push_back(std::move(event));
+  changing_.push_back(change);
+  if (change) ++changes_;
+}
+
+void PreviewReport::AddValue(const std::string& where, std::string event, bool change) {
+  const auto [at, added] = valueEvents_.try_emplace(text::ToLower(where), events_.size());
+  if (added) {
+    Add(std::move(event), change);
+    return;
+  }
+  const std::size_t place = at->second;
+  if (changing_[place]) --changes_;
+  events_[place] = std::move(event);
+  changing_[place] = change;
   if (change) ++changes_;
 }
 

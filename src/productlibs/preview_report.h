@@ -22,17 +22,24 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class PreviewReport {
  public:
   // `change` is true for an event that would change something.
   void Add(std::string event, bool change);
+  // An event about the registry value at `where` (its key's full path and its name). Each value is
+  // reported once: a later event about the same value (in any letter case), from a later step that
+  // writes it after all, takes the place of the earlier one.
+  void AddValue(const std::string& where, std::string event, bool change);
   bool FoundChanges() const { return changes_ > 0; }
   const std::vector<std::string>& Events() const { return events_; }
 
  private:
   std::vector<std::string> events_;
+  std::vector<bool> changing_;  // per event
+  std::unordered_map<std::string, std::size_t> valueEvents_;  // the folded `where`, its event's place
   std::size_t changes_ = 0;
 };
 
