@@ -54,6 +54,9 @@ std::string ValueText(std::uint32_t type, const std::vector<std::uint8_t>& data)
 bool SameValue(std::uint32_t typeA, const std::vector<std::uint8_t>& a, std::uint32_t typeB,
                const std::vector<std::uint8_t>& b);
 
+// How many of a value's bytes SameValue compares: a string's up to its terminator, other data all.
+std::size_t ComparedLength(std::uint32_t type, const std::vector<std::uint8_t>& data);
+
 // The registry events; `secret` leaves the values out. "registry removed" is not the preview's
 // own: the inspector's comparison of two files (mntcheck diff) reports it in the same form.
 std::string RegistryAdded(const std::string& where, std::uint32_t type, const std::vector<std::uint8_t>& data,
@@ -62,6 +65,11 @@ std::string RegistryRemoved(const std::string& where, std::uint32_t type, const 
                             bool secret);
 std::string RegistryChanged(const std::string& where, std::uint32_t oldType, const std::vector<std::uint8_t>& oldData,
                             std::uint32_t newType, const std::vector<std::uint8_t>& newData, bool secret);
+// The same events from value texts already made (ValueText, or a shortened form of it); `verb`
+// is "added" or "removed".
+std::string RegistryEventWithText(const char* verb, const std::string& where, const std::string& valueText, bool secret);
+std::string RegistryChangedWithText(const std::string& where, const std::string& oldText, const std::string& newText,
+                                    bool secret);
 
 // The name of a frame kind flag (frame_kinds), such as "context menu".
 const char* FrameKindName(std::uint16_t kind);

@@ -63,6 +63,12 @@ RegistryValueRecord* FindValue(EnvironmentFixture& fx, const std::string& key, c
 // Each pair: the second file made from the first by one change, and the lines and status a
 // comparison gives.
 TEST(MntDiff, ReportsEachDifferenceInTheEventStyle) {
+  // A long text is shown cut on a character, at most 256 bytes, with its size; a difference past
+  // the cut still counts.
+  std::string longText, shownLong = "\"";
+  for (int i = 0; i < 300; ++i) longText += "ア";
+  for (int i = 0; i < 127; ++i) shownLong += "ア";
+  shownLong += "... (601 bytes)";
   TempDir dir;
   const std::string a = dir.File("a.mnt"), b = dir.File("b.mnt");
   WriteEnvironmentFixture(a, Base());
@@ -84,6 +90,10 @@ TEST(MntDiff, ReportsEachDifferenceInTheEventStyle) {
          fx.registry->keys[2].values.push_back({"Dark", 4, {9, 0, 0, 0}});
        },
        {"registry removed \\Count = 7", "registry added \\System\\Colors\\Dark = 9"},
+       1},
+      {"a long text",
+       [&](EnvironmentFixture& fx) { FindValue(fx, "\\System", "Secret File Name")->data = Bytes(longText + '\0'); },
+       {"registry changed \\System\\Secret File Name = \"PWDソフト\" -> " + shownLong},
        1},
       {"a protected value", [](EnvironmentFixture& fx) { FindValue(fx, "\\System", "Admin String")->data = {'x', 0}; },
        {"registry changed \\System\\Admin String"},
@@ -127,6 +137,21 @@ TEST(MntDiff, ReportsEachDifferenceInTheEventStyle) {
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(status, c.status);
   }
+
+  // Two long texts that differ only past the cut, waiting for each other (the other file's
+  // values come in the other order): still a change.
+  EnvironmentFixture x = Base(), y = Base();
+  x.registry->keys[1].values.push_back({"Long", 1, Bytes(longText + "x" + '\0')});
+  x.registry->keys[1].values.push_back({"Last", 4, {1, 0, 0, 0}});
+  y.registry->keys[1].values.push_back({"Last", 4, {1, 0, 0, 0}});
+  y.registry->keys[1].values.push_back({"Long", 1, Bytes(longText + "y" + '\0')});
+  WriteEnvironmentFixture(a, x);
+  WriteEnvironmentFixture(b, y);
+  int status = -1;
+  const std::string shownLonger = shownLong.substr(0, shownLong.size() - 8) + "2 bytes)";
+  EXPECT_EQ(Lines([&](const OutputLine& out) { return DiffMntFiles(a, b, out); }, status),
+            (std::vector<std::string>{"registry changed \\System\\Long = " + shownLonger + " -> " + shownLonger}));
+  EXPECT_EQ(status, 1);
 }
 
 TEST(MntDiff, FramesAndFilesMissingOnOneSideAndAnOlderLineFile) {
