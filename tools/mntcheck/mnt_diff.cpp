@@ -9,6 +9,7 @@
 
 #include "core/binary_file.h"
 #include "core/block_codec.h"
+#include "core/file_name_set.h"
 #include "core/text.h"
 #include "frame/frame_file.h"
 #include "mnt_printer.h"
@@ -399,12 +400,19 @@ class Differ {
         [&](const Entry& a) { Line("file removed " + shown(a)); },
         [&](const Entry& b) { Line("file added " + shown(b)); });
     FileStream streams[2] = {FileStream(sides_[0]), FileStream(sides_[1])};
+    FileNameSet taken[2];
     bool more[2] = {true, true};
     while (more[0] || more[1]) {
       for (int side : {0, 1}) {
         Entry entry;
         if (!more[side] || !(more[side] = streams[side].Next(entry))) continue;
-        std::string id = entry.folder + ":" + text::ToLower(entry.path);
+        // A set takes the first entry of a file and skips the later ones; so does the comparison.
+        if (!taken[side].TakeFirst(entry.folder + ":" + entry.path)) {
+          out_("duplicate " + EscapeForDisplay(SystemPathAsCp932(sides_[side].report.path), false) + ": " +
+               EscapeForDisplay(shown(entry), false) + ": an earlier entry names this file and is the one compared");
+          continue;
+        }
+        std::string id = FileNameKey(entry.folder + ":" + entry.path);
         files.Add(side, std::move(id), std::move(entry));
       }
     }

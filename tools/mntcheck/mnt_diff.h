@@ -10,6 +10,9 @@
 //   password added|removed|changed
 //   file added|removed|changed <folder type>:<path>
 //   file time <folder type>:<path> <old> -> <new>   the same content, another modification time
+//   duplicate <file>: <folder type>:<path>: ...     a later entry of a file already met in that
+//                                                   file, whatever its letter case: skipped, as a
+//                                                   set skips it (no difference in itself)
 //
 // Keys are below the version key ("\System\Colors"); values of protected items are never shown,
 // and a value's text longer than 256 bytes is cut and ends with "... (<n> bytes)".
