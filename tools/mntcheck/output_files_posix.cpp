@@ -154,10 +154,22 @@ bool Folder::Move(const std::string& from, const std::string& to, bool replace) 
   const int fd = state_->fd.Get();
   // A rename acts on the names themselves: a link at `to` is replaced, never followed.
   if (replace) return ::renameat(fd, from.c_str(), fd, to.c_str()) == 0;
-  // Without replacing: a hard link fails when the name is taken, whatever is there.
-  if (::linkat(fd, from.c_str(), fd, to.c_str(), 0) != 0) return false;
-  ::unlinkat(fd, from.c_str(), 0);
-  return true;
+  // Without replacing: the system's own no-replace rename, else a hard link, which fails when
+  // the name is taken, whatever is there.
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(fd, from.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
+  if (::linkat(fd, from.c_str(), fd, to.c_str(), 0) == 0) {
+    ::unlinkat(fd, from.c_str(), 0);
+    return true;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+  // A file system without hard links (a shared folder, say): renamed when the name is still
+  // free. A file put there in between would be replaced, but never anything through a link.
+  struct stat st;
+  if (::fstatat(fd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return false;
+  return ::renameat(fd, from.c_str(), fd, to.c_str()) == 0;
 }
 
 }  // namespace outfiles
