@@ -148,6 +148,27 @@ TEST_F(PreviewTest, EndsAsTheSetWouldForADamagedFileAndARefusedEntry) {
   EXPECT_EQ(FilesDump(installation_), filesBefore);
 }
 
+// A file that is not there, or that cannot be opened, is said to be so, not taken for a file of
+// another version; the preview ends as the set would, with 6.
+TEST_F(PreviewTest, AFileThatCannotBeFoundOrOpenedIsSaidToBeSo) {
+  const std::string folder = installation_.TestFolder() + "folder.mnt";
+  std::filesystem::create_directories(std::filesystem::path(win::Wide(folder)));
+  const struct {
+    std::string file, event;  // the event's end: the program writes the path in its own letter case
+  } cases[] = {
+      {installation_.TestFolder() + "missing.mnt", "\\missing.mnt: the file cannot be found\r\n"},
+      {folder, "\\folder.mnt: the file cannot be opened\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run("/func restore /file \"" + c.file + "\" /restore fri /preview"),
+              static_cast<DWORD>(ExitCode::kEnvironmentFileUnusable));
+    const std::string report = Report();
+    EXPECT_NE(report.find(",not previewed "), std::string::npos) << report;
+    EXPECT_NE(report.find(c.event), std::string::npos) << report;
+    EXPECT_EQ(report.find("of this version"), std::string::npos) << report;
+  }
+}
+
 // A file of the older standard line is followed through the conversion table as its set follows
 // it: registry values under the names the table gives them, what the table's copy would record,
 // and the files in the common documents folder.
