@@ -148,6 +148,22 @@ TEST_F(PreviewTest, EndsAsTheSetWouldForADamagedFileAndARefusedEntry) {
   EXPECT_EQ(FilesDump(installation_), filesBefore);
 }
 
+// Two entries whose paths differ only in letter case are one file: the preview names the later
+// one a duplicate and the set writes the first, as mntcheck extract and diff take it.
+TEST_F(PreviewTest, EntriesThatDifferInCaseAreOneFile) {
+  EnvironmentFixture fixture;
+  fixture.registry = RegistrySection{kVersionKey, {{"", {}}}};
+  fixture.files = {{"Data\\CASE.dat", 5, 1300000000, {'f', 'i', 'r', 's', 't'}},
+                   {"data\\case.DAT", 5, 1300000000, {'s', 'e', 'c', 'o', 'n', 'd'}}};
+  WriteEnvironmentFixture(file_, fixture);
+  const std::string data = installation_.UserDocumentFolder();
+  EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore i /preview"), static_cast<DWORD>(ExitCode::kPreviewFoundChanges));
+  ExpectEvent(Report(), "file created " + data + "Data\\CASE.dat");
+  ExpectEvent(Report(), "file duplicate " + data + "data\\case.DAT");
+  EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore i"), 0u);
+  EXPECT_EQ(ReadAll(data + "Data\\CASE.dat"), "first");
+}
+
 // A file that is not there, or that cannot be opened, is said to be so, not taken for a file of
 // another version; the preview ends as the set would, with 6.
 TEST_F(PreviewTest, AFileThatCannotBeFoundOrOpenedIsSaidToBeSo) {
