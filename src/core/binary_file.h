@@ -15,6 +15,7 @@ class BinaryFile {
     ReadDenyWrite,  // existing file, reading only; while it is open others may read it, not write it
     ReadWrite,  // existing file, reading and writing
     Create,     // new or truncated file, reading and writing
+    CreateNew,  // a new file only, reading and writing: fails when anything has the name, a link included
   };
 
   BinaryFile() = default;
@@ -25,6 +26,11 @@ class BinaryFile {
   BinaryFile& operator=(const BinaryFile&) = delete;
 
   bool Open(const std::string& path, Mode mode);
+#ifndef _WIN32
+  // Creates `name` (one name, no separator) as a new file in the folder open as the descriptor
+  // `folder`, as Mode::CreateNew does: the path to it is not looked up again.
+  bool CreateNewIn(int folder, const std::string& name);
+#endif
   bool IsOpen() const;
   // Closes the file; false when the system reports an error on closing (or nothing was open).
   bool Close();
@@ -55,6 +61,8 @@ class BinaryFile {
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));  // INVALID_HANDLE_VALUE
 #else
+  // After an open: keeps a regular file, closes anything else; whether a file is open.
+  bool CheckOpened();
   int fd_ = -1;
 #endif
 };

@@ -27,10 +27,24 @@ bool BinaryFile::Open(const std::string& path, Mode mode) {
     case Mode::Read: case Mode::ReadDenyWrite: flags |= O_RDONLY; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
   }
   do {
     fd_ = ::open(path.c_str(), flags, 0666);
   } while (fd_ < 0 && errno == EINTR);
+  return CheckOpened();
+}
+
+bool BinaryFile::CreateNewIn(int folder, const std::string& name) {
+  Close();
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  do {
+    fd_ = ::openat(folder, name.c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  } while (fd_ < 0 && errno == EINTR);
+  return CheckOpened();
+}
+
+bool BinaryFile::CheckOpened() {
   if (fd_ < 0) return false;
   struct stat st;
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -35,8 +35,10 @@ bool BinaryFile::Open(const std::string& path, Mode mode) {
   if (!reading) access |= GENERIC_WRITE;
   if (mode == Mode::Read) share |= FILE_SHARE_WRITE;
   if (mode == Mode::Create) disposition = CREATE_ALWAYS;
-  // A file opened to be read is read from start to end.
-  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (reading ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
+  if (mode == Mode::CreateNew) disposition = CREATE_NEW;
+  // A file opened to be read is read from start to end; a new file is never made through a link.
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (reading ? FILE_FLAG_SEQUENTIAL_SCAN : 0) |
+                      (mode == Mode::CreateNew ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   HANDLE h = CreateFileW(win::Wide(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   if (GetFileType(h) != FILE_TYPE_DISK) {

@@ -67,7 +67,7 @@ bool FileDataStep::Create() {
   return false;
 }
 
-bool FileDataStep::AlreadyTaken(const std::string& target) { return !taken_.insert(text::ToLower(target)).second; }
+bool FileDataStep::AlreadyTaken(const std::string& target) { return !taken_.TakeFirst(target); }
 
 TargetState FileDataStep::StateOf(const std::string& target) {
   const std::string folder = text::FolderOf(target);

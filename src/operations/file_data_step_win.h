@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/file_name_set.h"
 #include "operations/undo_record.h"
 #include "productlibs/log_file.h"
 #include "productlibs/wild_match.h"
@@ -72,6 +73,6 @@ class FileDataStep {
   win::FileHandle temp_;
   std::string tempPath_;
   bool onDisk_ = false;  // the temporary file is there to delete when the step ends
-  std::unordered_set<std::string> taken_;            // lower-cased targets
+  FileNameSet taken_;                                 // the targets taken, one per file
   std::unordered_map<std::string, bool> folderThere_;  // lower-cased folders
 };

@@ -7,6 +7,7 @@
 // and the recorded modification time is set.
 #include <windows.h>
 
+#include "core/file_name_set.h"
 #include "core/text.h"
 #include "operations/file_delay_copy.h"
 #include "operations/staging_record.h"
@@ -99,10 +100,10 @@ Outcome PutInPlace(const DelayCopyEntry& entry) {
 }  // namespace
 
 bool TavoraFileDelayCopy::AddDelayCopy(const DelayCopyEntry& entry) {
-  return entries_.emplace(text::ToLower(entry.conversion.GetOrgPath()), entry).second;
+  return entries_.emplace(FileNameKey(entry.conversion.GetOrgPath()), entry).second;
 }
 
-bool TavoraFileDelayCopy::Holds(const std::string& origin) const { return entries_.count(text::ToLower(origin)) != 0; }
+bool TavoraFileDelayCopy::Holds(const std::string& origin) const { return entries_.count(FileNameKey(origin)) != 0; }
 
 std::set<std::string> TavoraFileDelayCopy::Origins() const {
   std::set<std::string> origins;

@@ -14,6 +14,7 @@
 
 #include "core/binary_file.h"
 #include "core/file_bytes.h"
+#include "core/file_name_set.h"
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
 #include "operations/file_entry_target_win.h"
@@ -129,6 +130,14 @@ bool TavoraManage::PreviewRestore() {
 
 bool TavoraManage::PreviewRestoreSteps(PreviewReport& report) {
   const std::string file = environmentFile;
+  // A file that is not there, or cannot be opened, is said to be so: not taken for one of another
+  // version.
+  if (BinaryFile probe; !probe.Open(file, BinaryFile::Mode::Read)) {
+    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    const bool missing = lfileCheckPath(file) == -1;
+    report.Add("not previewed " + file + (missing ? ": the file cannot be found" : ": the file cannot be opened"), false);
+    return false;
+  }
   const int kind = CheckEnvironmentFile(file, "", fileVersionText);
   if (kind == kEnvironmentUnusable) {
     RecordExit(ExitCode::kEnvironmentFileUnusable);
@@ -197,8 +206,10 @@ void TavoraManage::PreviewRegistryData(SetRun& run, PreviewReport& report, bool&
     bool inGroup = false;
     for (const std::string& group : groups) inGroup = inGroup || IsKeyAtOrBelow(record.path, "\\" + group);
     if (inGroup) continue;
-    for (const RestoreValueRecord& value : record.values)
-      report.Add("registry left out " + version.appKeyPath + record.path + "\\" + value.name, false);
+    for (const RestoreValueRecord& value : record.values) {
+      const std::string where = version.appKeyPath + record.path + "\\" + value.name;
+      report.AddValue(where, "registry left out " + where, false);
+    }
   }
 }
 
@@ -240,11 +251,12 @@ void TavoraManage::PreviewStringValue(const std::string& key, const std::string&
   const std::vector<std::uint8_t> newData(value.begin(), value.end());
   std::string current;
   if (RegReadString(key, name, current) != win::RegistryRead::Found)
-    report.Add(preview::RegistryAdded(where, REG_SZ, newData, false), true);
+    report.AddValue(where, preview::RegistryAdded(where, REG_SZ, newData, false), true);
   else if (current == value)
-    report.Add("registry unchanged " + where, false);
+    report.AddValue(where, "registry unchanged " + where, false);
   else
-    report.Add(preview::RegistryChanged(where, REG_SZ, {current.begin(), current.end()}, REG_SZ, newData, false), true);
+    report.AddValue(where, preview::RegistryChanged(where, REG_SZ, {current.begin(), current.end()}, REG_SZ, newData, false),
+                    true);
 }
 
 void TavoraManage::PreviewFrameData(OpenedEnvironmentFile& file, PreviewReport& report, bool& ok) {
@@ -295,7 +307,7 @@ void TavoraManage::PreviewFileData(const std::string& file, SetFormat& format, b
   // The older line's entries: converted by the conversion library where it has a converter.
   const bool olderLine = format.EntryContext() != nullptr;
   // The first entry for a target wins, whatever the letter case of its path, as in the set.
-  std::set<std::string> queued;
+  FileNameSet queued;
   while (!reader.AtEnd()) {
     FileEntryHead head;
     if (!reader.NextEntry(head)) {
@@ -331,7 +343,7 @@ void TavoraManage::PreviewFileData(const std::string& file, SetFormat& format, b
       report.Add("file left out " + target, false);
       continue;
     }
-    if (!queued.insert(text::ToLower(target)).second) {
+    if (!queued.TakeFirst(target)) {
       report.Add("file duplicate " + target, false);
       continue;
     }

@@ -22,6 +22,7 @@
 #include "operations/manage_state.h"
 #include "operations/set_plan.h"
 #include "operations/undo_summary.h"
+#include "operations/values_kept_from_file.h"
 #include "productlibs/wild_match.h"
 #include "win/registry.h"
 
@@ -45,11 +46,6 @@ struct UndoRecord;
 struct UndoRecordFolders;
 struct UndoTarget;
 struct DelayCopyFailure;
-
-// The registry values a set never takes from the file: "Default Directories" stays the user's,
-// and a value that names a file is written by the step that puts that file in place.
-inline const std::vector<std::string> kValuesNeverSetFromFile = {
-    "\\System\\Default Directories", "\\System\\Secret File Name", "\\General\\Frame Name"};
 
 // The registry groups a set writes after "System", in this order.
 inline constexpr const char* kRegistryGroupsAfterSystem[] = {"TEXT", "General", "Equip Common Data"};

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/binary_file.h"
+#include "core/file_name_set.h"
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
 #include "operations/safe_relative_path.h"
@@ -207,8 +208,10 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
     if (!ModifiedTimeOf(passwordPath, modified)) return fail(passwordPath);
     record.password = UndoHeldFile{passwordPath, modified};
   }
-  // Each path once, as the system compares names (text::EqualNoCase).
-  std::unordered_set<std::string> listed{text::ToLower(framePath), text::ToLower(passwordPath)};
+  // Each path once, as the system compares names.
+  FileNameSet listed;
+  listed.TakeFirst(framePath);
+  listed.TakeFirst(passwordPath);
   // What the operation found at its targets is taken as it found it; the others are looked at
   // here. A folder that is not there holds none of its targets: asked once per folder.
   std::unordered_map<std::string, bool> folderThere;
@@ -225,11 +228,11 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
     absentTargets_.insert(text::ToLower(target.path));
   };
   for (const UndoTarget& target : targets.replaced)
-    if (listed.insert(text::ToLower(target.path)).second) record.files.push_back(target);
+    if (listed.TakeFirst(target.path)) record.files.push_back(target);
   for (const UndoTarget& target : targets.created)
-    if (listed.insert(text::ToLower(target.path)).second) absent(target);
+    if (listed.TakeFirst(target.path)) absent(target);
   for (const UndoTarget& target : targets.unknown) {
-    if (!listed.insert(text::ToLower(target.path)).second) continue;
+    if (!listed.TakeFirst(target.path)) continue;
     switch (status(target.path)) {
       case -1: absent(target); break;
       case 0: record.files.push_back(target); break;

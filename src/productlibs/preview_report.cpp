@@ -2,8 +2,24 @@
 
 #include <cstdio>
 
+#include "core/text.h"
+
 void PreviewReport::Add(std::string event, bool change) {
   events_.push_back(std::move(event));
+  changing_.push_back(change);
+  if (change) ++changes_;
+}
+
+void PreviewReport::AddValue(const std::string& where, std::string event, bool change) {
+  const auto [at, added] = valueEvents_.try_emplace(text::ToLower(where), events_.size());
+  if (added) {
+    Add(std::move(event), change);
+    return;
+  }
+  const std::size_t place = at->second;
+  if (changing_[place]) --changes_;
+  events_[place] = std::move(event);
+  changing_[place] = change;
   if (change) ++changes_;
 }
 
@@ -54,6 +70,13 @@ std::string ValueText(std::uint32_t type, const std::vector<std::uint8_t>& data)
   return Hex(data);
 }
 
+std::size_t ComparedLength(std::uint32_t type, const std::vector<std::uint8_t>& data) {
+  if (!IsString(type)) return data.size();
+  std::size_t n = 0;
+  while (n < data.size() && data[n] != 0) ++n;
+  return n;
+}
+
 bool SameValue(std::uint32_t typeA, const std::vector<std::uint8_t>& a, std::uint32_t typeB,
                const std::vector<std::uint8_t>& b) {
   if (typeA != typeB) return false;
@@ -61,13 +84,24 @@ bool SameValue(std::uint32_t typeA, const std::vector<std::uint8_t>& a, std::uin
   return a == b;
 }
 
+std::string RegistryEventWithText(const char* verb, const std::string& where, const std::string& valueText, bool secret) {
+  std::string event = std::string("registry ") + verb + " " + where;
+  if (!secret) event += " = " + valueText;
+  return event;
+}
+
+std::string RegistryChangedWithText(const std::string& where, const std::string& oldText, const std::string& newText,
+                                    bool secret) {
+  std::string event = "registry changed " + where;
+  if (!secret) event += " = " + oldText + " -> " + newText;
+  return event;
+}
+
 namespace {
 
 std::string RegistryEvent(const char* verb, const std::string& where, std::uint32_t type,
                           const std::vector<std::uint8_t>& data, bool secret) {
-  std::string event = std::string("registry ") + verb + " " + where;
-  if (!secret) event += " = " + ValueText(type, data);
-  return event;
+  return RegistryEventWithText(verb, where, secret ? std::string() : ValueText(type, data), secret);
 }
 
 }  // namespace
@@ -84,9 +118,8 @@ std::string RegistryRemoved(const std::string& where, std::uint32_t type, const 
 
 std::string RegistryChanged(const std::string& where, std::uint32_t oldType, const std::vector<std::uint8_t>& oldData,
                             std::uint32_t newType, const std::vector<std::uint8_t>& newData, bool secret) {
-  std::string event = "registry changed " + where;
-  if (!secret) event += " = " + ValueText(oldType, oldData) + " -> " + ValueText(newType, newData);
-  return event;
+  if (secret) return RegistryChangedWithText(where, {}, {}, true);
+  return RegistryChangedWithText(where, ValueText(oldType, oldData), ValueText(newType, newData), false);
 }
 
 const char* FrameKindName(std::uint16_t kind) {

@@ -22,17 +22,24 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class PreviewReport {
  public:
   // `change` is true for an event that would change something.
   void Add(std::string event, bool change);
+  // An event about the registry value at `where` (its key's full path and its name). Each value is
+  // reported once: a later event about the same value (in any letter case), from a later step that
+  // writes it after all, takes the place of the earlier one.
+  void AddValue(const std::string& where, std::string event, bool change);
   bool FoundChanges() const { return changes_ > 0; }
   const std::vector<std::string>& Events() const { return events_; }
 
  private:
   std::vector<std::string> events_;
+  std::vector<bool> changing_;  // per event
+  std::unordered_map<std::string, std::size_t> valueEvents_;  // the folded `where`, its event's place
   std::size_t changes_ = 0;
 };
 
@@ -47,6 +54,9 @@ std::string ValueText(std::uint32_t type, const std::vector<std::uint8_t>& data)
 bool SameValue(std::uint32_t typeA, const std::vector<std::uint8_t>& a, std::uint32_t typeB,
                const std::vector<std::uint8_t>& b);
 
+// How many of a value's bytes SameValue compares: a string's up to its terminator, other data all.
+std::size_t ComparedLength(std::uint32_t type, const std::vector<std::uint8_t>& data);
+
 // The registry events; `secret` leaves the values out. "registry removed" is not the preview's
 // own: the inspector's comparison of two files (mntcheck diff) reports it in the same form.
 std::string RegistryAdded(const std::string& where, std::uint32_t type, const std::vector<std::uint8_t>& data,
@@ -55,6 +65,11 @@ std::string RegistryRemoved(const std::string& where, std::uint32_t type, const 
                             bool secret);
 std::string RegistryChanged(const std::string& where, std::uint32_t oldType, const std::vector<std::uint8_t>& oldData,
                             std::uint32_t newType, const std::vector<std::uint8_t>& newData, bool secret);
+// The same events from value texts already made (ValueText, or a shortened form of it); `verb`
+// is "added" or "removed".
+std::string RegistryEventWithText(const char* verb, const std::string& where, const std::string& valueText, bool secret);
+std::string RegistryChangedWithText(const std::string& where, const std::string& oldText, const std::string& newText,
+                                    bool secret);
 
 // The name of a frame kind flag (frame_kinds), such as "context menu".
 const char* FrameKindName(std::uint16_t kind);

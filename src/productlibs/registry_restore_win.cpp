@@ -142,11 +142,11 @@ int PreviewRegistryRecords(const std::string& key, const std::vector<RestoreKeyR
       const std::string where = fullKey + "\\" + value.name;
       const std::string itemText = RestoreItemText(keyRecord.path, value.name);
       if (!selected.count({k, v})) {
-        report.Add("registry left out " + where, false);
+        report.AddValue(where, "registry left out " + where, false);
         continue;
       }
       if (IsNeverSet(neverSet, itemText)) {
-        report.Add("registry kept " + where, false);
+        report.AddValue(where, "registry kept " + where, false);
         continue;
       }
       const std::optional<win::RegistryValue> old =
@@ -154,14 +154,14 @@ int PreviewRegistryRecords(const std::string& key, const std::vector<RestoreKeyR
       const BFL_TAVORA_ForceHandler handler = HandlerFor(forceItems, itemText);
       // A handler guards a value that is there; one that is not there yet is written.
       if (handler && old && AskHandler(handler, current.Get(), value) == 0) {
-        report.Add("registry kept " + where, false);
+        report.AddValue(where, "registry kept " + where, false);
         continue;
       }
       const bool secret = handler != nullptr;
-      if (!old) report.Add(preview::RegistryAdded(where, value.type, value.data, secret), true);
+      if (!old) report.AddValue(where, preview::RegistryAdded(where, value.type, value.data, secret), true);
       else if (preview::SameValue(old->type, old->data, value.type, value.data))
-        report.Add("registry unchanged " + where, false);
-      else report.Add(preview::RegistryChanged(where, old->type, old->data, value.type, value.data, secret), true);
+        report.AddValue(where, "registry unchanged " + where, false);
+      else report.AddValue(where, preview::RegistryChanged(where, old->type, old->data, value.type, value.data, secret), true);
     }
   }
   return 1;

@@ -399,6 +399,13 @@ TEST_F(FrameSetTest, PreviewNamesTheEntriesKeptAndARepeatedSetChangesNothing) {
   for (const std::string& event : planned)
     EXPECT_NE(report.find(event), std::string::npos) << event << "\n" << report;
   EXPECT_FALSE(Exists(userFrame_));
+  // With the registry data as well: "Frame Name", which the registry step leaves to the frame
+  // step, is named once, as the frame step sets it.
+  EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore fr /preview"), 9u);
+  report = Report();
+  const std::string frameName = kVersionKey + "\\General\\Frame Name";
+  ASSERT_NE(report.find("registry changed " + frameName), std::string::npos) << report;
+  EXPECT_EQ(report.find(frameName, report.find(frameName) + 1), std::string::npos) << report;
 
   EXPECT_EQ(Run(SetArguments()), 0u);
   const std::string written = Installation::ReadFile(userFrame_);

@@ -148,6 +148,43 @@ TEST_F(PreviewTest, EndsAsTheSetWouldForADamagedFileAndARefusedEntry) {
   EXPECT_EQ(FilesDump(installation_), filesBefore);
 }
 
+// Two entries whose paths differ only in letter case are one file: the preview names the later
+// one a duplicate and the set writes the first, as mntcheck extract and diff take it.
+TEST_F(PreviewTest, EntriesThatDifferInCaseAreOneFile) {
+  EnvironmentFixture fixture;
+  fixture.registry = RegistrySection{kVersionKey, {{"", {}}}};
+  fixture.files = {{"Data\\CASE.dat", 5, 1300000000, {'f', 'i', 'r', 's', 't'}},
+                   {"data\\case.DAT", 5, 1300000000, {'s', 'e', 'c', 'o', 'n', 'd'}}};
+  WriteEnvironmentFixture(file_, fixture);
+  const std::string data = installation_.UserDocumentFolder();
+  EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore i /preview"), static_cast<DWORD>(ExitCode::kPreviewFoundChanges));
+  ExpectEvent(Report(), "file created " + data + "Data\\CASE.dat");
+  ExpectEvent(Report(), "file duplicate " + data + "data\\case.DAT");
+  EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore i"), 0u);
+  EXPECT_EQ(ReadAll(data + "Data\\CASE.dat"), "first");
+}
+
+// A file that is not there, or that cannot be opened, is said to be so, not taken for a file of
+// another version; the preview ends as the set would, with 6.
+TEST_F(PreviewTest, AFileThatCannotBeFoundOrOpenedIsSaidToBeSo) {
+  const std::string folder = installation_.TestFolder() + "folder.mnt";
+  std::filesystem::create_directories(std::filesystem::path(win::Wide(folder)));
+  const struct {
+    std::string file, event;  // the event's end: the program writes the path in its own letter case
+  } cases[] = {
+      {installation_.TestFolder() + "missing.mnt", "\\missing.mnt: the file cannot be found\r\n"},
+      {folder, "\\folder.mnt: the file cannot be opened\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run("/func restore /file \"" + c.file + "\" /restore fri /preview"),
+              static_cast<DWORD>(ExitCode::kEnvironmentFileUnusable));
+    const std::string report = Report();
+    EXPECT_NE(report.find(",not previewed "), std::string::npos) << report;
+    EXPECT_NE(report.find(c.event), std::string::npos) << report;
+    EXPECT_EQ(report.find("of this version"), std::string::npos) << report;
+  }
+}
+
 // A file of the older standard line is followed through the conversion table as its set follows
 // it: registry values under the names the table gives them, what the table's copy would record,
 // and the files in the common documents folder.

@@ -63,6 +63,12 @@ RegistryValueRecord* FindValue(EnvironmentFixture& fx, const std::string& key, c
 // Each pair: the second file made from the first by one change, and the lines and status a
 // comparison gives.
 TEST(MntDiff, ReportsEachDifferenceInTheEventStyle) {
+  // A long text is shown cut on a character, at most 256 bytes, with its size; a difference past
+  // the cut still counts.
+  std::string longText, shownLong = "\"";
+  for (int i = 0; i < 300; ++i) longText += "ア";
+  for (int i = 0; i < 127; ++i) shownLong += "ア";
+  shownLong += "... (601 bytes)";
   TempDir dir;
   const std::string a = dir.File("a.mnt"), b = dir.File("b.mnt");
   WriteEnvironmentFixture(a, Base());
@@ -84,6 +90,10 @@ TEST(MntDiff, ReportsEachDifferenceInTheEventStyle) {
          fx.registry->keys[2].values.push_back({"Dark", 4, {9, 0, 0, 0}});
        },
        {"registry removed \\Count = 7", "registry added \\System\\Colors\\Dark = 9"},
+       1},
+      {"a long text",
+       [&](EnvironmentFixture& fx) { FindValue(fx, "\\System", "Secret File Name")->data = Bytes(longText + '\0'); },
+       {"registry changed \\System\\Secret File Name = \"PWDソフト\" -> " + shownLong},
        1},
       {"a protected value", [](EnvironmentFixture& fx) { FindValue(fx, "\\System", "Admin String")->data = {'x', 0}; },
        {"registry changed \\System\\Admin String"},
@@ -127,6 +137,21 @@ TEST(MntDiff, ReportsEachDifferenceInTheEventStyle) {
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(status, c.status);
   }
+
+  // Two long texts that differ only past the cut, waiting for each other (the other file's
+  // values come in the other order): still a change.
+  EnvironmentFixture x = Base(), y = Base();
+  x.registry->keys[1].values.push_back({"Long", 1, Bytes(longText + "x" + '\0')});
+  x.registry->keys[1].values.push_back({"Last", 4, {1, 0, 0, 0}});
+  y.registry->keys[1].values.push_back({"Last", 4, {1, 0, 0, 0}});
+  y.registry->keys[1].values.push_back({"Long", 1, Bytes(longText + "y" + '\0')});
+  WriteEnvironmentFixture(a, x);
+  WriteEnvironmentFixture(b, y);
+  int status = -1;
+  const std::string shownLonger = shownLong.substr(0, shownLong.size() - 8) + "2 bytes)";
+  EXPECT_EQ(Lines([&](const OutputLine& out) { return DiffMntFiles(a, b, out); }, status),
+            (std::vector<std::string>{"registry changed \\System\\Long = " + shownLonger + " -> " + shownLonger}));
+  EXPECT_EQ(status, 1);
 }
 
 TEST(MntDiff, FramesAndFilesMissingOnOneSideAndAnOlderLineFile) {
@@ -274,6 +299,51 @@ TEST(MntExtract, HostilePathsAndDamagedEntriesWriteNothing) {
   EXPECT_EQ(written, (std::vector<std::string>{"a/b/out/UserDocument/Data/good.dat", "hostile.mnt"}));
 }
 
+// DIR may be shared: a link below it, put there by anyone, never takes a file elsewhere.
+TEST(MntExtract, NoLinkBelowTheFolderIsFollowed) {
+  struct Case {
+    const char* link;  // below DIR, pointing outside
+    const char* to;    // below the outside folder
+    const char* why;
+  };
+  const Case cases[] = {
+      {"UserDocument", "", "UserDocument\" is a link"},
+      {"UserDocument/Data", "Data", "Data\" is a link"},
+      {"UserDocument/Data/good.dat", "Data/good.dat", "a link or another thing that is no file is in its place"},
+  };
+  for (const Case& c : cases) {
+    for (const bool force : {false, true}) {
+      SCOPED_TRACE(std::string(c.link) + (force ? " --force" : ""));
+      TempDir dir;
+      const std::string file = dir.File("env.mnt");
+      EnvironmentFixture fx;
+      fx.registry = SampleRegistry();
+      fx.files = {{"Data\\good.dat", 5, 0, {'g'}}, {"Other\\fine.dat", 3, 0, {'f'}}};  // beside DIR/UserDocument
+      WriteEnvironmentFixture(file, fx);
+      const fs::path outside = dir.path() / "outside", out = dir.path() / "out";
+      fs::create_directories(outside / "Data");
+      { std::ofstream(outside / "Data" / "good.dat") << "theirs"; }
+      fs::create_directories((out / c.link).parent_path());
+      fs::create_symlink(outside / c.to, out / c.link);
+      int status = -1;
+      const auto lines =
+          Lines([&](const OutputLine& o) { return ExtractFromMntFile({file, out.string(), {}, force, false, false}, o); }, status);
+      EXPECT_EQ(status, 1);
+      const std::string all = Joined(lines);
+      EXPECT_NE(all.find("problem: UserDocument:Data\\good.dat: "), std::string::npos) << all;
+      EXPECT_NE(all.find(c.why), std::string::npos) << all;
+      EXPECT_NE(all.find("result: 1 file(s) written, 1 problem(s)"), std::string::npos) << all;
+      // The outside folder holds what it held, and nothing more.
+      EXPECT_EQ(ReadAll(outside / "Data" / "good.dat"), "theirs");
+      std::vector<std::string> there;
+      for (const auto& e : fs::recursive_directory_iterator(outside)) there.push_back(fs::relative(e.path(), outside).string());
+      std::sort(there.begin(), there.end());
+      EXPECT_EQ(there, (std::vector<std::string>{"Data", "Data/good.dat"}));
+      EXPECT_TRUE(fs::is_symlink(out / c.link));
+    }
+  }
+}
+
 TEST(MntExtract, FrameDataAndRegistryData) {
   TempDir dir;
   const std::string file = dir.File("env.mnt");
@@ -296,7 +366,9 @@ TEST(MntExtract, FrameDataAndRegistryData) {
   EXPECT_EQ(reg.substr(0, 2), "\xFF\xFE");
   std::string ascii;
   for (std::size_t i = 2; i + 1 < reg.size(); i += 2) ascii += reg[i + 1] == 0 ? reg[i] : '?';
-  for (const char* expected : {"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\VEVUDAZ\\PLANOX\\6.00]\r\n",
+  for (const char* expected : {"Windows Registry Editor Version 5.00\r\n; Left out, as a set never takes them from a file: "
+                               "\\System\\Secret File Name, \\System\\Admin String, \\General\\Frame Name\r\n"
+                               "\r\n[HKEY_CURRENT_USER\\Software\\VEVUDAZ\\PLANOX\\6.00]\r\n",
                                "\"Install\"=\"C:\\\\Program Files\\\\PLANOX\"\r\n", "\"Count\"=dword:00000007\r\n",
                                "@=\"default \\\"q\\\" \\\\\"\r\n", "\"Big\"=hex(b):01,00,00,00,00,00,00,00\r\n",
                                "[HKEY_CURRENT_USER\\Software\\VEVUDAZ\\PLANOX\\6.00\\System]\r\n",
@@ -313,6 +385,51 @@ TEST(MntExtract, FrameDataAndRegistryData) {
                            "below HKEY_CURRENT_USER\\Software\\VEVUDAZ\\; no .reg file is written");
   EXPECT_NE(ReadAll(out / "registry.reg").find('['), std::string::npos) << "the earlier file stays";
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2) << "no temporary file is left";
+}
+
+// Names that differ only in letter case are one file: extract and diff take the first entry, as a
+// set does, and name the later one a duplicate. A double-byte character whose trail byte is a
+// letter ("ア" is 83 41) is no letter: it names another file than "ヂ" (83 61).
+TEST(MntExtract, NamesThatDifferInCaseAreOneFile) {
+  TempDir dir;
+  const std::string a = dir.File("a.mnt"), b = dir.File("b.mnt");
+  EnvironmentFixture fx;
+  fx.registry = SampleRegistry();
+  fx.files = {{"Setting\\CASE.INI", 5, 0, Bytes("first")},
+              {"setting\\case.ini", 5, 0, Bytes("second")},
+              {"\x83\x41.dat", 5, 0, Bytes("A")},
+              {"\x83\x61.dat", 5, 0, Bytes("a")},
+              {"\x82\x60.dat", 5, 0, Bytes("wide A")},   // full-width Ａ and ａ fold as the set folds them
+              {"\x82\x81.dat", 5, 0, Bytes("wide a")}};
+  WriteEnvironmentFixture(a, fx);
+  const fs::path out = dir.path() / "out";
+  int status = -1;
+  auto lines = Lines([&](const OutputLine& o) { return ExtractFromMntFile({a, out.string(), {}, false, false, false}, o); }, status);
+  EXPECT_EQ(status, 0) << Joined(lines);
+  const std::string all = Joined(lines);
+  EXPECT_NE(all.find("duplicate UserDocument:setting\\case.ini: an earlier entry names this file"), std::string::npos) << all;
+  EXPECT_NE(all.find("duplicate UserDocument:\x82\x81.dat"), std::string::npos) << all;
+  EXPECT_NE(all.find("result: 4 file(s) written"), std::string::npos) << all;
+  EXPECT_EQ(ReadAll(out / "UserDocument" / "Setting" / "CASE.INI"), "first");
+  EXPECT_FALSE(fs::exists(out / "UserDocument" / "setting"));
+  EXPECT_EQ(ReadAll(out / "UserDocument" / "\xE3\x82\xA2.dat"), "A");        // ア
+  EXPECT_EQ(ReadAll(out / "UserDocument" / "\xE3\x83\x82.dat"), "a");        // ヂ (83 61)
+  EXPECT_EQ(ReadAll(out / "UserDocument" / "\xEF\xBC\xA1.dat"), "wide A");
+
+  // The later entry is no difference: a file with the first entries only compares the same.
+  EnvironmentFixture firsts = fx;
+  firsts.files = {fx.files[0], fx.files[2], fx.files[3], fx.files[4]};
+  WriteEnvironmentFixture(b, firsts);
+  lines = Lines([&](const OutputLine& o) { return DiffMntFiles(a, b, o); }, status);
+  EXPECT_EQ(status, 0) << Joined(lines);
+  EXPECT_EQ(lines.size(), 2u) << Joined(lines);
+  EXPECT_NE(Joined(lines).find("duplicate " + a + ": UserDocument:setting\\case.ini"), std::string::npos) << Joined(lines);
+  // Where the first entries differ, that is the difference, whatever the later ones hold.
+  firsts.files[0].content = Bytes("second");
+  WriteEnvironmentFixture(b, firsts);
+  lines = Lines([&](const OutputLine& o) { return DiffMntFiles(a, b, o); }, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(Joined(lines).find("file changed UserDocument:Setting\\CASE.INI"), std::string::npos) << Joined(lines);
 }
 
 TEST(MntTable, ChecksTheTableAndShowsWhereASetPutsEachValue) {
@@ -393,6 +510,84 @@ TEST(MntCheckTool, CommandsAndTheirExitStatus) {
       EXPECT_EQ(out, "") << c.args;
     }
   }
+}
+
+// extract as scripts run it: the values a set guards stay out of a .reg file, "/" separates as
+// "\\" does, and a pattern that matches nothing is its own exit status.
+TEST(MntCheckTool, ExtractGuardedValuesSlashPatternsAndUnmatchedPatterns) {
+  TempDir dir;
+  const std::string file = dir.File("env.mnt");
+  EnvironmentFixture fx = Base();
+  fx.registry->keys[1].values.push_back({"Randam ID", 1, Bytes(std::string("their id\0", 9))});
+  fx.registry->keys[1].values.push_back({"default directories", 1, Bytes(std::string("C:\\Theirs\0", 10))});
+  fx.registry->keys[1].values.push_back({"Kept", 1, Bytes(std::string("plain\0", 6))});
+  WriteEnvironmentFixture(file, fx);
+  struct Case {
+    std::string args;  // after "extract FILE -o DIR"
+    int status;
+    std::string output;              // a part of it
+    std::vector<fs::path> written;   // below DIR
+  };
+  const Case cases[] = {
+      {"'table/*.mtt'", 0, "result: 1 file(s) written", {"CommonAppData/Table/a.mtt"}},
+      {"'\xE8\xB3\x87\xE6\x96\x99/*' 'Table\\a.mtt'", 0, "result: 2 file(s) written",
+       {"UserDocument/\xE8\xB3\x87\xE6\x96\x99/\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.dat", "CommonAppData/Table/a.mtt"}},
+      {"'Table/*' 'Tabel/*'", 3, "unmatched: no file entry matches the pattern \"Tabel/*\"", {"CommonAppData/Table/a.mtt"}},
+      // A problem comes first: the file is there already.
+      {"'Table/*' 'nothing*'", 1, "it exists", {}},
+      {"'nothing*'", 3, "result: 0 file(s) written", {}},
+      {"--registry", 0, "result: 1 file(s) written", {"registry.reg"}},  // read below
+  };
+  for (const Case& c : cases) {
+    const fs::path out = dir.path() / "out";
+    if (c.status != 1) fs::remove_all(out);
+    std::string output;
+    EXPECT_EQ(RunMntCheck("extract '" + file + "' -o '" + out.string() + "' " + c.args, output), c.status) << c.args << "\n" << output;
+    EXPECT_NE(output.find(c.output), std::string::npos) << c.args << "\n" << output;
+    for (const fs::path& written : c.written) EXPECT_TRUE(fs::exists(out / written)) << c.args << " " << written;
+  }
+
+  const std::string reg = ReadAll(dir.path() / "out" / "registry.reg");
+  std::string ascii;  // the .reg file is UTF-16: its ASCII characters
+  for (std::size_t i = 2; i + 1 < reg.size(); i += 2) ascii += reg[i + 1] == 0 ? reg[i] : '?';
+  EXPECT_NE(ascii.find("Windows Registry Editor Version 5.00\r\n; Left out, as a set never takes them from a file: "
+                       "\\System\\Secret File Name, \\System\\Admin String, \\System\\Randam ID, "
+                       "\\System\\Default Directories, \\General\\Frame Name\r\n"),
+            std::string::npos)
+      << ascii;
+  EXPECT_NE(ascii.find("\"Kept\"=\"plain\"\r\n"), std::string::npos) << ascii;
+  EXPECT_NE(ascii.find("\"Count\"=dword:00000007"), std::string::npos) << ascii;
+  for (const char* absent : {"\"Secret File Name\"=", "\"Admin String\"=", "\"Randam ID\"=", "\"default directories\"=",
+                             "\"Frame Name\"=", "secret", "their id", "Theirs", "User.FRM"})
+    EXPECT_EQ(ascii.find(absent), std::string::npos) << absent << "\n" << ascii;
+}
+
+// Reports are shown in the terminal's encoding, as the locale names it.
+TEST(MntCheckTool, WritesInTheTerminalsEncoding) {
+  TempDir dir;
+  const std::string a = dir.File("a.mnt"), b = dir.File("b.mnt");
+  WriteEnvironmentFixture(a, Base());
+  EnvironmentFixture changed = Base();
+  changed.files[1].content.push_back('!');
+  WriteEnvironmentFixture(b, changed);
+  const std::string path = "\xE8\xB3\x87\xE6\x96\x99\\";  // 資料 and a backslash
+  std::string out;
+  EXPECT_EQ(RunMntCheck("diff '" + a + "' '" + b + "'", out), 1);  // the tests' locale, C or UTF-8: UTF-8
+  EXPECT_NE(out.find("file changed UserDocument:" + path), std::string::npos) << out;
+  EXPECT_EQ(std::system(("LC_ALL=ja_JP.UTF-8 " + std::string(MNTCHECK_PATH) + " diff '" + a + "' '" + b + "' > '" +
+                         dir.File("utf8.txt") + "'").c_str()) >> 8, 1);
+  EXPECT_NE(ReadAll(dir.File("utf8.txt")).find("file changed UserDocument:" + path), std::string::npos);
+
+  // EUC-JP, with a locale of that set made here (skipped where the system cannot make one).
+  const std::string locales = dir.File("locales");
+  fs::create_directories(locales);
+  if (std::system(("localedef -i ja_JP -f EUC-JP '" + locales + "/ja_JP.EUC-JP' >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "no EUC-JP locale can be made here";
+  EXPECT_EQ(std::system(("LOCPATH='" + locales + "' LC_ALL=ja_JP.EUC-JP " + std::string(MNTCHECK_PATH) + " diff '" + a + "' '" +
+                         b + "' > '" + dir.File("euc.txt") + "'").c_str()) >> 8, 1);
+  // 資料 is BB F1 CE C1 in EUC-JP.
+  EXPECT_NE(ReadAll(dir.File("euc.txt")).find("file changed UserDocument:\xBB\xF1\xCE\xC1\\"), std::string::npos)
+      << ReadAll(dir.File("euc.txt"));
 }
 
 }  // namespace

@@ -54,4 +54,25 @@ TEST(PreviewReport, CountsOnlyChanges) {
   EXPECT_EQ(report.Events(), (std::vector<std::string>{"registry unchanged a", "file identical b", "file created c"}));
 }
 
+// A value that two steps name (the registry step keeps "Frame Name", the frame step writes it) is
+// reported once, as the later step leaves it, in the place of its first event.
+TEST(PreviewReport, EachValueOnceTheLaterStepsWord) {
+  PreviewReport report;
+  report.AddValue("K\\General\\Frame Name", "registry kept K\\General\\Frame Name", false);
+  report.AddValue("K\\System\\Name", "registry changed K\\System\\Name", true);
+  report.Add("frame file written F", true);
+  EXPECT_TRUE(report.FoundChanges());
+  report.AddValue("k\\general\\frame name", "registry unchanged K\\General\\Frame Name", false);
+  report.AddValue("K\\System\\Name", "registry unchanged K\\System\\Name", false);
+  EXPECT_EQ(report.Events(), (std::vector<std::string>{"registry unchanged K\\General\\Frame Name",
+                                                       "registry unchanged K\\System\\Name", "frame file written F"}));
+  report.AddValue("K\\General\\Frame Name", "registry changed K\\General\\Frame Name", true);
+  EXPECT_EQ(report.Events().front(), "registry changed K\\General\\Frame Name");
+  // The change counted once, whatever was replaced.
+  PreviewReport other;
+  other.AddValue("W", "registry changed W", true);
+  other.AddValue("W", "registry unchanged W", false);
+  EXPECT_FALSE(other.FoundChanges());
+}
+
 }  // namespace

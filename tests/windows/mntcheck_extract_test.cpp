@@ -138,4 +138,31 @@ TEST_F(MntExtractWindows, FilesKeepTheirJapaneseNamesAndTimes) {
   EXPECT_NE(lines.find("written " + out + "\\UserDocument\\資料\\ソフト.dat\n"), std::string::npos) << lines;
 }
 
+// A folder below DIR that is a symbolic link is never followed, with or without --force.
+TEST_F(MntExtractWindows, NoLinkBelowTheFolderIsFollowed) {
+  EnvironmentFixture fx;
+  fx.registry = SampleRegistry();
+  fx.files = {{"Data\\good.dat", 5, 0, {'g'}}};
+  const std::string file = win::Narrow((dir.path() / "env.mnt").wstring());
+  WriteEnvironmentFixture(file, fx);
+  const fs::path outside = dir.path() / "outside", out = dir.path() / "out";
+  fs::create_directories(outside / "Data");
+  { std::ofstream(outside / "Data" / "good.dat") << "theirs"; }
+  fs::create_directories(out);
+  std::error_code ec;
+  fs::create_directory_symlink(outside, out / "UserDocument", ec);
+  if (ec) GTEST_SKIP() << "no symbolic link can be made here: " << ec.message();
+  if (!(GetFileAttributesW((out / "UserDocument").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
+    GTEST_SKIP() << "the system shows the link as a plain folder";
+  for (const bool force : {false, true}) {
+    std::string lines;
+    EXPECT_EQ(ExtractFromMntFile({file, win::Narrow(out.wstring()), {}, force, false, false},
+                                 [&](const std::string& l) { lines += l + "\n"; }),
+              kExtractIncomplete);
+    EXPECT_NE(lines.find("is a link or junction, which is never followed"), std::string::npos) << lines;
+    std::ifstream in(outside / "Data" / "good.dat");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "theirs");
+  }
+}
+
 }  // namespace

@@ -7,8 +7,9 @@
 //   mntcheck table TABLE [FILE]
 //
 // Exit status: 0 every file is sound, 1 a file is damaged or unreadable, 2 wrong usage; for diff
-// 0 the same, 1 different, 2 trouble; for extract 0 all written, 1 something refused or damaged;
-// for table 0 sound, 1 not sound, 2 the file cannot be read.
+// 0 the same, 1 different, 2 trouble; for extract 0 all written, 1 something refused or damaged,
+// 3 all written but a pattern matched no entry; for table 0 sound, 1 not sound, 2 the file cannot
+// be read. Reports are shown in the terminal's encoding (terminal_text.h).
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "mnt_printer.h"
 #include "mnt_reader.h"
 #include "table_check.h"
+#include "terminal_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,14 +34,10 @@
 
 namespace {
 
-// The report is CP932; a native terminal expects UTF-8, a Japanese Windows console CP932.
-std::string ForOutput(const std::string& cp932) {
-#ifdef _WIN32
-  return cp932;
-#else
-  return text::Cp932ToUtf8(cp932);
-#endif
-}
+// The reports are CP932; they are shown in the terminal's encoding.
+const TerminalText* terminal = nullptr;
+
+std::string ForOutput(const std::string& cp932) { return (*terminal)(cp932); }
 
 int Usage() {
   std::fputs(
@@ -52,10 +50,12 @@ int Usage() {
       "  --summary  show the head, the sections and the problems only\n"
       "diff: one line per difference between A and B (exit 0 the same, 1 different, 2 trouble).\n"
       "extract: writes the file entries whose stored path matches a PATTERN (no PATTERN: every\n"
-      "  entry) to DIR\\<folder type>\\<stored path>, with their times (exit 0 all written, 1 not).\n"
+      "  entry; / and \\ are one separator) to DIR\\<folder type>\\<stored path>, with their times\n"
+      "  (exit 0 all written, 1 not, 3 a PATTERN matched nothing). No link below DIR is followed.\n"
       "  --force     replace files that exist\n"
       "  --frame     also write the frame data as a frame file\n"
-      "  --registry  also write the registry data as DIR\\registry.reg\n"
+      "  --registry  also write the registry data as DIR\\registry.reg, without the values a set\n"
+      "              never takes from a file\n"
       "  (with --frame or --registry and no PATTERN, no file entries are written)\n"
       "table: checks a conversion table; with an older-line FILE, shows where a set puts each of\n"
       "  its registry values (exit 0 sound, 1 not sound, 2 the file cannot be read).\n"
@@ -142,6 +142,8 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const TerminalText terminalText;
+  terminal = &terminalText;
   std::vector<std::string> args = Arguments(argc, argv);
   if (!args.empty()) {
     const std::string command = args[0];

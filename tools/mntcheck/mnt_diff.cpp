@@ -9,6 +9,7 @@
 
 #include "core/binary_file.h"
 #include "core/block_codec.h"
+#include "core/file_name_set.h"
 #include "core/text.h"
 #include "frame/frame_file.h"
 #include "mnt_printer.h"
@@ -230,6 +231,39 @@ FrameDigests ReadFrameDigests(Side& side) {
   return out;
 }
 
+// A registry value as the comparison keeps it while it waits for its partner: the digest of what
+// is compared and a shortened text of its data, whatever the size of the data.
+struct ValueSummary {
+  std::string where;  // the key below the version key, and the name
+  std::uint32_t type = 0;
+  Digest digest{};    // of the bytes that preview::SameValue compares
+  std::string shown;  // the data's text, at most about kShownValueBytes; none for a protected item
+  bool secret = false;
+};
+
+// Longer texts of a value's data are cut (on a character) and end with the data's size.
+constexpr std::size_t kShownValueBytes = 256;
+
+ValueSummary Summarise(const std::string& keyPath, const RegistryValueRecord& value) {
+  ValueSummary out;
+  out.where = RestoreItemText(keyPath, value.name);
+  out.type = value.type;
+  out.secret = IsProtectedRegistryItem(out.where);
+  Sha256 hash;
+  hash.Write(value.data.data(), preview::ComparedLength(value.type, value.data));
+  out.digest = hash.Finish();
+  if (!out.secret) {
+    std::string text = preview::ValueText(value.type, value.data);
+    if (text.size() > kShownValueBytes) {
+      std::size_t cut = 0;
+      while (cut + text::CharLength(text, cut) <= kShownValueBytes) cut += text::CharLength(text, cut);
+      text = text.substr(0, cut) + "... (" + std::to_string(value.data.size()) + " bytes)";
+    }
+    out.shown = std::move(text);
+  }
+  return out;
+}
+
 std::string VersionText(const BFL_StdHead& head) {
   return text::Format("%u.%02u", head.Version().Major(), head.Version().Minor());
 }
@@ -286,16 +320,15 @@ class Differ {
     if (streams[0].Present() && streams[1].Present())
       Field("key path", streams[0].AppKeyPath(), streams[1].AppKeyPath());
 
-    using Value = RegistryStream::Item;
-    auto where = [](const Value& v) { return RestoreItemText(v.keyPath, v.value.name); };
-    auto secret = [&](const Value& v) { return IsProtectedRegistryItem(where(v)); };
+    // A value waits for its partner as its summary, never with its data.
+    using Value = ValueSummary;
     Pairing<Value> values(
         [&](const Value& a, const Value& b) {
-          if (!preview::SameValue(a.value.type, a.value.data, b.value.type, b.value.data))
-            Line(preview::RegistryChanged(where(b), a.value.type, a.value.data, b.value.type, b.value.data, secret(b)));
+          if (a.type != b.type || a.digest != b.digest)
+            Line(preview::RegistryChangedWithText(b.where, a.shown, b.shown, a.secret || b.secret));
         },
-        [&](const Value& a) { Line(preview::RegistryRemoved(where(a), a.value.type, a.value.data, secret(a))); },
-        [&](const Value& b) { Line(preview::RegistryAdded(where(b), b.value.type, b.value.data, secret(b))); });
+        [&](const Value& a) { Line(preview::RegistryEventWithText("removed", a.where, a.shown, a.secret)); },
+        [&](const Value& b) { Line(preview::RegistryEventWithText("added", b.where, b.shown, b.secret)); });
     Pairing<std::string> keys([](const std::string&, const std::string&) {},
                               [&](const std::string& a) { Line("registry key removed " + a); },
                               [&](const std::string& b) { Line("registry key added " + b); });
@@ -303,7 +336,7 @@ class Differ {
     bool more[2] = {true, true};
     while (more[0] || more[1]) {
       for (int side : {0, 1}) {
-        Value item;
+        RegistryStream::Item item;
         if (!more[side] || !(more[side] = streams[side].Next(item))) continue;
         const std::string key = text::ToLower(item.keyPath);
         if (item.isKey) {
@@ -311,7 +344,7 @@ class Differ {
         } else {
           // The key's length first: a name may hold a backslash, and "\A" + "B\C" is not "\A\B" + "C".
           std::string id = std::to_string(key.size()) + ":" + key + text::ToLower(item.value.name);
-          values.Add(side, std::move(id), std::move(item));
+          values.Add(side, std::move(id), Summarise(item.keyPath, item.value));
         }
       }
     }
@@ -367,12 +400,19 @@ class Differ {
         [&](const Entry& a) { Line("file removed " + shown(a)); },
         [&](const Entry& b) { Line("file added " + shown(b)); });
     FileStream streams[2] = {FileStream(sides_[0]), FileStream(sides_[1])};
+    FileNameSet taken[2];
     bool more[2] = {true, true};
     while (more[0] || more[1]) {
       for (int side : {0, 1}) {
         Entry entry;
         if (!more[side] || !(more[side] = streams[side].Next(entry))) continue;
-        std::string id = entry.folder + ":" + text::ToLower(entry.path);
+        // A set takes the first entry of a file and skips the later ones; so does the comparison.
+        if (!taken[side].TakeFirst(entry.folder + ":" + entry.path)) {
+          out_("duplicate " + EscapeForDisplay(SystemPathAsCp932(sides_[side].report.path), false) + ": " +
+               EscapeForDisplay(shown(entry), false) + ": an earlier entry names this file and is the one compared");
+          continue;
+        }
+        std::string id = FileNameKey(entry.folder + ":" + entry.path);
         files.Add(side, std::move(id), std::move(entry));
       }
     }

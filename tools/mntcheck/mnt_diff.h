@@ -10,11 +10,16 @@
 //   password added|removed|changed
 //   file added|removed|changed <folder type>:<path>
 //   file time <folder type>:<path> <old> -> <new>   the same content, another modification time
+//   duplicate <file>: <folder type>:<path>: ...     a later entry of a file already met in that
+//                                                   file, whatever its letter case: skipped, as a
+//                                                   set skips it (no difference in itself)
 //
-// Keys are below the version key ("\System\Colors"); values of protected items are never shown.
+// Keys are below the version key ("\System\Colors"); values of protected items are never shown,
+// and a value's text longer than 256 bytes is cut and ends with "... (<n> bytes)".
 // The two files are read side by side, each once: entries in the same order are compared as they
-// come, and an entry that has no partner yet waits as its digest (SHA-256) with the little needed
-// to report it, so memory does not grow with the files' size.
+// come, and an entry (file or registry value) that has no partner yet waits as its digest
+// (SHA-256) with the little needed to report it, so memory does not grow with the size of the
+// data, only a little with the number of entries.
 #pragma once
 
 #include <functional>

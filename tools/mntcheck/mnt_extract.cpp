@@ -6,12 +6,15 @@
 
 #include "core/binary_file.h"
 #include "core/block_codec.h"
+#include "core/file_name_set.h"
 #include "core/text.h"
 #include "mnt_printer.h"
 #include "mnt_reader.h"
 #include "operations/safe_relative_path.h"
+#include "operations/values_kept_from_file.h"
 #include "output_files.h"
 #include "productlibs/file_data_section.h"
+#include "productlibs/registry_restore_select.h"
 #include "productlibs/registry_section.h"
 #include "productlibs/wild_match.h"
 #include "reg_file.h"
@@ -26,20 +29,23 @@ constexpr std::size_t kTemporarySuffixCharacters = 13 + 4;
 // then the target is untouched, and the temporary file goes when the object does.
 class StagedFile {
  public:
+  explicit StagedFile(const outfiles::Folder& folder) : folder_(folder) {}
   ~StagedFile() {
     if (!temporary_.empty()) {
       file_.Close();
-      BinaryFile::Remove(temporary_);
+      folder_.Remove(temporary_);
     }
   }
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
 
-  bool Open(const std::string& target) {
-    target_ = target;
+  bool Open(const std::string& name) {
+    name_ = name;
     for (int n = 0; n < 1000; ++n) {
-      const std::string name = target + (n ? "." + std::to_string(n) : std::string()) + kTemporarySuffix;
-      if (outfiles::KindOf(name) != outfiles::Kind::Missing) continue;
-      if (!file_.Open(name, BinaryFile::Mode::Create)) return false;
-      temporary_ = name;
+      const std::string temporary = name + (n ? "." + std::to_string(n) : std::string()) + kTemporarySuffix;
+      if (folder_.KindOf(temporary) != outfiles::Kind::Missing) continue;
+      if (!folder_.CreateNew(temporary, file_)) return false;
+      temporary_ = temporary;
       return true;
     }
     return false;
@@ -47,8 +53,9 @@ class StagedFile {
 
   BinaryFile& File() { return file_; }
 
-  // Gives the file its time (when there is one), closes it and moves it onto the target.
-  bool Commit(const std::int64_t* modified, std::string& why) {
+  // Gives the file its time (when there is one), closes it and renames it to its target; with
+  // `replace` a file there goes, otherwise it stays and the rename fails.
+  bool Commit(const std::int64_t* modified, bool replace, std::string& why) {
     if (modified && !file_.SetModifiedTime(*modified)) {
       why = "its modification time cannot be set";
       return false;
@@ -57,7 +64,7 @@ class StagedFile {
       why = "it cannot be written whole";
       return false;
     }
-    if (!outfiles::MoveReplacing(temporary_, target_)) {
+    if (!folder_.Move(temporary_, name_, replace)) {
       why = "it cannot be put in place";
       return false;
     }
@@ -66,7 +73,8 @@ class StagedFile {
   }
 
  private:
-  std::string target_, temporary_;
+  const outfiles::Folder& folder_;
+  std::string name_, temporary_;
   BinaryFile file_;
 };
 
@@ -77,7 +85,15 @@ std::string WithoutTrailingSeparator(std::string path) {
 
 class Extractor {
  public:
-  Extractor(const ExtractRequest& request, const OutputLine& out) : request_(request), out_(out) {}
+  Extractor(const ExtractRequest& request, const OutputLine& out) : request_(request), out_(out) {
+    // "/" separates as "\" does (no trail byte of CP932 is a slash).
+    for (std::string pattern : request.patterns) {
+      for (char& c : pattern)
+        if (c == '/') c = '\\';
+      patterns_.push_back(std::move(pattern));
+    }
+    patternMatched_.assign(patterns_.size(), false);
+  }
 
   ExtractResult Run() {
     OpenedEnvironmentFile opened;
@@ -89,7 +105,7 @@ class Extractor {
         Problem("the folder \"" + SystemPathAsCp932(base_) + "\" cannot be made");
       } else {
         try {
-          const bool entries = !request_.patterns.empty() || (!request_.frame && !request_.registry);
+          const bool entries = !patterns_.empty() || (!request_.frame && !request_.registry);
           if (entries) WriteEntries(opened);
           if (request_.frame) WriteFrame(opened);
           if (request_.registry) WriteRegistry(opened);
@@ -102,7 +118,8 @@ class Extractor {
     }
     out_(problems_ ? text::Format("result: %u file(s) written, %u problem(s)", written_, problems_)
                    : text::Format("result: %u file(s) written", written_));
-    return problems_ ? kExtractIncomplete : kExtractAllWritten;
+    if (problems_) return kExtractIncomplete;
+    return unmatched_ ? kExtractPatternUnmatched : kExtractAllWritten;
   }
 
  private:
@@ -111,39 +128,56 @@ class Extractor {
     out_("problem: " + EscapeForDisplay(what, false));
   }
 
-  bool Wanted(const std::string& path) const {
-    if (request_.patterns.empty()) return true;
-    for (const std::string& pattern : request_.patterns)
-      if (lfileMatchWildEx(path, pattern) == 0) return true;
-    return false;
+  // Whether an entry is asked for; notes each pattern that matches it.
+  bool Wanted(const std::string& path) {
+    if (patterns_.empty()) return true;
+    bool wanted = false;
+    for (std::size_t i = 0; i < patterns_.size(); ++i) {
+      if (lfileMatchWildEx(path, patterns_[i]) != 0) continue;
+      patternMatched_[i] = true;
+      wanted = true;
+    }
+    return wanted;
   }
 
-  // Why a file may not be written at `target`, or nothing.
-  std::string Refusal(const std::string& target) const {
-    if (!FitsPathLimits(SystemPathAsCp932(outfiles::Absolute(target)), kTemporarySuffixCharacters))
-      return "the path would be too long";
-    switch (outfiles::KindOf(target)) {
+  // Why a file may not be written as `name` in `folder`, or nothing.
+  std::string Refusal(const outfiles::Folder& folder, const std::string& name) const {
+    switch (folder.KindOf(name)) {
       case outfiles::Kind::Missing: return {};
       case outfiles::Kind::Folder: return "a folder is in its place";
       case outfiles::Kind::File: return request_.force ? std::string() : "it exists (--force replaces it)";
+      case outfiles::Kind::Other: return "a link or another thing that is no file is in its place, and stays";
     }
     return {};
   }
 
-  // Writes `target` from what `produce` writes into the file; reports the result.
+  // Writes `name` in the folder `relative` below DIR (the system's form) from what `produce`
+  // writes into the file; reports the result.
   template <typename Produce>
-  void Write(const std::string& shown, const std::string& target, const std::int64_t* modified, Produce produce) {
-    if (const std::string why = Refusal(target); !why.empty()) {
+  void Write(const std::string& shown, const std::string& relative, const std::string& name, const std::int64_t* modified,
+             Produce produce) {
+    const char separator = outfiles::Separator();
+    const std::string target = base_ + separator + (relative.empty() ? std::string() : relative + separator) + name;
+    if (!FitsPathLimits(SystemPathAsCp932(outfiles::Absolute(target)), kTemporarySuffixCharacters)) {
+      Problem(shown + ": the path would be too long");
+      return;
+    }
+    outfiles::Folder folder;
+    std::string why;
+    if (!folder.Open(base_, relative, why)) {
+      Problem(shown + ": " + SystemPathAsCp932(why));
+      return;
+    }
+    if (why = Refusal(folder, name); !why.empty()) {
       Problem(shown + ": " + why);
       return;
     }
-    StagedFile staged;
-    std::string why;
-    if (!staged.Open(target)) {
+    StagedFile staged(folder);
+    if (!staged.Open(name)) {
       why = "it cannot be created";
     } else {
       try {
-        if (produce(staged.File(), why)) staged.Commit(modified, why);
+        if (produce(staged.File(), why)) staged.Commit(modified, request_.force, why);
       } catch (const std::exception&) {
         why = "it cannot be written whole";  // the disk is full, or the like
       }
@@ -172,8 +206,7 @@ class Extractor {
     FileDataSectionReader reader(section, FileEntryLayoutFor(head.ProductCode(), head.Version().Major(), head.Version().Minor()),
                                  codec);
     const char separator = outfiles::Separator();
-    unsigned matched = 0;
-    std::unordered_set<std::string> taken;  // the entries met, as folder type and lower-cased path
+    FileNameSet taken;  // the entries met, by folder type and path
     for (;;) {
       FileEntryHead entryHead;
       if (!reader.NextEntry(entryHead)) {
@@ -191,7 +224,6 @@ class Extractor {
         if (!passOver()) break;
         continue;
       }
-      ++matched;
       const std::string label = FolderLabel(entryHead.folderType);
       const std::string shown = label + ":" + entryHead.path;
       if (!IsSafeRelativePath(entryHead.path)) {
@@ -199,23 +231,17 @@ class Extractor {
         if (!passOver()) break;
         continue;
       }
-      const std::string folder = base_ + separator + label;
-      const std::string target = folder + separator + outfiles::SystemRelativePath(entryHead.path);
-      const std::string targetFolder =
-          WithoutTrailingSeparator(folder + separator + outfiles::SystemRelativePath(text::FolderOf(entryHead.path)));
-      if (!outfiles::CreateFolders(targetFolder)) {
-        Problem(shown + ": its folder cannot be made");
-        if (!passOver()) break;
-        continue;
-      }
       // A set takes the first of two entries for one file; so does this.
-      if (!taken.insert(label + ":" + text::ToLower(entryHead.path)).second) {
-        out_("note: " + EscapeForDisplay(shown, false) + ": an earlier entry is written for this file, as a set takes it");
+      if (!taken.TakeFirst(label + ":" + entryHead.path)) {
+        out_("duplicate " + EscapeForDisplay(shown, false) + ": an earlier entry names this file and is the one taken, as in a set");
         if (!passOver()) break;
         continue;
       }
+      const std::string relative =
+          WithoutTrailingSeparator(label + separator + outfiles::SystemRelativePath(text::FolderOf(entryHead.path)));
+      const std::string name = outfiles::SystemRelativePath(text::FileNameOf(entryHead.path));
       bool read = false, broken = false;
-      Write(shown, target, &entryHead.modified, [&](BinaryFile& file, std::string& why) {
+      Write(shown, relative, name, &entryHead.modified, [&](BinaryFile& file, std::string& why) {
         FileSink sink(file);
         read = true;
         try {
@@ -234,7 +260,11 @@ class Extractor {
       if (!read && !passOver()) break;  // refused before its content was read
       if (read && !reader.CanContinue()) break;
     }
-    if (!request_.patterns.empty() && matched == 0) out_("note: no file entry matches");
+    for (std::size_t i = 0; i < patterns_.size(); ++i) {
+      if (patternMatched_[i]) continue;
+      unmatched_ = true;
+      out_("unmatched: no file entry matches the pattern \"" + EscapeForDisplay(request_.patterns[i], true) + "\"");
+    }
   }
 
   // The user's frame file name as the registry data names it, when it is a plain name.
@@ -267,8 +297,7 @@ class Extractor {
       Problem("frame data: the file holds none");
       return;
     }
-    const std::string target = base_ + outfiles::Separator() + outfiles::SystemRelativePath(FrameFileName(opened));
-    Write("frame data", target, nullptr, [&](BinaryFile& file, std::string& why) {
+    Write("frame data", "", outfiles::SystemRelativePath(FrameFileName(opened)), nullptr, [&](BinaryFile& file, std::string& why) {
       if (!opened.SeekTo(*entry)) {
         why = "the section cannot be read";
         return false;
@@ -292,8 +321,27 @@ class Extractor {
       Problem("registry data: the file holds none");
       return;
     }
-    const std::string target = base_ + outfiles::Separator() + "registry.reg";
-    Write("registry data", target, nullptr, [&](BinaryFile& file, std::string& why) {
+    Write("registry data", "", "registry.reg", nullptr, [&](BinaryFile& file, std::string& why) {
+      if (!opened.SeekTo(*entry)) {
+        why = "the section cannot be read";
+        return false;
+      }
+      // The values a set guards are named at the top and left out: importing them would set
+      // what a set never takes from a file.
+      std::string leftOut;
+      {
+        FileSource section(opened.file, entry->size);
+        RegistrySectionReader reader(section);
+        std::string appKeyPath, key;
+        RegistrySectionReader::Record record;
+        if (reader.ReadAppKeyPath(appKeyPath)) {
+          while (reader.Next(record)) {
+            if (record.isKey) key = record.keyPath;
+            else if (const std::string_view item = ValueASetGuards(RestoreItemText(key, record.value.name)); !item.empty())
+              leftOut += (leftOut.empty() ? "" : ", ") + std::string(item);
+          }
+        }
+      }
       if (!opened.SeekTo(*entry)) {
         why = "the section cannot be read";
         return false;
@@ -303,10 +351,18 @@ class Extractor {
       std::vector<std::uint8_t> bytes;
       VectorSink sink(bytes);
       RegFileWriter reg(sink);
-      std::string appKeyPath;
+      if (!leftOut.empty()) reg.Comment("Left out, as a set never takes them from a file: " + leftOut);
+      std::string appKeyPath, key;
       RegistrySectionReader::Record record;
       bool ok = reader.ReadAppKeyPath(appKeyPath) && reg.Key(appKeyPath, "", why);
-      while (ok && reader.Next(record)) ok = record.isKey ? reg.Key(appKeyPath, record.keyPath, why) : reg.Value(record.value, why);
+      while (ok && reader.Next(record)) {
+        if (record.isKey) {
+          key = record.keyPath;
+          ok = reg.Key(appKeyPath, record.keyPath, why);
+        } else if (ValueASetGuards(RestoreItemText(key, record.value.name)).empty()) {
+          ok = reg.Value(record.value, why);
+        }
+      }
       if (!reader.Error().empty()) why = reader.Error();
       if (!why.empty()) {
         why += "; no .reg file is written";
@@ -321,6 +377,9 @@ class Extractor {
 
   const ExtractRequest& request_;
   const OutputLine& out_;
+  std::vector<std::string> patterns_;  // the request's, with backslashes only
+  std::vector<bool> patternMatched_;
+  bool unmatched_ = false;
   MntFileReport report_;
   std::string base_;
   unsigned written_ = 0, problems_ = 0;

@@ -141,4 +141,11 @@ bool RegFileWriter::Value(const RegistryValueRecord& value, std::string& error) 
   return true;
 }
 
+void RegFileWriter::Comment(const std::string& cp932) {
+  std::string clean = cp932;
+  for (char& ch : clean)
+    if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
+  Line(u"; " + text::Cp932ToUtf16(clean).value_or(u"?"));
+}
+
 void RegFileWriter::Finish() { Line(u""); }

@@ -33,6 +33,8 @@ class RegFileWriter {
   // One value of the current key. False, with `error`, for a name that cannot be written or a
   // text that is no CP932.
   bool Value(const RegistryValueRecord& value, std::string& error);
+  // A comment line ("; " and the text, CP932 without line breaks of its own).
+  void Comment(const std::string& cp932);
   // Ends the last block.
   void Finish();
 
