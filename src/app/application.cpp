@@ -10,7 +10,6 @@
 #include "core/text.h"
 #include "definition/definition_data.h"
 #include "operations/running_product_check.h"
-#include "operations/staging_record.h"
 #include "operations/tavora_manage_win.h"
 #include "productlibs/system_object.h"
 #include "productlibs/version.h"
@@ -137,7 +136,7 @@ bool RARARORUze::InitInstance() {
   }
   // What a run that was killed staged beside destinations is cleaned up before anything new
   // (not by a preview, which changes nothing).
-  if (!g_manage.preview) staging::CleanUpInterrupted();
+  if (!g_manage.preview) g_manage.CleanUpInterruptedRuns();
   RunWizard();
   g_manage.EndRun();
   return false;

@@ -62,6 +62,9 @@ class TavoraManage : public ManageState {
   // run's staging record. Called when the run's work is over, while every other global of the
   // program still stands; the destructor calls it again, with nothing left to do.
   void EndRun();
+  // Cleans up what runs that were killed left staged, as staging::CleanUpInterrupted does with
+  // the product's folders of every installed version; the lines it drops go to this run's log.
+  void CleanUpInterruptedRuns();
   TavoraManage& operator=(const TavoraManage&) = delete;
 
   // Product list, equipment tables, caption and product program name from the string resources.
@@ -357,6 +360,13 @@ class TavoraManage : public ManageState {
   // true when all were put in place.
   bool RunDelayedCopiesAndLogFailures();
   std::string logPath_;  // the log this run last created, for what happens after its operation
+  // Lines for the run's log from before any operation opened it: written after its header, or
+  // at the end of the run when no operation opened it.
+  std::vector<std::string> startUpNotes_;
+  void WriteStartUpNotes(TavoraLogFile& log);
+  // The folders the files a run stages lie in: the product's folders, the work folders of every
+  // installed version, the temporary folder and the undo folder.
+  std::vector<std::string> StagingRecordFolders() const;
   // Opens the run's log as OpenLogFile does, without a word when it cannot: the folder could not
   // be made (FolderFailed) or the file not opened (FileFailed), `where` naming which and `error`
   // the system's code.
