@@ -121,6 +121,15 @@ bool RARARORUze::InitInstance() {
       g_manage.LogUnattendedMessage(text, flags, answer);
     });
 
+  // Before anything is looked at or changed: a second run would share the staged files, the
+  // temporary folder and the undo snapshots of the one under way.
+  runLock_ = win::RunLock::Take();
+  if (!runLock_) {
+    g_manage.ShowMessage("環境保守は既に実行中です。\n\n実行中の環境保守を終了してから、処理を実行してください。", MB_ICONWARNING);
+    g_manage.RecordExit(ExitCode::kAlreadyRunning);
+    return false;
+  }
+
   std::vector<std::string> installed;
   const int installedCount = g_manage.GetInstalledVersions(installed);
   if (!StartUpChecksPass(installedCount, installed)) return false;

@@ -128,6 +128,10 @@ TEST(UndoNames, RotationKeepsTheNewestFiveSetsWithTheUndosAfterThemAndOnlyRemove
                                              "20251231-000000-00.mnt", "20251231-000000-00.txt", "20260101-000000-00.mnt",
                                              "20260101-000000-00.txt", "20260106-000000-00.mnt"};
   EXPECT_EQ(UndoFilesToRemove(entries, kUndoSnapshotsKept, "20260107-000000-00"), expected);
+  // A half whose record waits beside its place belongs to a run under way: kept, whatever its age.
+  entries.push_back(Half("20251228-000000-00.mnt"));
+  entries.push_back(Stranger("20251228-000000-00.txt.saving"));
+  EXPECT_EQ(UndoFilesToRemove(entries, kUndoSnapshotsKept, "20260107-000000-00"), expected);
   // Without one being written, its own half goes too, and only that half.
   const std::vector<std::string> all = UndoFilesToRemove(entries, kUndoSnapshotsKept);
   EXPECT_EQ(all.back(), "20260107-000000-00.mnt");
