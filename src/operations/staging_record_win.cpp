@@ -158,6 +158,7 @@ void CleanUpInterrupted(const std::vector<std::string>& productFolders,
     std::string shown = text;  // one line of the log, whatever the record held
     for (char& c : shown)
       if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
     log(text::Format("ｽﾃｰｼﾞﾝｸﾞ記録の行を破棄 %s (%s)", shown.c_str(), reason.c_str()));
   };
   std::vector<Line> lines, kept;
