@@ -84,6 +84,7 @@ std::vector<std::string> TavoraManage::StagingRecordFolders() const {
 
 void TavoraManage::CleanUpInterruptedRuns() {
   staging::CleanUpInterrupted(StagingRecordFolders(), [&](const std::string& line) { startUpNotes_.push_back(line); });
+  MoveRoamingSnapshots();
 }
 
 bool TavoraManage::RunDelayedCopiesAndLogFailures() {

@@ -279,6 +279,10 @@ class TavoraManage : public ManageState {
   std::string UndoFolder() const;
   // The files and folders of the undo folder, this program's own files told apart.
   std::vector<UndoFolderEntry> ListUndoFolder() const;
+  // Moves this program's snapshot files from the undo folder where older versions kept them, in
+  // the roaming application data, into UndoFolder(), once: a name taken there keeps its file
+  // where it is. Each run calls it before it looks at the snapshots.
+  void MoveRoamingSnapshots();
   // The snapshot before a set or an initialise: of the files its apply phase writes.
   bool TakeSetSnapshot(const SnapshotTargets& targets, TavoraLogFile* log);
   bool TakeInitSnapshot(const SnapshotTargets& targets, TavoraLogFile* log);
@@ -393,6 +397,9 @@ class TavoraManage : public ManageState {
 };
 
 extern TavoraManage g_manage;
+
+// The name of the computer the program runs on, empty when it cannot be read.
+std::string ThisComputerName();
 
 // The text a temporary-file creation error carries in the log, by the file error's cause.
 std::string FileExceptionCauseText(int cause);

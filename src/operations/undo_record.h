@@ -4,6 +4,8 @@
 //   Tavora undo record<TAB>1             the format and its version
 //   operation<TAB>restore                what the snapshot was taken before (restore, init, undo)
 //   version<TAB>6.00                     the version code the run used ("6.00e": the E edition)
+//   computer<TAB>WS-0123                 the computer the snapshot was taken on (records of
+//                                        older versions have none)
 //   kept<TAB>\System\name                a registry value the snapshot could not hold: an undo
 //                                        leaves it as it is
 //   frame<TAB>C:\...\USER.FRM<TAB>1300000000
@@ -41,6 +43,7 @@ struct UndoTarget {
 struct UndoRecord {
   std::string operation;
   std::string version;
+  std::string computer;  // empty: the record names none
   std::vector<std::string> keptRegistry;
   std::optional<UndoHeldFile> frame;
   std::optional<UndoHeldFile> password;

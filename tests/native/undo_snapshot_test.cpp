@@ -142,6 +142,7 @@ TEST(UndoRecord, RoundTripsEveryKindOfLine) {
   UndoRecord record;
   record.operation = "restore";
   record.version = "6.00e";
+  record.computer = "WS-0123";
   record.keptRegistry = {"\\System\\\\odd", "\\General\\tab\there\r\n100%"};
   record.frame = UndoHeldFile{"C:\\Users\\ソ\\USER.FRM", 1300000000};
   record.password = UndoHeldFile{"C:\\ProgramData\\USER.PWD", -5};
@@ -155,6 +156,7 @@ TEST(UndoRecord, RoundTripsEveryKindOfLine) {
   ASSERT_TRUE(DecodeUndoRecord(text, read, error)) << error;
   EXPECT_EQ(read.operation, "restore");
   EXPECT_EQ(read.version, "6.00e");
+  EXPECT_EQ(read.computer, "WS-0123");
   EXPECT_EQ(read.keptRegistry, record.keptRegistry);
   ASSERT_TRUE(read.frame && read.password);
   EXPECT_EQ(read.frame->path, record.frame->path);
@@ -196,6 +198,7 @@ TEST(UndoRecord, RefusesWhatIsNotASoundRecord) {
       "kept\t100%4\r\n",                                      // a broken escape
       "delete\tC:\\Windows\r\n",                              // an unknown line
       "operation\tundo\r\n",                                  // a second operation
+      "computer\t\r\n",                                       // an empty computer name
   };
   for (const char* line : badLines) {
     EXPECT_FALSE(DecodeUndoRecord(head + line, record, error)) << line;
@@ -262,6 +265,26 @@ TEST(UndoRecordCheck, ARecordNamesOnlyWhatTheRunCouldHaveWritten) {
     record.frame = UndoHeldFile{c.frame, 0};
     record.password = UndoHeldFile{c.password, 0};
     EXPECT_EQ(!FindPathOutsideTheProduct(record, folders), c.accepted) << c.what;
+  }
+}
+
+// A snapshot holds the files of the computer it was taken on: set back only there.
+TEST(UndoRecordCheck, ASnapshotIsSetBackOnlyOnTheComputerItWasTakenOn) {
+  const struct {
+    const char* recorded;
+    const char* here;
+    bool accepted;
+  } cases[] = {
+      {"WS-0123", "WS-0123", true},
+      {"ws-0123", "WS-0123", true},
+      {"WS-0999", "WS-0123", false},
+      {"", "WS-0123", false},  // an older record: taken on an unknown computer
+      {"WS-0123", "", false},  // this computer's name cannot be read
+  };
+  for (const auto& c : cases) {
+    UndoRecord record;
+    record.computer = c.recorded;
+    EXPECT_EQ(!RefusalForComputer(record, c.here), c.accepted) << c.recorded << " on " << c.here;
   }
 }
 
