@@ -13,7 +13,7 @@ class RunLock {
  public:
   // The lock of the user this process runs as, taken; nothing when another run holds it. `prefix`
   // names the lock (tests take one of their own). A lock that cannot be made at all (the system
-  // refuses every name) does not stop the run: `held` then says the run holds none.
+  // refuses every name) does not stop the run: Held() then says the run holds none.
   static std::optional<RunLock> Take(const std::string& prefix = "Tavora.Run.");
 
   bool Held() const { return static_cast<bool>(mutex_); }
