@@ -10,7 +10,6 @@
 #include "core/text.h"
 #include "definition/definition_data.h"
 #include "operations/running_product_check.h"
-#include "operations/staging_record.h"
 #include "operations/tavora_manage_win.h"
 #include "productlibs/system_object.h"
 #include "productlibs/version.h"
@@ -122,6 +121,15 @@ bool RARARORUze::InitInstance() {
       g_manage.LogUnattendedMessage(text, flags, answer);
     });
 
+  // Before anything is looked at or changed: a second run would share the staged files, the
+  // temporary folder and the undo snapshots of the one under way.
+  runLock_ = win::RunLock::Take();
+  if (!runLock_) {
+    g_manage.ShowMessage("環境保守は既に実行中です。\n\n実行中の環境保守を終了してから、処理を実行してください。", MB_ICONWARNING);
+    g_manage.RecordExit(ExitCode::kAlreadyRunning);
+    return false;
+  }
+
   std::vector<std::string> installed;
   const int installedCount = g_manage.GetInstalledVersions(installed);
   if (!StartUpChecksPass(installedCount, installed)) return false;
@@ -137,7 +145,7 @@ bool RARARORUze::InitInstance() {
   }
   // What a run that was killed staged beside destinations is cleaned up before anything new
   // (not by a preview, which changes nothing).
-  if (!g_manage.preview) staging::CleanUpInterrupted();
+  if (!g_manage.preview) g_manage.CleanUpInterruptedRuns();
   RunWizard();
   g_manage.EndRun();
   return false;

@@ -1,6 +1,9 @@
 // The application object: one run per process, all of it inside InitInstance.
 #pragma once
 
+#include "win/run_lock.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,9 @@ class RARARORUze {
  private:
   bool StartUpChecksPass(int installedCount, const std::vector<std::string>& installed);
   std::string helpFilePath_;
+  // Held from the start of the run to the end of the process: no second run of the same user
+  // starts meanwhile.
+  std::optional<win::RunLock> runLock_;
 };
 
 extern RARARORUze theApp;

@@ -14,5 +14,6 @@ enum class ExitCode : int {
   kStepFailed = 7,               // a step of the operation failed (see the log)
   kSnapshotFailed = 8,           // the undo snapshot could not be written; nothing was changed
   kPreviewFoundChanges = 9,      // a preview found that the set would change something
+  kAlreadyRunning = 10,          // another run of Tavora for the same user is under way; nothing was changed
   kLogUnwritable = 11,           // /quiet: the log could not be written (in place of success only)
 };

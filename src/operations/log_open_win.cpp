@@ -45,6 +45,7 @@ TavoraManage::LogOpen TavoraManage::OpenRunLogFile(TavoraLogFile& log, std::stri
   }
   if (!add) log.Write(text::Format("HEADER,%s%s\r\n", GetBaseKeyPath().c_str(), version.code.c_str()));
   logPath_ = path;
+  WriteStartUpNotes(log);
   return LogOpen::Opened;
 }
 

@@ -6,7 +6,9 @@
 // Each line is "<process id>\t<staged path>\t<path to put it back over, or empty>".
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace staging {
 
@@ -20,16 +22,14 @@ bool Remove(const std::string& staged);
 // Drops this process's lines: everything it staged is gone by now, but for what Remove could
 // not remove.
 void ForgetMine();
-// Cleans up after runs that ended without doing so (their process no longer runs). Only full
-// paths under names this program stages are touched, whatever the record says.
-void CleanUpInterrupted();
+// Cleans up after runs that ended without doing so (their process no longer runs). A line is
+// acted on only when RefusalOf (staging_record_line.h) finds nothing against it with
+// `productFolders`; any other is dropped, nothing moved or removed for it, and `log` hears of it.
+void CleanUpInterrupted(const std::vector<std::string>& productFolders,
+                        const std::function<void(const std::string&)>& log);
 
 // A name beside `target` under which nothing exists yet: "<target>.saving", or
 // "<target>.saving<n>" when that is taken.
 std::string NameBeside(const std::string& target);
-
-// Whether `path` is a name this program stages under: "<x>.saving", "<x>.saving<n>",
-// "<x>.( -_- ﾒ )", "<x><n>.( -_- ﾒ )" or "TavoraCnv*.tmp".
-bool IsStagingName(const std::string& path);
 
 }  // namespace staging

@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "core/text.h"
 #include "operations/safe_relative_path.h"
+#include "operations/staging_record_line.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/system_object.h"
 #include "win/handle.h"
@@ -17,10 +20,11 @@
 namespace staging {
 namespace {
 
-struct Line {
-  DWORD process = 0;
-  std::string staged, restoreTo;
-};
+using Line = RecordLine;
+
+// A record is a few lines for each file a run stages; one far larger than any run writes is not
+// read (nor rewritten).
+constexpr std::uintmax_t kMaxRecordBytes = 64u << 20;
 
 std::string RecordPath() {
   const std::string& folder = BGB_sCSys.Folder(SystemFolder::TempFolder);
@@ -62,18 +66,23 @@ HANDLE OpenRecord(const std::string& record) {
   return held.handle.Get();
 }
 
-std::vector<Line> ReadLines(const std::string& record) {
-  std::vector<Line> lines;
+// The lines of the record; `foreign`, when given, hears of each line of another shape (which
+// is not kept). False when the record is too large to be one of ours: nothing is read.
+bool ReadLines(const std::string& record, std::vector<Line>& lines,
+               const std::function<void(const std::string&)>& foreign = {}) {
+  lines.clear();
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(win::Wide(record), error);
+  if (!error && size > kMaxRecordBytes) return false;
   std::ifstream in(std::filesystem::path(win::Wide(record)), std::ios::binary);
   std::string text;
   while (std::getline(in, text)) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    const std::size_t first = text.find('\t'), second = first == std::string::npos ? first : text.find('\t', first + 1);
-    if (second == std::string::npos) continue;  // not a line of ours
-    lines.push_back({static_cast<DWORD>(text::LeadingInteger(text)), text.substr(first + 1, second - first - 1),
-                     text.substr(second + 1)});
+    if (std::optional<Line> line = ParseRecordLine(text))
+      lines.push_back(std::move(*line));
+    else if (foreign && !(text.empty() || text == "\r"))
+      foreign(text);
   }
-  return lines;
+  return true;
 }
 
 void WriteLines(const std::string& record, const std::vector<Line>& lines) {
@@ -96,26 +105,12 @@ bool IsRunning(DWORD process) {
   return handle && WaitForSingleObject(handle.Get(), 0) == WAIT_TIMEOUT;
 }
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 }  // namespace
 
 std::string NameBeside(const std::string& target) {
   std::string name = target + ".saving";
   for (int n = 1; lfileCheckPath(name) != -1; ++n) name = text::Format("%s.saving%d", target.c_str(), n);
   return name;
-}
-
-bool IsStagingName(const std::string& path) {
-  const std::string name = text::FileNameOf(path);
-  if (name.empty() || name.size() == path.size()) return false;  // a full path only
-  if (EndsWith(name, ".( -_- ﾒ )") && name.size() > 10) return true;
-  if (text::StartsWithNoCase(name, "TavoraCnv") && text::EqualNoCase(text::ExtensionOf(name), ".tmp")) return true;
-  std::size_t end = name.size();
-  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
-  return end > 7 && name.compare(end - 7, 7, ".saving") == 0;
 }
 
 void Note(const std::string& staged, const std::string& restoreTo) {
@@ -145,26 +140,44 @@ void ForgetMine() {
   HeldRecord() = {};  // the record is rewritten below: this process lets go of it first
   if (record.empty() || NotedHere().empty()) return;
   NotedHere().clear();
-  std::vector<Line> kept;
-  for (Line& line : ReadLines(record))
+  std::vector<Line> lines, kept;
+  if (!ReadLines(record, lines)) return;
+  for (Line& line : lines)
     if (line.process != GetCurrentProcessId() || LeftForNextRun().count(line.staged)) kept.push_back(std::move(line));
   LeftForNextRun().clear();
   WriteLines(record, kept);
 }
 
-void CleanUpInterrupted() {
+void CleanUpInterrupted(const std::vector<std::string>& productFolders,
+                        const std::function<void(const std::string&)>& log) {
   const std::string record = RecordPath();
   HeldRecord() = {};
   if (record.empty() || lfileCheckPath(record) != 0) return;
-  std::vector<Line> kept;
-  for (Line& line : ReadLines(record)) {
+  auto drop = [&](const std::string& text, const std::string& reason) {
+    if (!log) return;
+    std::string shown = text;  // one line of the log, whatever the record held
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    log(text::Format("ｽﾃｰｼﾞﾝｸﾞ記録の行を破棄 %s (%s)", shown.c_str(), reason.c_str()));
+  };
+  std::vector<Line> lines, kept;
+  if (!ReadLines(record, lines, [&](const std::string& text) { drop(text, "not a line of the record"); })) {
+    drop(record, "too large to be read");
+    return;
+  }
+  const std::string& temp = BGB_sCSys.Folder(SystemFolder::TempFolder);
+  for (Line& line : lines) {
     if (IsRunning(line.process)) {
       kept.push_back(std::move(line));
       continue;
     }
-    // A relative path would name a file of whatever folder this run was started in.
-    if (!IsStagingName(line.staged) || !IsFullPath(line.staged) || lfileCheckPath(line.staged) != 0) continue;
-    if (!line.restoreTo.empty() && !IsFullPath(line.restoreTo)) continue;
+    // Only a file this program stages beside a target of the product is removed or put back.
+    if (const std::optional<std::string> refusal = RefusalOf(line, productFolders, temp)) {
+      drop(text::Format("%lu\t%s\t%s", line.process, line.staged.c_str(), line.restoreTo.c_str()), *refusal);
+      continue;
+    }
+    if (lfileCheckPath(line.staged) != 0) continue;  // gone, or a folder: nothing of ours to clean up
     const std::wstring staged = win::Wide(line.staged);
     SetFileAttributesW(staged.c_str(), FILE_ATTRIBUTE_NORMAL);
     const bool done = line.restoreTo.empty()

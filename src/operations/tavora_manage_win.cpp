@@ -49,6 +49,42 @@ void TavoraManage::EndRun() {
   DropPendingSnapshot();  // an undo that did not complete: its own snapshot does not count
   RunDelayedCopiesAndLogFailures();
   staging::ForgetMine();  // everything this run staged has been put in place or removed
+  if (!startUpNotes_.empty()) {
+    // No operation opened the log: the notes go at the end of the last one, or into a new one.
+    TavoraLogFile log;
+    const std::string path = BGB_sCSys.Folder(SystemFolder::UserDocumentFolder) + "Tavora_log.csv";
+    std::string where;
+    unsigned long error = 0;
+    if (log.Append(path) || OpenRunLogFile(log, where, error) == LogOpen::Opened) WriteStartUpNotes(log);
+  }
+}
+
+void TavoraManage::WriteStartUpNotes(TavoraLogFile& log) {
+  for (const std::string& line : startUpNotes_) BFL_CTavoraUtil::LogOutput(&log, line);
+  startUpNotes_.clear();
+}
+
+std::vector<std::string> TavoraManage::StagingRecordFolders() const {
+  std::vector<std::string> folders;
+  for (SystemFolder role : {SystemFolder::ProgramFolder, SystemFolder::CommonAppDataFolder, SystemFolder::UserAppDataFolder,
+                            SystemFolder::CommonDocumentFolder, SystemFolder::UserDocumentFolder, SystemFolder::TempFolder})
+    folders.push_back(Folder(role));
+  folders.push_back(UndoFolder());
+  // The work folder of each installed version, as either edition's key names it.
+  std::vector<std::string> codes;
+  GetInstalledVersions(codes);
+  for (const std::string& base : {text::Format("Software\\%s\\%s\\", kMaker, kProductKey), GetBaseKeyPath()})
+    for (const std::string& code : codes) {
+      std::string work;
+      if (RegGetString(base + code + "\\EQUIPMENT\\BASE", "System Work Path", work) && !work.empty())
+        folders.push_back(text::WithTrailingBackslash(work));
+    }
+  return folders;
+}
+
+void TavoraManage::CleanUpInterruptedRuns() {
+  staging::CleanUpInterrupted(StagingRecordFolders(), [&](const std::string& line) { startUpNotes_.push_back(line); });
+  MoveRoamingSnapshots();
 }
 
 bool TavoraManage::RunDelayedCopiesAndLogFailures() {

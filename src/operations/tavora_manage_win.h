@@ -64,6 +64,9 @@ class TavoraManage : public ManageState {
   // run's staging record. Called when the run's work is over, while every other global of the
   // program still stands; the destructor calls it again, with nothing left to do.
   void EndRun();
+  // Cleans up what runs that were killed left staged, as staging::CleanUpInterrupted does with
+  // the product's folders of every installed version; the lines it drops go to this run's log.
+  void CleanUpInterruptedRuns();
   TavoraManage& operator=(const TavoraManage&) = delete;
 
   // Product list, equipment tables, caption and product program name from the string resources.
@@ -278,6 +281,10 @@ class TavoraManage : public ManageState {
   std::string UndoFolder() const;
   // The files and folders of the undo folder, this program's own files told apart.
   std::vector<UndoFolderEntry> ListUndoFolder() const;
+  // Moves this program's snapshot files from the undo folder where older versions kept them, in
+  // the roaming application data, into UndoFolder(), once: a name taken there keeps its file
+  // where it is. Each run calls it before it looks at the snapshots.
+  void MoveRoamingSnapshots();
   // The snapshot before a set or an initialise: of the files its apply phase writes.
   bool TakeSetSnapshot(const SnapshotTargets& targets, TavoraLogFile* log);
   bool TakeInitSnapshot(const SnapshotTargets& targets, TavoraLogFile* log);
@@ -363,6 +370,13 @@ class TavoraManage : public ManageState {
   // true when all were put in place.
   bool RunDelayedCopiesAndLogFailures();
   std::string logPath_;  // the log this run last created, for what happens after its operation
+  // Lines for the run's log from before any operation opened it: written after its header, or
+  // at the end of the run when no operation opened it.
+  std::vector<std::string> startUpNotes_;
+  void WriteStartUpNotes(TavoraLogFile& log);
+  // The folders the files a run stages lie in: the product's folders, the work folders of every
+  // installed version, the temporary folder and the undo folder.
+  std::vector<std::string> StagingRecordFolders() const;
   // Opens the run's log as OpenLogFile does, without a word when it cannot: the folder could not
   // be made (FolderFailed) or the file not opened (FileFailed), `where` naming which and `error`
   // the system's code.
@@ -389,6 +403,9 @@ class TavoraManage : public ManageState {
 };
 
 extern TavoraManage g_manage;
+
+// The name of the computer the program runs on, empty when it cannot be read.
+std::string ThisComputerName();
 
 // The text a temporary-file creation error carries in the log, by the file error's cause.
 std::string FileExceptionCauseText(int cause);

@@ -35,6 +35,7 @@ namespace {
 // Why a snapshot cannot be set back.
 struct Refusal {
   std::string reason;
+  bool otherComputer = false;  // a sound snapshot, of another computer
 };
 
 bool ReadTextFile(const std::string& path, std::size_t limit, std::string& out) {
@@ -155,6 +156,8 @@ bool TavoraManage::SetBackSnapshot() {
   std::vector<RegistryKeyRecord> keys;
   try {
     if (!recordRead) throw Refusal{"record: " + (recordError.empty() ? recordPath : recordError)};
+    if (const std::optional<std::string> other = RefusalForComputer(record, ThisComputerName()))
+      throw Refusal{*other, true};
     std::string fileVersion;
     if (CheckEnvironmentFile(environmentPath, "", fileVersion) != kEnvironmentCurrent)
       throw Refusal{"not an environment file of this version"};
@@ -245,7 +248,11 @@ bool TavoraManage::SetBackSnapshot() {
     delayedCopies.DiscardExcept(queuedBefore);
     BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + environmentPath + " " + refusal.reason);
     RecordExit(ExitCode::kEnvironmentFileUnusable);
-    if (!commandLine) ShowMessage("元に戻すための環境情報が壊れているため、元に戻せません。\n\n" + environmentPath, MB_ICONERROR);
+    if (!commandLine)
+      ShowMessage(refusal.otherComputer
+                      ? "元に戻すための環境情報は別のコンピュータで作成されたため、元に戻せません。\n\n" + environmentPath
+                      : "元に戻すための環境情報が壊れているため、元に戻せません。\n\n" + environmentPath,
+                  MB_ICONERROR);
     return false;
   } catch (const std::exception&) {
     delayedCopies.DiscardExcept(queuedBefore);

@@ -94,9 +94,19 @@ std::vector<std::string> UndoFilesToRemove(const std::vector<UndoFolderEntry>& e
     ++counted;
     if (counted == keep) oldestKept = it->name;
   }
+  // A snapshot whose record still waits beside its place ("<name>.txt.saving") is an undo's own
+  // that a run has not finished: a run killed meanwhile has its staged record removed by the
+  // next run's clean-up, so one that is still there belongs to a run that needs the snapshot.
+  std::set<std::string> pending;
+  for (const UndoFolderEntry& entry : entries) {
+    const std::string name = text::ToLower(entry.name);
+    const std::string tail = text::ToLower(std::string(kUndoRecordExtension) + ".saving");
+    if (entry.file && name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
+      pending.insert(name.substr(0, name.size() - tail.size()));
+  }
   std::vector<std::string> removed;
   for (const UndoSnapshotFiles& snapshot : snapshots) {
-    if (snapshot.name == writing) continue;
+    if (snapshot.name == writing || pending.count(text::ToLower(snapshot.name))) continue;
     if (snapshot.Complete() && snapshot.name >= oldestKept) continue;
     // A pair's environment file is its own; a lone one only when it is an environment file of ours.
     if (!snapshot.environmentFile.empty() && (!snapshot.recordFile.empty() || snapshot.environmentOwn))

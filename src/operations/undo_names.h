@@ -66,6 +66,7 @@ std::optional<std::string> UndoSnapshotToSetBack(const std::vector<UndoFolderEnt
 // The files (this program's own only) of the snapshots that go: complete ones older than the
 // newest `keep` of sets and initialises (the undos' own newer than those stay, so that the
 // history above still reads right), and incomplete leftovers of interrupted runs other than
-// `writing`.
+// `writing` and other than a snapshot whose record waits beside its place ("<name>.txt.saving":
+// an undo's own that a run still needs).
 std::vector<std::string> UndoFilesToRemove(const std::vector<UndoFolderEntry>& entries, std::size_t keep,
                                                std::string_view writing = {});

@@ -75,6 +75,7 @@ std::string UndoRecord::Encode() const {
   out += "operation\t" + Escape(operation) + "\r\n";
   out += "version\t" + Escape(version) + "\r\n";
   if (!source.empty()) out += "source\t" + Escape(source) + "\r\n";
+  if (!computer.empty()) out += "computer\t" + Escape(computer) + "\r\n";
   for (const std::string& name : keptRegistry) out += "kept\t" + Escape(name) + "\r\n";
   if (frame) out += HeldLine("frame", *frame);
   if (password) out += HeldLine("password", *password);
@@ -91,7 +92,7 @@ bool DecodeUndoRecord(const std::string& text, UndoRecord& out, std::string& err
   }
   std::size_t start = 0;
   int number = 0;
-  bool haveOperation = false, haveVersion = false, haveSource = false;
+  bool haveOperation = false, haveVersion = false, haveSource = false, haveComputer = false;
   while (start < text.size()) {
     ++number;
     std::size_t end = text.find('\n', start);
@@ -123,6 +124,9 @@ bool DecodeUndoRecord(const std::string& text, UndoRecord& out, std::string& err
     } else if (kind == "source" && two && !haveSource) {
       out.source = fields[1];
       haveSource = true;
+    } else if (kind == "computer" && two && !haveComputer) {
+      out.computer = fields[1];
+      haveComputer = true;
     } else if (kind == "kept" && two) {
       out.keptRegistry.push_back(fields[1]);
     } else if ((kind == "frame" || kind == "password") && fields.size() == 3 && !fields[1].empty()) {

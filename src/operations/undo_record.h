@@ -8,6 +8,8 @@
 //                                        from, the initialisation file, or the snapshot an undo
 //                                        set back (no line when the run read none; older records
 //                                        have none either)
+//   computer<TAB>WS-0123                 the computer the snapshot was taken on (records of
+//                                        older versions have none)
 //   kept<TAB>\System\name                a registry value the snapshot could not hold: an undo
 //                                        leaves it as it is
 //   frame<TAB>C:\...\USER.FRM<TAB>1300000000
@@ -46,6 +48,7 @@ struct UndoRecord {
   std::string operation;
   std::string version;
   std::string source;  // empty: none, or a record written before the line existed
+  std::string computer;  // empty: the record names none
   std::vector<std::string> keptRegistry;
   std::optional<UndoHeldFile> frame;
   std::optional<UndoHeldFile> password;

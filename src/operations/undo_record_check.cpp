@@ -35,3 +35,10 @@ std::optional<std::string> FindPathOutsideTheProduct(const UndoRecord& record, c
       if (!IsWritableTarget(target, folders)) return target.path;
   return std::nullopt;
 }
+
+std::optional<std::string> RefusalForComputer(const UndoRecord& record, const std::string& thisComputer) {
+  if (record.computer.empty()) return "taken on an unknown computer (the record names none)";
+  if (thisComputer.empty() || !text::EqualNoCase(record.computer, thisComputer))
+    return "taken on another computer: " + record.computer;
+  return std::nullopt;
+}

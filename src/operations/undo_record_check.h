@@ -28,3 +28,10 @@ struct UndoRecordFolders {
 //   (folder type 3 or 2) may instead be a plain name in the frame or password folders;
 // - a `frame` or `password` line names a plain file name directly in the frame or password folders.
 std::optional<std::string> FindPathOutsideTheProduct(const UndoRecord& record, const UndoRecordFolders& folders);
+
+// Why a snapshot's record must not be set back on the computer named `thisComputer`, or nothing
+// when it may be: the record names another computer (compared without regard to case, as
+// computer names are), or none at all (a record of an older version, written where snapshots
+// roamed with the profile: the computer it was taken on is unknown). The files a snapshot holds
+// are those of the computer it was taken on.
+std::optional<std::string> RefusalForComputer(const UndoRecord& record, const std::string& thisComputer);

@@ -78,16 +78,9 @@ bool IsOwnSnapshotFile(const std::string& path, const std::string& extension, st
   return IsUndoRecordStart(start, operation);
 }
 
-}  // namespace
-
-std::string TavoraManage::UndoFolder() const {
-  const std::string& folder = BGB_sCSys.Folder(SystemFolder::UserAppDataFolder);
-  return folder.empty() ? std::string() : folder + "Undo\\";
-}
-
-std::vector<UndoFolderEntry> TavoraManage::ListUndoFolder() const {
+// The files and folders of the undo folder `folder`, this program's own files told apart.
+std::vector<UndoFolderEntry> ListUndoFolderAt(const std::string& folder) {
   std::vector<UndoFolderEntry> entries;
-  const std::string folder = UndoFolder();
   if (folder.empty()) return entries;
   LFileFind find;
   std::string found;
@@ -104,6 +97,46 @@ std::vector<UndoFolderEntry> TavoraManage::ListUndoFolder() const {
   }
   lfileFindFileAllEnd(find);
   return entries;
+}
+
+}  // namespace
+
+std::string TavoraManage::UndoFolder() const {
+  // The local application data: the snapshots hold whole copies of files of this computer, which
+  // neither travel with a roaming profile nor belong on another computer.
+  const std::string& folder = BGB_sCSys.Folder(SystemFolder::UserLocalAppDataFolder);
+  return folder.empty() ? std::string() : folder + "Undo\\";
+}
+
+std::vector<UndoFolderEntry> TavoraManage::ListUndoFolder() const { return ListUndoFolderAt(UndoFolder()); }
+
+std::string ThisComputerName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+  return GetComputerNameW(name, &length) ? win::Narrow(std::wstring(name, length)) : std::string();
+}
+
+void TavoraManage::MoveRoamingSnapshots() {
+  const std::string& roamingBase = BGB_sCSys.Folder(SystemFolder::UserAppDataFolder);
+  const std::string local = UndoFolder();
+  if (roamingBase.empty() || local.empty()) return;
+  const std::string roaming = roamingBase + "Undo\\";
+  if (text::EqualNoCase(roaming, local) || lfileCheckPath(roaming) != 1) return;
+  const std::vector<UndoFolderEntry> entries = ListUndoFolderAt(roaming);
+  if (std::none_of(entries.begin(), entries.end(), [](const UndoFolderEntry& e) { return e.ownFile; })) return;
+  if (!lfileCreateSubDir(local) || lfileCheckPath(local) != 1) return;
+  // Only this program's own files, and never over a file: a name taken here keeps the roaming one.
+  int moved = 0, left = 0;
+  for (const UndoFolderEntry& entry : entries) {
+    if (!entry.ownFile) continue;
+    if (MoveFileExW(win::Wide(roaming + entry.name).c_str(), win::Wide(local + entry.name).c_str(),
+                    MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+      ++moved;
+    else
+      ++left;
+  }
+  RemoveDirectoryW(win::Wide(roaming).c_str());  // only when nothing else is left in it
+  startUpNotes_.push_back(text::Format("ｽﾅｯﾌﾟｼｮｯﾄ移動 %s -> %s %d files, %d left", roaming.c_str(), local.c_str(), moved, left));
 }
 
 bool TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLayout, bool initialise,
@@ -195,6 +228,7 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
   record.operation = operation;
   record.version = version.code + (editionE ? "e" : "");
   record.source = source;
+  record.computer = ThisComputerName();
   std::string framePath, passwordPath;
   if (FindFrameFile(framePath) == win::RegistryRead::Failed) return fail(version.appKeyPath + "\\General\\Frame Name");
   if (FindPasswordFile(passwordPath) == win::RegistryRead::Failed)

@@ -17,6 +17,7 @@ enum class SystemFolder {
   CommonDocumentFolder,  // public documents + "PLANOX\"
   UserDocumentFolder,    // the user's documents + "PLANOX\"
   AllUserFile,           // CommonAppDataFolder + "AllUser.dat" (a file, not a folder)
+  UserLocalAppDataFolder,  // the user's local (machine's own) application data + "VEVUDAZ\PLANOX\"
 };
 
 class BGB_CSys_PathData {
@@ -28,7 +29,7 @@ class BGB_CSys_PathData {
   void Set(SystemFolder role, std::string value) { folders_[static_cast<int>(role)] = std::move(value); }
 
  private:
-  std::string folders_[static_cast<int>(SystemFolder::AllUserFile) + 1];
+  std::string folders_[static_cast<int>(SystemFolder::UserLocalAppDataFolder) + 1];
 };
 
 class BGB_CSys {

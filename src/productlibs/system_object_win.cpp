@@ -47,6 +47,7 @@ void BGB_CSys_PathData::InitPathData(int) {
   Set(SystemFolder::CommonDocumentFolder, Below(KnownFolder(CSIDL_COMMON_DOCUMENTS), "PLANOX\\"));
   Set(SystemFolder::UserDocumentFolder, Below(KnownFolder(CSIDL_PERSONAL), "PLANOX\\"));
   Set(SystemFolder::AllUserFile, Below(commonAppData, "AllUser.dat"));
+  Set(SystemFolder::UserLocalAppDataFolder, Below(KnownFolder(CSIDL_LOCAL_APPDATA), "VEVUDAZ\\PLANOX\\"));
 }
 
 int bgblsysCreate() { return 1; }

@@ -67,7 +67,9 @@ UiThreadCalls::~UiThreadCalls() {
   g_thread.store(0);
   // A call handed over just before is still answered.
   MSG message;
-  while (PeekMessageW(&message, window_, kRunCall, kRunCall, PM_REMOVE)) Run(*reinterpret_cast<Call*>(message.lParam));
+  // (Only those: a quit posted to the thread may come out of the queue here too.)
+  while (PeekMessageW(&message, window_, kRunCall, kRunCall, PM_REMOVE))
+    if (message.message == kRunCall && message.lParam) Run(*reinterpret_cast<Call*>(message.lParam));
   DestroyWindow(window_);
 }
 

@@ -62,6 +62,33 @@ class ProgressDialog : public win::ModalDialog {
   bool Ran() const { return ran_; }
   bool Succeeded() const { return succeeded_.load(); }
 
+  // After the window's loop has ended, the operation runs on to its end: a WM_QUIT (another part
+  // of the program asking this thread to end) ends a modal loop at once, whatever runs behind
+  // it. This thread keeps answering the calls the operation hands it, holding the quit back so
+  // that it does not end the boxes the operation still shows; the quit's code is given back, to
+  // be passed on once nothing of the operation is left.
+  std::optional<int> WaitForTheOperation() {
+    if (!worker_.joinable()) return std::nullopt;
+    std::optional<WPARAM> quit;
+    MSG message;
+    while (!ended_.load()) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+          quit = message.wParam;
+          continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+    }
+    worker_.join();
+    // The window ended by a quit that was not posted again: this thread still has to end.
+    if (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) quit = message.wParam;
+    if (!quit) return std::nullopt;
+    return static_cast<int>(*quit);
+  }
+
  protected:
   bool OnInitDialog() override {
     win::ModalDialog::OnInitDialog();
@@ -202,13 +229,22 @@ bool RunPageOperation(HWND owner, int function, const std::function<bool()>& ope
     win::WaitCursor wait;
     return operation();
   }
-  // Boxes the operation shows are handed to this thread while the window's loop runs.
-  win::UiThreadCalls calls;
-  ProgressDialog dialog(owner, function, operation);
-  g_manage.WatchProgress(&dialog.State());
-  dialog.DoModal();
-  g_manage.WatchProgress(nullptr);
-  if (dialog.Ran()) return dialog.Succeeded();
+  bool ran = false, succeeded = false;
+  std::optional<int> quit;
+  {
+    // Boxes the operation shows are handed to this thread while the window's loop runs.
+    win::UiThreadCalls calls;
+    ProgressDialog dialog(owner, function, operation);
+    g_manage.WatchProgress(&dialog.State());
+    dialog.DoModal();
+    quit = dialog.WaitForTheOperation();
+    g_manage.WatchProgress(nullptr);
+    ran = dialog.Ran();
+    succeeded = dialog.Succeeded();
+  }
+  // A quit that came while the operation ran goes on to whichever loop comes next.
+  if (quit) PostQuitMessage(*quit);
+  if (ran) return succeeded;
   // The window could not be shown: the operation runs as it did before there was one.
   win::WaitCursor wait;
   return operation();

@@ -81,7 +81,7 @@ class SetFixture {
   std::string Log() const { return ReadAll(installation.UserDocumentFolder() + "Tavora_log.csv"); }
   bool SnapshotTaken() const {
     std::error_code error;
-    const std::filesystem::path undo(win::Wide(installation.UserAppDataFolder() + "Undo"));
+    const std::filesystem::path undo(win::Wide(installation.UserLocalAppDataFolder() + "Undo"));
     return std::filesystem::exists(undo, error) && !std::filesystem::is_empty(undo, error);
   }
 

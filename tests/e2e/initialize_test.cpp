@@ -160,7 +160,7 @@ TEST_F(InitializeTest, ADamagedInitialisationFileChangesNothing) {
     std::ofstream out(std::filesystem::path(win::Wide(imt)), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  const std::string undoFolder = installation_.UserAppDataFolder() + "Undo";
+  const std::string undoFolder = installation_.UserLocalAppDataFolder() + "Undo";
   auto expectNothingChanged = [&] {
     EXPECT_EQ(ReadAll(frame), "frame");
     std::string value;

@@ -148,3 +148,54 @@ TEST(Quiet, NoWindowTheLogAndTheExitCode) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kAlreadyRunning = "環境保守は既に実行中です。\n\n実行中の環境保守を終了してから、処理を実行してください。";
+
+// One run at a time for a user: a second run started while the first waits at its question is
+// refused before it changes anything (in the wizard with a box, under /quiet in the log), and the
+// first then completes.
+TEST(OneRunAtATime, ASecondRunWhileOneRunsIsRefusedAndTheFirstCompletes) {
+  Installation installation(e2e::CurrentTestName());
+  installation.AddVersion("6.00");
+  installation.WriteDefinition(
+      "app 1\n"
+      "group System default\n"
+      "  reg \\System\n");
+  installation.InstallBasicPart(Installation::ReadFile(FixtureProgram("Planox.exe")));
+  installation.SetString(kVersionKey + "\\System", "Name", "before");
+  const std::string file = installation.TestFolder() + "env.mnt";
+  const std::string log = installation.UserDocumentFolder() + "Tavora_log.csv";
+
+  e2e::Process first = e2e::Process::Start(installation.ProgramPath(), "/func init");
+  auto question = e2e::WaitForMessageBox(first, "PLANOX 2014 環境保守");
+  ASSERT_TRUE(question);
+  const auto registryBefore = Installation::RegistryState();
+
+  const WatchedRun quiet = RunWatched(installation.ProgramPath(), "/quiet /func save /file \"" + file + "\"");
+  EXPECT_TRUE(quiet.windows.empty()) << quiet.windows.front();
+  ASSERT_TRUE(quiet.code);
+  EXPECT_EQ(*quiet.code, static_cast<DWORD>(ExitCode::kAlreadyRunning));
+  EXPECT_FALSE(Installation::FileExists(file));
+  std::string expected = kAlreadyRunning;
+  for (std::size_t at; (at = expected.find('\n')) != std::string::npos;) expected.replace(at, 1, " ");
+  while (expected.find("  ") != std::string::npos) expected.replace(expected.find("  "), 2, " ");
+  EXPECT_NE(Installation::ReadFile(log).find(",ﾒｯｾｰｼﾞ " + expected + "\r\n"), std::string::npos)
+      << Installation::ReadFile(log);
+
+  e2e::Process wizard = e2e::Process::Start(installation.ProgramPath(), "");
+  auto refusal = e2e::WaitForMessageBox(wizard, "PLANOX 2014 環境保守");
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->Text(), kAlreadyRunning);
+  EXPECT_EQ(refusal->Icon(), e2e::MessageIcon::exclamation);
+  EXPECT_TRUE(refusal->Press(IDOK));
+  EXPECT_EQ(wizard.WaitForExit(), static_cast<DWORD>(ExitCode::kAlreadyRunning));
+  EXPECT_EQ(Installation::RegistryState(), registryBefore);
+
+  EXPECT_TRUE(question->Press(IDYES));  // a run with parameters says no more
+  EXPECT_EQ(first.WaitForExit(), DWORD{0});
+  EXPECT_EQ(Value(), "(none)");
+}
+
+}  // namespace

@@ -323,7 +323,7 @@ TEST_F(RestoreTest, DamagedFileDataLeavesEveryDestinationWhollyOldOrWhollyNew) {
     ASSERT_TRUE(code) << "the set did not end";
     EXPECT_EQ(*code, 6u);
     EXPECT_FALSE(Exists(work)) << "the work folder was made";
-    EXPECT_FALSE(Exists(installation_.UserAppDataFolder() + "Undo")) << "a snapshot was taken";
+    EXPECT_FALSE(Exists(installation_.UserLocalAppDataFolder() + "Undo")) << "a snapshot was taken";
     for (std::uint32_t i = 0; i < 3; ++i)
       EXPECT_EQ(ReadAll(data + "Data\\f" + std::to_string(i) + ".dat"), "old " + std::to_string(i)) << "f" << i;
     std::size_t staged = 0;
@@ -467,8 +467,14 @@ TEST_F(RestoreTest, TheNextRunCleansUpWhatAKilledRunLeft) {
   Run("/func restore /file \"" + file_ + "\" /restore i");
 
   EXPECT_EQ(ReadAll(data + "Data\\a.dat"), "new");
-  for (const std::string& path : {staleBackup, staleSaving, staleTemp, allUserBackup})
+  for (const std::string& path : {staleBackup, staleTemp, allUserBackup})
     EXPECT_FALSE(Exists(path)) << path;
+  // A save's staging copy beside an environment file outside the product's folders: nothing the
+  // record says outside them is acted on; the line is dropped and logged, the file left alone.
+  EXPECT_EQ(ReadAll(staleSaving), "half a save");
+  EXPECT_NE(Log().find("ｽﾃｰｼﾞﾝｸﾞ記録の行を破棄 " + dead + " " + staleSaving + " (outside the product's folders)"),
+            std::string::npos)
+      << Log();
   EXPECT_FALSE(Exists(data + "Data\\a.dat1" + backupMark)) << "no numbered copy beside the old one";
   EXPECT_EQ(ReadAll(allUser), "before the save");
   EXPECT_EQ(ReadAll(precious), "the user's");

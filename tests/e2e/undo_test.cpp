@@ -73,7 +73,7 @@ class UndoTest : public ::testing::Test {
     installation_.InstallBasicPart(ReadAll(FixtureProgram("Planox.exe")));
     file_ = installation_.TestFolder() + "env.mnt";
     data_ = installation_.UserDocumentFolder() + "Data\\";
-    undoFolder_ = installation_.UserAppDataFolder() + "Undo\\";
+    undoFolder_ = installation_.UserLocalAppDataFolder() + "Undo\\";
   }
 
   // Runs Tavora.exe and gives its exit code.
@@ -164,7 +164,14 @@ class UndoTest : public ::testing::Test {
     if (!Exists(file_)) WriteEnvironmentFixture(file_, EnvironmentFixture{});
     Installation::WriteFile(undoFolder_, name + ".mnt", ReadAll(file_));
     Installation::WriteFile(undoFolder_, name + ".txt",
-                            "Tavora undo record\t1\r\noperation\trestore\r\nversion\t6.00\r\n");
+                            "Tavora undo record\t1\r\noperation\trestore\r\nversion\t6.00\r\ncomputer\t" +
+                                ComputerName() + "\r\n");
+  }
+
+  static std::string ComputerName() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+    return GetComputerNameW(name, &length) ? win::Narrow(std::wstring(name, length)) : std::string();
   }
 
   Installation installation_;
@@ -208,6 +215,28 @@ TEST_F(UndoTest, RepeatedUndosWalkBackNewestFirst) {
   // Every snapshot has been set back: a further undo has nothing to do.
   EXPECT_EQ(Undo(), 1u);
   ExpectAsBeforeTheSet(setFrameName);
+}
+
+// Snapshots that an older version left in the roaming application data are moved, once, into
+// the local folder where this one keeps them, and are set back from there.
+TEST_F(UndoTest, SnapshotsLeftInTheRoamingFolderMoveToTheLocalOne) {
+  SaveThenChange();
+  Set();
+  const std::string setFrameName = Value(kVersionKey + "\\General", "Frame Name");
+  const std::vector<std::string> files = SnapshotFiles();
+  ASSERT_EQ(files.size(), 2u);
+  const std::string roaming = installation_.UserAppDataFolder() + "Undo\\";
+  ASSERT_TRUE(CreateDirectoryW(win::Wide(roaming).c_str(), nullptr));
+  for (const std::string& name : files)
+    ASSERT_TRUE(MoveFileW(win::Wide(undoFolder_ + name).c_str(), win::Wide(roaming + name).c_str())) << name;
+  Installation::WriteFile(roaming, "notes.txt", "the user's");  // not this program's: left there
+
+  EXPECT_EQ(Undo(), 0u);
+  ExpectAsBeforeTheSet(setFrameName);
+  EXPECT_FALSE(Exists(roaming + files[0]));
+  EXPECT_FALSE(Exists(roaming + files[1]));
+  EXPECT_EQ(ReadAll(roaming + "notes.txt"), "the user's");
+  EXPECT_TRUE(Exists(undoFolder_ + files[0]));
 }
 
 // An undo killed at any moment after its own snapshot leaves the way back: its snapshot never
@@ -353,7 +382,7 @@ TEST_F(UndoTest, StrangersInTheUndoFolderNeverStopARun) {
 
 // A record is checked, not trusted: one that names a path the undone run could not have written
 // is refused whole, and nothing changes.
-TEST_F(UndoTest, ARecordNamingAPathOutsideTheProductIsRefused) {
+TEST_F(UndoTest, ARecordNamingAPathOutsideTheProductOrAnotherComputerIsRefused) {
   SaveThenChange();
   EXPECT_EQ(Set(), 0u);
   const std::vector<std::string> files = SnapshotFiles();
@@ -391,6 +420,23 @@ TEST_F(UndoTest, ARecordNamingAPathOutsideTheProductIsRefused) {
     const std::string refusal = "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + undoFolder_ + files[0] + " a path outside the product's folders: ";
     EXPECT_NE(Log().find(refusal + victim), std::string::npos) << edit.what << "\n" << Log();
     EXPECT_EQ(SnapshotFiles(), files) << edit.what;
+  }
+  // A snapshot taken on another computer holds that computer's files; one whose record names no
+  // computer (an older record) may have been too.
+  const std::string computer = "computer\t" + ComputerName() + "\r\n";
+  ASSERT_NE(record.find(computer), std::string::npos) << record;
+  for (const std::string& other : {std::string("computer\tOTHER-PC\r\n"), std::string()}) {
+    std::string edited = record;
+    edited.replace(edited.find(computer), computer.size(), other);
+    Installation::WriteFile(undoFolder_, files[1], edited);
+    EXPECT_EQ(Undo(), static_cast<DWORD>(ExitCode::kEnvironmentFileUnusable)) << other;
+    EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved") << other;
+    EXPECT_EQ(ReadAll(data_ + "b.dat"), "saved b") << other;
+    EXPECT_EQ(SnapshotFiles(), files) << other;
+    const std::string refusal = "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + undoFolder_ + files[0] + " taken on ";
+    EXPECT_NE(Log().find(refusal + (other.empty() ? "an unknown computer" : "another computer: OTHER-PC")),
+              std::string::npos)
+        << Log();
   }
   // The record as written is set back.
   const std::string setFrameName = Value(kVersionKey + "\\General", "Frame Name");
@@ -450,7 +496,7 @@ TEST_F(UndoTest, InitialiseSetsTheWorkFolderWhereverItIsStarted) {
 // anything, and so does the wizard's initialise, which says why.
 TEST_F(UndoTest, SnapshotThatCannotBeWrittenStopsTheOperation) {
   SaveThenChange();
-  Installation::WriteFile(installation_.UserAppDataFolder(), "Undo", "a file, not a folder");
+  Installation::WriteFile(installation_.UserLocalAppDataFolder(), "Undo", "a file, not a folder");
   EXPECT_EQ(Set(), 8u);
   ExpectAsBeforeTheSet("USER.FRM");
   EXPECT_NE(Log().find("ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + undoFolder_), std::string::npos) << Log();

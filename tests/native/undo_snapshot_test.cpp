@@ -128,6 +128,10 @@ TEST(UndoNames, RotationKeepsTheNewestFiveSetsWithTheUndosAfterThemAndOnlyRemove
                                              "20251231-000000-00.mnt", "20251231-000000-00.txt", "20260101-000000-00.mnt",
                                              "20260101-000000-00.txt", "20260106-000000-00.mnt"};
   EXPECT_EQ(UndoFilesToRemove(entries, kUndoSnapshotsKept, "20260107-000000-00"), expected);
+  // A half whose record waits beside its place belongs to a run under way: kept, whatever its age.
+  entries.push_back(Half("20251228-000000-00.mnt"));
+  entries.push_back(Stranger("20251228-000000-00.txt.saving"));
+  EXPECT_EQ(UndoFilesToRemove(entries, kUndoSnapshotsKept, "20260107-000000-00"), expected);
   // Without one being written, its own half goes too, and only that half.
   const std::vector<std::string> all = UndoFilesToRemove(entries, kUndoSnapshotsKept);
   EXPECT_EQ(all.back(), "20260107-000000-00.mnt");
@@ -139,6 +143,7 @@ TEST(UndoRecord, RoundTripsEveryKindOfLine) {
   record.operation = "restore";
   record.version = "6.00e";
   record.source = "C:\\Users\\ソ\\100% env.mnt";
+  record.computer = "WS-0123";
   record.keptRegistry = {"\\System\\\\odd", "\\General\\tab\there\r\n100%"};
   record.frame = UndoHeldFile{"C:\\Users\\ソ\\USER.FRM", 1300000000};
   record.password = UndoHeldFile{"C:\\ProgramData\\USER.PWD", -5};
@@ -153,6 +158,7 @@ TEST(UndoRecord, RoundTripsEveryKindOfLine) {
   EXPECT_EQ(read.operation, "restore");
   EXPECT_EQ(read.version, "6.00e");
   EXPECT_EQ(read.source, record.source);
+  EXPECT_EQ(read.computer, "WS-0123");
   EXPECT_EQ(read.keptRegistry, record.keptRegistry);
   ASSERT_TRUE(read.frame && read.password);
   EXPECT_EQ(read.frame->path, record.frame->path);
@@ -195,6 +201,7 @@ TEST(UndoRecord, RefusesWhatIsNotASoundRecord) {
       "delete\tC:\\Windows\r\n",                              // an unknown line
       "operation\tundo\r\n",                                  // a second operation
       "source\t\r\n",                                        // a source without its path
+      "computer\t\r\n",                                       // an empty computer name
   };
   for (const char* line : badLines) {
     EXPECT_FALSE(DecodeUndoRecord(head + line, record, error)) << line;
@@ -263,6 +270,26 @@ TEST(UndoRecordCheck, ARecordNamesOnlyWhatTheRunCouldHaveWritten) {
     record.frame = UndoHeldFile{c.frame, 0};
     record.password = UndoHeldFile{c.password, 0};
     EXPECT_EQ(!FindPathOutsideTheProduct(record, folders), c.accepted) << c.what;
+  }
+}
+
+// A snapshot holds the files of the computer it was taken on: set back only there.
+TEST(UndoRecordCheck, ASnapshotIsSetBackOnlyOnTheComputerItWasTakenOn) {
+  const struct {
+    const char* recorded;
+    const char* here;
+    bool accepted;
+  } cases[] = {
+      {"WS-0123", "WS-0123", true},
+      {"ws-0123", "WS-0123", true},
+      {"WS-0999", "WS-0123", false},
+      {"", "WS-0123", false},  // an older record: taken on an unknown computer
+      {"WS-0123", "", false},  // this computer's name cannot be read
+  };
+  for (const auto& c : cases) {
+    UndoRecord record;
+    record.computer = c.recorded;
+    EXPECT_EQ(!RefusalForComputer(record, c.here), c.accepted) << c.recorded << " on " << c.here;
   }
 }
 

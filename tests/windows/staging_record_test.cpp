@@ -85,11 +85,61 @@ TEST_F(StagingRecordTest, OtherRunsLinesStayAndADeadRunsFilesAreRemoved) {
       << "4194300\t" + relative + "\t\r\n";
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(win::Wide(folder_));
-  staging::CleanUpInterrupted();
+  std::vector<std::string> logged;
+  staging::CleanUpInterrupted({folder_}, [&](const std::string& line) { logged.push_back(line); });
   std::filesystem::current_path(before);
   EXPECT_FALSE(std::filesystem::exists(win::Wide(stale)));
   EXPECT_TRUE(Exists(folder_ + relative));
   EXPECT_FALSE(std::filesystem::exists(win::Wide(record)));
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find(relative), std::string::npos) << logged[0];
+}
+
+// Lines a killed run could not have written are dropped and logged, and nothing is moved or
+// removed for them: a foreign staged name, a target outside the product's folders, a path that
+// climbs out of them, a backup put back over a file it was not made beside. A line of the
+// program's own beside them is carried out.
+TEST_F(StagingRecordTest, LinesNoRunCouldHaveWrittenAreDroppedAndNothingIsMoved) {
+  const std::string product = folder_ + "Product\\", outside = folder_ + "Desktop\\";
+  std::filesystem::create_directories(win::Wide(product));
+  std::filesystem::create_directories(win::Wide(outside));
+  auto write = [](const std::string& path, const std::string& content) {
+    std::ofstream(std::filesystem::path(win::Wide(path)), std::ios::binary) << content;
+  };
+  const std::string victim = outside + "victim9.doc", evil = outside + "evil.saving";
+  const std::string foreign = product + "notes.txt", productVictim = product + "keep.ini";
+  const std::string backup = product + "AllUser.dat.( -_- \xD2 )", allUser = product + "AllUser.dat";
+  const std::string climbing = product + "..\\Desktop\\evil.saving";
+  for (const std::string& path : {victim, productVictim, allUser}) write(path, "original");
+  for (const std::string& path : {evil, foreign, backup}) write(path, "staged");
+  const std::string hostile[] = {
+      "4194300\t" + evil + "\t" + victim,      // outside, put back over a file outside
+      "4194300\t" + evil + "\t",               // outside, removed
+      "4194300\t" + foreign + "\t",            // not a name the program stages under
+      "4194300\t" + climbing + "\t",           // climbs out of the product's folder
+      "4194300\t" + backup + "\t" + productVictim,  // put back over another file
+      "not a line of the record",
+  };
+  std::string record;
+  for (const std::string& line : hostile) record += line + "\r\n";
+  record += "4194300\t" + backup + "\t" + allUser + "\r\n";  // the program's own: carried out
+  write(folder_ + "Tavora_staged.txt", record);
+
+  std::vector<std::string> logged;
+  staging::CleanUpInterrupted({product}, [&](const std::string& line) { logged.push_back(line); });
+
+  EXPECT_EQ(Read(victim), "original");
+  EXPECT_EQ(Read(productVictim), "original");
+  EXPECT_EQ(Read(evil), "staged");
+  EXPECT_EQ(Read(foreign), "staged");
+  EXPECT_EQ(Read(allUser), "staged");
+  EXPECT_FALSE(Exists(backup));
+  EXPECT_FALSE(Exists(folder_ + "Tavora_staged.txt"));
+  ASSERT_EQ(logged.size(), std::size(hostile));
+  for (const std::string& line : logged) EXPECT_EQ(line.rfind("ｽﾃｰｼﾞﾝｸﾞ記録の行を破棄 ", 0), 0u) << line;
+  EXPECT_NE(logged.front().find("not a line of the record"), std::string::npos) << logged.front();
+  EXPECT_NE(logged.back().find(productVictim + " (put back over a file it was not made beside)"), std::string::npos)
+      << logged.back();
 }
 
 // A staged file this run cannot remove (another program holds it) keeps its line when the run

@@ -490,8 +490,8 @@ TEST_F(WizardSheetTest, InitialisePageAsksFirstThenInitialisesAndSaysSo) {
   g_manage.version.appKeyPath = testKey;
   // The undo snapshot goes into an application data folder of the test's own.
   TempDir appData;
-  const std::string savedAppData = BGB_sCSys.Folder(SystemFolder::UserAppDataFolder);
-  BGB_sCSys.PathData().Set(SystemFolder::UserAppDataFolder, appData.path().string() + "\\");
+  const std::string savedAppData = BGB_sCSys.Folder(SystemFolder::UserLocalAppDataFolder);
+  BGB_sCSys.PathData().Set(SystemFolder::UserLocalAppDataFolder, appData.path().string() + "\\");
   CSysPropertySheet sheet;
   Script script(sheet);
   script.Add("initialise chosen", [&] { return Shows(sheet, sheet.FuncSelPage()); }, [&] {
@@ -521,7 +521,7 @@ TEST_F(WizardSheetTest, InitialisePageAsksFirstThenInitialisesAndSaysSo) {
   script.Run();
   EXPECT_EQ(sheet.Window(), nullptr);
   g_manage.version = savedVersion;
-  BGB_sCSys.PathData().Set(SystemFolder::UserAppDataFolder, savedAppData);
+  BGB_sCSys.PathData().Set(SystemFolder::UserLocalAppDataFolder, savedAppData);
   // A snapshot to undo it was written first.
   int snapshotFiles = 0;
   for (const auto& entry : std::filesystem::directory_iterator(appData.path() / "Undo")) {

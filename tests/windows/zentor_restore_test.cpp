@@ -63,7 +63,8 @@ class ZentorRestoreTest : public ::testing::Test {
     folder(SystemFolder::TempFolder, "Temp");
     folder(SystemFolder::CommonDocumentFolder, "Documents");
     folder(SystemFolder::UserDocumentFolder, "MyDocuments");
-    folder(SystemFolder::UserAppDataFolder, "AppData");  // the undo snapshots' folder
+    folder(SystemFolder::UserAppDataFolder, "AppData");
+    folder(SystemFolder::UserLocalAppDataFolder, "LocalAppData");  // the undo snapshots' folder
     {
       std::ofstream list(dir.path() / "Program" / "ZentorEqup.Nms", std::ios::binary);
       for (int line = 1; line <= 33; ++line) list << "\r\n";
