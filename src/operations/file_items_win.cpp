@@ -1,5 +1,6 @@
 // File items of the definition data turned into full paths and into the files they name.
 #include "core/text.h"
+#include "operations/safe_relative_path.h"
 #include "operations/tavora_manage_win.h"
 #include "productlibs/file_find_win.h"
 
@@ -13,32 +14,34 @@ std::string TavoraManage::GetItemFullPath(const FileDataItem& item) {
 }
 
 void TavoraManage::ExpandFileItems(const std::vector<FileDataItem>& patterns, std::vector<FileDataItem>& out,
-                                   std::uint64_t* totalBytes) {
+                                   std::uint64_t* totalBytes, std::vector<LeftOutFile>* leftOut) {
   out.clear();
   if (totalBytes) *totalBytes = 0;
+  auto leaveOut = [&](const std::string& path, const char* reason) {
+    if (leftOut) leftOut->push_back({path, reason});
+  };
   for (const FileDataItem& item : patterns) {
     const std::string base = GetFolderByType(static_cast<int>(item.folderType));
     const std::string full = base + item.path;
-    auto relative = [&](const std::string& found) {
-      return FileDataItem{found.size() >= base.size() ? found.substr(base.size()) : found, item.folderType};
+    auto take = [&](const std::string& found, std::uint64_t size) {
+      // A set puts each file back under a staging name beside it first: a path without room for
+      // that name would be saved only to be refused.
+      if (!FitsPathLimits(found, kStagingSuffixCharacters)) return leaveOut(found, "ﾊﾟｽが長すぎます");
+      out.push_back({found.size() >= base.size() ? found.substr(base.size()) : found, item.folderType});
+      if (totalBytes) *totalBytes += size;
     };
     LFileFind find;
     std::string found;
-    if (text::Find(full, '*') != std::string::npos) {
-      for (;;) {
-        int result = lfileFindFileAll(find, full, kSearchFlags, found);
-        if (result == kFindFound) {
-          out.push_back(relative(found));
-          if (totalBytes) *totalBytes += find.FoundSize();
-        } else if (result == kFindNoMore || result == kFindStop) break;
-      }
-      lfileFindFileAllEnd(find);
-    } else {
-      if (lfileFindFile(find, full, kSearchFlags, found) == kFindFound) {
-        out.push_back(relative(found));
-        if (totalBytes) *totalBytes += find.FoundSize();
-      }
-      lfileFindFileEnd(find);
+    const bool many = text::Find(full, '*') != std::string::npos;
+    int result = lfileFindFile(find, full, kSearchFlags, found);
+    while (result == kFindFound) {
+      take(found, find.FoundSize());
+      if (!many) break;
+      result = lfileFindFileAll(find, full, kSearchFlags, found);
     }
+    lfileFindFileEnd(find);
+    for (const std::string& name : find.Unrepresentable()) leaveOut(name, "名前を保存できません");
+    // A folder that cannot be searched (denied, or a path the search cannot take) may hold files.
+    if (result == kFindStop) leaveOut(full, "ﾌｫﾙﾀﾞを検索できません");
   }
 }

@@ -340,4 +340,107 @@ TEST_F(SaveTest, FailedSaveLeavesTheOldFileIntact) {
   EXPECT_EQ(names, (std::vector<std::wstring>{L".keep", L"env.mnt"}));
 }
 
+// Files the file data cannot hold or the save cannot read: a name CP932 cannot represent, a path
+// too long for a set to put back, and a file another program holds open without sharing. Each is
+// named in the log, the run ends with exit code 7, and the rest is saved and can be set back.
+TEST_F(SaveTest, FilesLeftOutAreNamedAndTheRestIsSaved) {
+  WriteDefinition("app 1\ngroup Files default\n  file UserDocument \"Data\\*.ini\"\n");
+  const std::string data = installation_.UserDocumentFolder() + "Data\\";
+  Installation::WriteFile(data, "a.ini", "kept a");
+  Installation::WriteFile(data, "ソ.ini", "kept ソ");
+  Installation::WriteFile(data, "held.ini", "held open");
+  const std::wstring wideData = win::Wide(data);
+  auto writeWide = [](const std::wstring& path, const std::string& content) {
+    win::FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    return file && WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+           written == content.size();
+  };
+  ASSERT_TRUE(writeWide(wideData + L"\uD55C\uAE00.ini", "korean"));   // 한글
+  ASSERT_TRUE(writeWide(wideData + L"x\U0001F600.ini", "emoji"));
+  // Long enough that a staging name beside it would pass the file functions' limit.
+  const std::string longName = std::string(250 - data.size(), 'L') + ".ini";
+  ASSERT_TRUE(writeWide(L"\\\\?\\" + win::Wide(data + longName), "long"));
+  win::FileHandle held(CreateFileW((wideData + L"held.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
+
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + target_ + "\"");
+  const std::optional<DWORD> code = tavora.WaitForExit();
+  held.Reset();
+  ASSERT_TRUE(code) << "the save waited";
+  EXPECT_EQ(*code, 7u);
+  const std::string log = Installation::ReadFile(installation_.UserDocumentFolder() + "Tavora_log.csv");
+  for (const std::string& line : {data + "??.ini (名前を保存できません)", data + "x??.ini (名前を保存できません)",
+                                  data + longName + " (ﾊﾟｽが長すぎます)", data + "held.ini (他のﾌﾟﾛｸﾞﾗﾑが使用中です)"})
+    EXPECT_NE(log.find(",ﾌｧｲﾙ未保存 " + line + "\r\n"), std::string::npos) << line << "\n" << log;
+
+  const MntFileReport report = ReadMntFile(target_);
+  ASSERT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
+  EXPECT_EQ(FileContents(report),
+            (std::map<std::string, std::string>{{"Data\\a.ini", "kept a"}, {"Data\\ソ.ini", "kept ソ"}}));
+
+  // What was saved is set back; what was left out is not touched. (A set needs the base part.)
+  installation_.InstallBasicPart(Installation::ReadFile(installation_.ProgramPath()));
+  Installation::WriteFile(data, "a.ini", "changed");
+  std::filesystem::remove(std::filesystem::path(win::Wide(data + "ソ.ini")));
+  e2e::Process set = e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + target_ + "\" /restore i");
+  const std::optional<DWORD> setCode = set.WaitForExit();
+  ASSERT_TRUE(setCode);
+  EXPECT_EQ(*setCode, 0u) << Installation::ReadFile(installation_.UserDocumentFolder() + "Tavora_log.csv");
+  EXPECT_EQ(Installation::ReadFile(data + "a.ini"), "kept a");
+  EXPECT_EQ(Installation::ReadFile(data + "ソ.ini"), "kept ソ");
+  EXPECT_EQ(Installation::ReadFile(data + "held.ini"), "held open");
+  EXPECT_NE(GetFileAttributesW((wideData + L"\uD55C\uAE00.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The wizard's save says why it failed and stays on its page, where the path can be corrected.
+TEST_F(SaveTest, WizardSaysWhyTheSaveFailed) {
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  e2e::Process wizard = e2e::Process::Start(installation_.ProgramPath());
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(wizard, IDC_FUNC_SAVE);
+  ASSERT_TRUE(at.page);
+  const e2e::PropertySheetWindow& sheet = at.sheet;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
+  const std::string missing = installation_.TestFolder() + "ない\\";
+  ASSERT_TRUE(e2e::SetEditText(at.page, IDC_FILE_NAME, missing + "env.mnt"));
+  ASSERT_TRUE(sheet.Finish());
+  auto box = e2e::WaitForMessageBox(wizard, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), "保存先のフォルダがありません。\n" + missing);
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::stop);
+  e2e::TakeScreenshot(box->Handle(), e2e::CurrentTestName());
+  box->Press(IDOK);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(box->Handle()); }));
+  // Still on the page: a good path saves.
+  ASSERT_TRUE(e2e::SetEditText(at.page, IDC_FILE_NAME, target_));
+  ASSERT_TRUE(sheet.Finish());
+  auto done = e2e::WaitForMessageBox(wizard, kCaption);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を保存しました");
+  done->Press(IDOK);
+  ASSERT_TRUE(wizard.WaitForExit());
+  EXPECT_TRUE(ReadMntFile(target_).Sound());
+}
+
+// A run with parameters shows no box for a save that cannot start, but leaves its reason in the log.
+TEST_F(SaveTest, CommandLineSaveFailureIsLogged) {
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  const std::string missing = installation_.TestFolder() + "ない\\";
+  for (const char* extra : {"", "/quiet"}) {
+    e2e::Process tavora =
+        e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + missing + "env.mnt\" " + extra);
+    const std::optional<DWORD> code = tavora.WaitForExit();
+    ASSERT_TRUE(code) << "the save waited: " << extra;
+    EXPECT_EQ(*code, 7u) << extra;
+    // The path as the command line gave it, which the program takes in lower case.
+    auto lower = [](std::string s) {
+      for (char& c : s) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      return s;
+    };
+    const std::string log = Installation::ReadFile(installation_.UserDocumentFolder() + "Tavora_log.csv");
+    EXPECT_NE(lower(log).find(lower(",環境情報保存ｴﾗｰ 保存先のフォルダがありません。 " + missing + "\r\n")), std::string::npos)
+        << extra << "\n" << log;
+  }
+}
+
 }  // namespace
