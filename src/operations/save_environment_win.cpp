@@ -94,6 +94,12 @@ bool TavoraManage::SaveFailed(const std::string& message, bool shown) {
   return false;
 }
 
+bool TavoraManage::FlushStagedFile(const std::string& path) {
+  win::FileHandle file(CreateFileW(win::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file && FlushFileBuffers(file.Get());
+}
+
 bool TavoraManage::SaveEnvironmentInPlace() {
   win::WaitCursor wait;
   const std::string target = environmentFile;
@@ -118,6 +124,12 @@ bool TavoraManage::SaveEnvironmentInPlace() {
     saved = SaveFailed("環境情報のファイルへの保存に失敗しました");
   }
   environmentFile = target;
+  // The staged bytes reach the disk here, on the save's thread, before the move: a move over a
+  // file whose replacement is still only in memory makes the file system write it out within
+  // the rename, which holds every window of the program meanwhile under some systems.
+  if (saved && !FlushStagedFile(staged))
+    saved = SaveFailed(text::Format("環境情報のファイルへの保存に失敗しました。\n%s\nｴﾗｰｺｰﾄﾞ = %lu", target.c_str(),
+                                    static_cast<unsigned long>(GetLastError())));
   if (saved && !MoveFileExW(win::Wide(staged).c_str(), win::Wide(target).c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     saved = SaveFailed(text::Format("%s を置き換えられないため、保存できません。\n他のプログラムが使用していないか確認してください。\nｴﾗｰｺｰﾄﾞ = %lu",

@@ -358,6 +358,8 @@ class TavoraManage : public ManageState {
   // A save that cannot go on: the wizard shows `message`, a run with parameters logs it (a
   // step's own box has been shown already when `shown`). Always false.
   bool SaveFailed(const std::string& message, bool shown = false);
+  // Flushes the staged environment file to the disk, here on the save's own thread.
+  static bool FlushStagedFile(const std::string& path);
   bool CollectSavedFileItems(std::vector<FileDataItem>& items);
   bool comInitialized_ = false;
   ProgressSink* progress_ = nullptr;
