@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "core/binary_file.h"
 #include "driver/driver.h"
 #include "definition/definition_writer.h"
+#include "fixtures/host_path.h"
 #include "fixtures/installation.h"
 #include "mnt_reader.h"
 #include "productlibs/file_data_section.h"
@@ -441,6 +444,51 @@ TEST_F(SaveTest, CommandLineSaveFailureIsLogged) {
     EXPECT_NE(lower(log).find(lower(",環境情報保存ｴﾗｰ 保存先のフォルダがありません。 " + missing + "\r\n")), std::string::npos)
         << extra << "\n" << log;
   }
+}
+
+// The file data section of a save of a fixed set of files, byte for byte as the save wrote it
+// when it listed every file before reading the first (tests/fixtures/save_reference; a run with
+// TAVORA_WRITE_SAVE_REFERENCE=1 writes the reference anew instead). Each pattern matches one
+// file, so the order does not depend on the order in which the file system lists a folder.
+TEST_F(SaveTest, FileDataSectionMatchesTheReference) {
+  WriteDefinition(
+      "app 1\ngroup Files default\n"
+      "  file UserDocument \"Data\\empty.dat\"\n  file UserDocument \"Data\\b*.dat\"\n"
+      "  file UserDocument \"Data\\large.dat\"\n  file UserAppData \"Keep\\ソ*\"\n"
+      "  file UserDocument \"Data\\missing.dat\"\n  file UserAppData \"Keep\\tail.bin\"\n");
+  const std::string documents = installation_.UserDocumentFolder(), appData = installation_.UserAppDataFolder();
+  const std::vector<std::array<std::string, 3>> files = {
+      {documents, "Data\\empty.dat", ""},
+      {documents, "Data\\b1025.dat", Bytes(1025, 7)},
+      {documents, "Data\\large.dat", Bytes(300000, 8)},
+      {appData, "Keep\\ソ表.txt", Bytes(5000, 9)},
+      {appData, "Keep\\tail.bin", Bytes(3, 10)},
+  };
+  std::int64_t seconds = 1577934245;  // 2020-01-02 03:04:05 UTC
+  for (const auto& [base, relative, content] : files) {
+    const std::string path = Installation::WriteFile(base, relative, content);
+    win::FileHandle file(CreateFileW(win::Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    const FILETIME time = win::SecondsToFileTime(seconds += 3600);
+    ASSERT_TRUE(file && SetFileTime(file.Get(), nullptr, nullptr, &time)) << path;
+  }
+  Save();
+  const MntFileReport report = ReadMntFile(target_);
+  ASSERT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
+  const SectionEntry* section = report.header.Find(4);
+  ASSERT_TRUE(section);
+  std::string bytes(section->size, '\0');
+  {
+    BinaryFile file;
+    ASSERT_TRUE(file.Open(target_, BinaryFile::Mode::Read));
+    ASSERT_TRUE(file.Seek(report.header.Size() + section->offset));
+    ASSERT_TRUE(file.ReadExact(bytes.data(), bytes.size()));
+  }
+  const std::string reference = fixtures::WindowsPathFromHost(SAVE_REFERENCE_DIR "/file_data_section.bin");
+  if (std::getenv("TAVORA_WRITE_SAVE_REFERENCE")) {
+    std::ofstream(std::filesystem::path(win::Wide(reference)), std::ios::binary) << bytes;
+    GTEST_SKIP() << "reference written";
+  }
+  EXPECT_TRUE(Installation::ReadFile(reference) == bytes) << "the section differs from the reference";
 }
 
 }  // namespace
