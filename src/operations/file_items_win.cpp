@@ -1,8 +1,8 @@
 // File items of the definition data turned into full paths and into the files they name.
 #include "core/text.h"
+#include "operations/file_item_lister_win.h"
 #include "operations/safe_relative_path.h"
 #include "operations/tavora_manage_win.h"
-#include "productlibs/file_find_win.h"
 
 namespace {
 // Files only, without descending into subfolders.
@@ -17,31 +17,49 @@ void TavoraManage::ExpandFileItems(const std::vector<FileDataItem>& patterns, st
                                    std::uint64_t* totalBytes, std::vector<LeftOutFile>* leftOut) {
   out.clear();
   if (totalBytes) *totalBytes = 0;
+  FileItemLister lister(*this, patterns);
+  while (std::optional<FileItemLister::Found> found = lister.Next(leftOut)) {
+    out.push_back(std::move(found->item));
+    if (totalBytes) *totalBytes += found->size;
+  }
+}
+
+FileItemLister::FileItemLister(TavoraManage& manage, const std::vector<FileDataItem>& patterns) {
+  for (const FileDataItem& item : patterns) {
+    std::string base = manage.GetFolderByType(static_cast<int>(item.folderType));
+    std::string full = base + item.path;
+    const bool many = text::Find(full, '*') != std::string::npos;
+    patterns_.push_back({std::move(base), std::move(full), item.folderType, many});
+  }
+}
+
+std::optional<FileItemLister::Found> FileItemLister::Next(std::vector<TavoraManage::LeftOutFile>* leftOut) {
   auto leaveOut = [&](const std::string& path, const char* reason) {
     if (leftOut) leftOut->push_back({path, reason});
   };
-  for (const FileDataItem& item : patterns) {
-    const std::string base = GetFolderByType(static_cast<int>(item.folderType));
-    const std::string full = base + item.path;
-    auto take = [&](const std::string& found, std::uint64_t size) {
+  while (at_ < patterns_.size()) {
+    const Pattern& pattern = patterns_[at_];
+    std::string found;
+    int result = kFindNoMore;
+    if (!searching_) result = lfileFindFile(find_, pattern.full, kSearchFlags, found);
+    else if (pattern.many) result = lfileFindFileAll(find_, pattern.full, kSearchFlags, found);
+    searching_ = true;
+    if (result == kFindFound) {
       // A set puts each file back under a staging name beside it first: a path without room for
       // that name would be saved only to be refused.
-      if (!FitsPathLimits(found, kStagingSuffixCharacters)) return leaveOut(found, "ﾊﾟｽが長すぎます");
-      out.push_back({found.size() >= base.size() ? found.substr(base.size()) : found, item.folderType});
-      if (totalBytes) *totalBytes += size;
-    };
-    LFileFind find;
-    std::string found;
-    const bool many = text::Find(full, '*') != std::string::npos;
-    int result = lfileFindFile(find, full, kSearchFlags, found);
-    while (result == kFindFound) {
-      take(found, find.FoundSize());
-      if (!many) break;
-      result = lfileFindFileAll(find, full, kSearchFlags, found);
+      if (!FitsPathLimits(found, kStagingSuffixCharacters)) {
+        leaveOut(found, "ﾊﾟｽが長すぎます");
+        continue;
+      }
+      std::string relative = found.size() >= pattern.base.size() ? found.substr(pattern.base.size()) : found;
+      return Found{{std::move(relative), pattern.folderType}, std::move(found), find_.FoundSize()};
     }
-    lfileFindFileEnd(find);
-    for (const std::string& name : find.Unrepresentable()) leaveOut(name, "名前を保存できません");
+    lfileFindFileEnd(find_);
+    for (const std::string& name : find_.Unrepresentable()) leaveOut(name, "名前を保存できません");
     // A folder that cannot be searched (denied, or a path the search cannot take) may hold files.
-    if (result == kFindStop) leaveOut(full, "ﾌｫﾙﾀﾞを検索できません");
+    if (result == kFindStop) leaveOut(pattern.full, "ﾌｫﾙﾀﾞを検索できません");
+    searching_ = false;
+    ++at_;
   }
+  return std::nullopt;
 }

@@ -7,9 +7,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 
 #include "core/binary_file.h"
 #include "core/text.h"
+#include "operations/file_item_lister_win.h"
 #include "operations/staging_record.h"
 #include "operations/tavora_manage_win.h"
 #include "productlibs/all_user_file.h"
@@ -335,10 +338,6 @@ bool TavoraManage::SaveFileData() {
 
 bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>& patterns) {
   const bool oldVersion = IsOldVersion(version.code);
-  std::vector<FileDataItem> files;
-  std::uint64_t totalBytes = 0;
-  ExpandFileItems(patterns, files, &totalBytes, &filesLeftOut_);
-
   ArchiveWriter archive(sink, 4096);
   BlockCodec codec;
   FileDataSectionWriter writer(archive, oldVersion ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
@@ -346,34 +345,50 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
   // Old-version files lie in the base equipment's work folder; without one there is nothing to
   // save, and the section stays empty while the rest of the save stands.
   const std::string workFolder = oldVersion ? GetEquipmentWorkFolder(false) : std::string();
-  if (oldVersion && workFolder.empty()) {
-    files.clear();
-    filesLeftOut_.clear();
-  }
+  FileItemLister lister(*this, oldVersion && workFolder.empty() ? std::vector<FileDataItem>() : patterns);
   ProgressSink& progress = Progress();
-  progress.BeginStep(ProgressStep::FileData, files.empty() ? 0 : totalBytes);
-  std::vector<std::string> fullPaths;
-  fullPaths.reserve(files.size());
-  for (const FileDataItem& item : files) fullPaths.push_back(oldVersion ? workFolder + item.path : GetItemFullPath(item));
-  // The next files are opened and read while these are compressed.
-  FileReadAhead ahead(fullPaths);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const FileDataItem& item = files[i];
-    const std::string& full = fullPaths[i];
+  // The total grows as the search finds the files.
+  progress.BeginStep(ProgressStep::FileData, 0);
+
+  // The search runs on the reading thread, just ahead of the reading: each file is opened as
+  // soon as it is found, while those before it are compressed. What it finds waits here for its
+  // bytes, in the same order.
+  std::mutex foundMutex;
+  std::deque<FileItemLister::Found> found;
+  std::vector<LeftOutFile> listingLeftOut;  // the search's; read once the reading has ended
+  FileReadAhead ahead([&]() -> std::optional<std::string> {
+    std::optional<FileItemLister::Found> next = lister.Next(&listingLeftOut);
+    if (!next) return std::nullopt;
+    if (oldVersion) next->full = workFolder + next->item.path;
+    progress.AddTotal(next->size);
+    std::string full = next->full;
+    std::lock_guard lock(foundMutex);
+    found.push_back(std::move(*next));
+    return full;
+  });
+  std::vector<LeftOutFile> unreadable;
+  for (;;) {
     if (progress.CancelRequested()) {
       writer.Abandon();  // the section is dropped with the whole save
       return false;
     }
+    FileReadAhead::File file = ahead.Next();
+    if (file.end) break;
+    FileItemLister::Found item;
+    {
+      std::lock_guard lock(foundMutex);
+      item = std::move(found.front());
+      found.pop_front();
+    }
     std::uint64_t size = 0;
     std::string error;
-    progress.NoteFile(full);
-    FileReadAhead::File file = ahead.Next();
-    switch (WriteFileEntryFromDisk(writer, file, full, item.path, static_cast<std::uint8_t>(item.folderType), size,
-                                   error, &progress)) {
+    progress.NoteFile(item.full);
+    switch (WriteFileEntryFromDisk(writer, file, item.full, item.item.path, static_cast<std::uint8_t>(item.item.folderType),
+                                   size, error, &progress)) {
       case DiskEntryResult::Written:
         break;
       case DiskEntryResult::Skipped:  // a file that cannot be opened is left out, and said so
-        filesLeftOut_.push_back({full, UnreadableReason(full)});
+        unreadable.push_back({item.full, UnreadableReason(item.full)});
         break;
       case DiskEntryResult::Failed:
         // A file that changed while it was read would leave a broken entry: the section is
@@ -382,6 +397,9 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
         return false;
     }
   }
+  // The search has ended before the reading did: what it left out is all there.
+  filesLeftOut_.insert(filesLeftOut_.end(), listingLeftOut.begin(), listingLeftOut.end());
+  filesLeftOut_.insert(filesLeftOut_.end(), unreadable.begin(), unreadable.end());
   writer.Finish();
   archive.Flush();
   return true;
