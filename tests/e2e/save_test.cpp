@@ -394,6 +394,27 @@ TEST_F(SaveTest, FilesLeftOutAreNamedAndTheRestIsSaved) {
   EXPECT_EQ(Installation::ReadFile(data + "ソ.ini"), "kept ソ");
   EXPECT_EQ(Installation::ReadFile(data + "held.ini"), "held open");
   EXPECT_NE(GetFileAttributesW((wideData + L"\uD55C\uAE00.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // The wizard's save lists them in a warning, then says it saved.
+  e2e::Process wizard = e2e::Process::Start(installation_.ProgramPath());
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(wizard, IDC_FUNC_SAVE);
+  ASSERT_TRUE(at.page);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return at.sheet.Buttons().finish; }));
+  ASSERT_TRUE(e2e::SetEditText(at.page, IDC_FILE_NAME, installation_.TestFolder() + "wizard.mnt"));
+  ASSERT_TRUE(at.sheet.Finish());
+  auto box = e2e::WaitForMessageBox(wizard, kCaption);
+  ASSERT_TRUE(box);  // its icon is the registry warning's; the long path makes it wider than the screen
+  const std::string text = box->Text();
+  EXPECT_EQ(text.rfind("次のファイルは保存できないため、保存しませんでした。\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\n" + data + "??.ini (名前を保存できません)"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n" + data + longName + " (ﾊﾟｽが長すぎます)"), std::string::npos) << text;
+  box->Press(IDOK);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(box->Handle()); }));
+  auto done = e2e::WaitForMessageBox(wizard, kCaption);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を保存しました");
+  done->Press(IDOK);
+  ASSERT_TRUE(wizard.WaitForExit());
 }
 
 // The wizard's save says why it failed and stays on its page, where the path can be corrected.
