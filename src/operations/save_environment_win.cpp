@@ -111,7 +111,7 @@ bool TavoraManage::SaveEnvironmentInPlace() {
   if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return SaveFailed("保存先のフォルダがありません。\n" + folder);
   // Windows refuses to open a read-only file for writing, and so does this save (the move below
-  // would replace it regardless): it fails as a failed create does.
+  // would replace it regardless).
   const DWORD attributes = GetFileAttributesW(win::Wide(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return SaveFailed(target + " はフォルダのため、保存できません。");
