@@ -13,8 +13,13 @@ std::size_t Weight(const FileReadAhead::File& file) {
 
 }  // namespace
 
-FileReadAhead::FileReadAhead(std::vector<std::string> paths) : paths_(std::move(paths)) {
-  if (paths_.empty()) return;
+FileReadAhead::FileReadAhead(std::vector<std::string> paths)
+    : FileReadAhead([paths = std::move(paths), at = std::size_t{0}]() mutable -> std::optional<std::string> {
+        if (at == paths.size()) return std::nullopt;
+        return std::move(paths[at++]);
+      }) {}
+
+FileReadAhead::FileReadAhead(PathSource next) : next_(std::move(next)) {
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
@@ -54,7 +59,7 @@ FileReadAhead::File FileReadAhead::Read(const std::string& path) {
 }
 
 void FileReadAhead::Run() {
-  for (const std::string& path : paths_) {
+  for (;;) {
     {
       // Room for one more: a file that alone exceeds the bound still goes when nothing waits.
       std::unique_lock lock(mutex_);
@@ -63,28 +68,38 @@ void FileReadAhead::Run() {
       });
       if (stopping_) return;
     }
-    File file = Read(path);
+    const std::optional<std::string> path = next_();
+    File file;
+    if (path) file = Read(*path);
+    else file.end = true;
     {
       std::lock_guard lock(mutex_);
       readyBytes_ += Weight(file);
       ready_.push_back(std::move(file));
     }
     changed_.notify_all();
+    if (!path) return;
   }
 }
 
 FileReadAhead::File FileReadAhead::Next() {
-  if (taken_ >= paths_.size()) return {};
-  if (!thread_.joinable()) return Read(paths_[taken_++]);
-  ++taken_;
   File file;
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !ready_.empty(); });
-    file = std::move(ready_.front());
-    ready_.pop_front();
-    readyBytes_ -= Weight(file);
+  file.end = true;
+  if (ended_) return file;
+  if (!thread_.joinable()) {
+    const std::optional<std::string> path = next_();
+    if (path) return Read(*path);
+  } else {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !ready_.empty(); });
+      file = std::move(ready_.front());
+      ready_.pop_front();
+      readyBytes_ -= Weight(file);
+    }
+    changed_.notify_all();
+    if (!file.end) return file;
   }
-  changed_.notify_all();
+  ended_ = true;
   return file;
 }

@@ -13,6 +13,11 @@ void ProgressState::BeginStep(ProgressStep step, std::uint64_t totalBytes) {
   done_.store(0, std::memory_order_relaxed);
 }
 
+void ProgressState::AddTotal(std::uint64_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  total_ += bytes;
+}
+
 void ProgressState::NoteFile(std::string_view name) {
   std::lock_guard<std::mutex> lock(mutex_);
   file_.assign(name);

@@ -29,6 +29,8 @@ class ProgressSink {
   virtual ~ProgressSink() = default;
   // A new step begins with nothing done; `totalBytes` is 0 when the step cannot tell.
   virtual void BeginStep(ProgressStep step, std::uint64_t totalBytes) {}
+  // More bytes for the step to get through, found while it runs. Any thread may tell them.
+  virtual void AddTotal(std::uint64_t bytes) {}
   // The file the step is at now.
   virtual void NoteFile(std::string_view name) {}
   // The bytes of the step done so far, or more bytes done.
@@ -52,6 +54,7 @@ struct ProgressSnapshot {
 class ProgressState : public ProgressSink {
  public:
   void BeginStep(ProgressStep step, std::uint64_t totalBytes) override;
+  void AddTotal(std::uint64_t bytes) override;
   void NoteFile(std::string_view name) override;
   void SetDone(std::uint64_t bytes) override { done_.store(bytes, std::memory_order_relaxed); }
   void AddDone(std::uint64_t bytes) override {

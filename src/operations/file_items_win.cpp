@@ -1,7 +1,8 @@
 // File items of the definition data turned into full paths and into the files they name.
 #include "core/text.h"
+#include "operations/file_item_lister_win.h"
+#include "operations/safe_relative_path.h"
 #include "operations/tavora_manage_win.h"
-#include "productlibs/file_find_win.h"
 
 namespace {
 // Files only, without descending into subfolders.
@@ -13,32 +14,52 @@ std::string TavoraManage::GetItemFullPath(const FileDataItem& item) {
 }
 
 void TavoraManage::ExpandFileItems(const std::vector<FileDataItem>& patterns, std::vector<FileDataItem>& out,
-                                   std::uint64_t* totalBytes) {
+                                   std::uint64_t* totalBytes, std::vector<LeftOutFile>* leftOut) {
   out.clear();
   if (totalBytes) *totalBytes = 0;
-  for (const FileDataItem& item : patterns) {
-    const std::string base = GetFolderByType(static_cast<int>(item.folderType));
-    const std::string full = base + item.path;
-    auto relative = [&](const std::string& found) {
-      return FileDataItem{found.size() >= base.size() ? found.substr(base.size()) : found, item.folderType};
-    };
-    LFileFind find;
-    std::string found;
-    if (text::Find(full, '*') != std::string::npos) {
-      for (;;) {
-        int result = lfileFindFileAll(find, full, kSearchFlags, found);
-        if (result == kFindFound) {
-          out.push_back(relative(found));
-          if (totalBytes) *totalBytes += find.FoundSize();
-        } else if (result == kFindNoMore || result == kFindStop) break;
-      }
-      lfileFindFileAllEnd(find);
-    } else {
-      if (lfileFindFile(find, full, kSearchFlags, found) == kFindFound) {
-        out.push_back(relative(found));
-        if (totalBytes) *totalBytes += find.FoundSize();
-      }
-      lfileFindFileEnd(find);
-    }
+  FileItemLister lister(*this, patterns);
+  while (std::optional<FileItemLister::Found> found = lister.Next(leftOut)) {
+    out.push_back(std::move(found->item));
+    if (totalBytes) *totalBytes += found->size;
   }
+}
+
+FileItemLister::FileItemLister(TavoraManage& manage, const std::vector<FileDataItem>& patterns) {
+  for (const FileDataItem& item : patterns) {
+    std::string base = manage.GetFolderByType(static_cast<int>(item.folderType));
+    std::string full = base + item.path;
+    const bool many = text::Find(full, '*') != std::string::npos;
+    patterns_.push_back({std::move(base), std::move(full), item.folderType, many});
+  }
+}
+
+std::optional<FileItemLister::Found> FileItemLister::Next(std::vector<TavoraManage::LeftOutFile>* leftOut) {
+  auto leaveOut = [&](const std::string& path, const char* reason) {
+    if (leftOut) leftOut->push_back({path, reason});
+  };
+  while (at_ < patterns_.size()) {
+    const Pattern& pattern = patterns_[at_];
+    std::string found;
+    int result = kFindNoMore;
+    if (!searching_) result = lfileFindFile(find_, pattern.full, kSearchFlags, found);
+    else if (pattern.many) result = lfileFindFileAll(find_, pattern.full, kSearchFlags, found);
+    searching_ = true;
+    if (result == kFindFound) {
+      // A set puts each file back under a staging name beside it first: a path without room for
+      // that name would be saved only to be refused.
+      if (!FitsPathLimits(found, kStagingSuffixCharacters)) {
+        leaveOut(found, "ﾊﾟｽが長すぎます");
+        continue;
+      }
+      std::string relative = found.size() >= pattern.base.size() ? found.substr(pattern.base.size()) : found;
+      return Found{{std::move(relative), pattern.folderType}, std::move(found), find_.FoundSize()};
+    }
+    lfileFindFileEnd(find_);
+    for (const std::string& name : find_.Unrepresentable()) leaveOut(name, "名前を保存できません");
+    // A folder that cannot be searched (denied, or a path the search cannot take) may hold files.
+    if (result == kFindStop) leaveOut(pattern.full, "ﾌｫﾙﾀﾞを検索できません");
+    searching_ = false;
+    ++at_;
+  }
+  return std::nullopt;
 }

@@ -7,9 +7,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 
 #include "core/binary_file.h"
 #include "core/text.h"
+#include "operations/file_item_lister_win.h"
 #include "operations/staging_record.h"
 #include "operations/tavora_manage_win.h"
 #include "productlibs/all_user_file.h"
@@ -23,6 +26,7 @@
 #include "productlibs/version.h"
 #include "win/registry.h"
 #include "win/file_time.h"
+#include "win/handle.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
 
@@ -32,24 +36,87 @@ constexpr std::uint32_t kFirstHeaderSize = 80;  // the header with one section e
 
 void DeleteQuietly(const std::string& path) { DeleteFileW(win::Wide(path).c_str()); }
 
+// A message on one line of the log: each run of line breaks becomes one space.
+std::string OneLine(const std::string& message) {
+  std::string line;
+  bool lineBreak = false;
+  for (const char c : message) {  // CR and LF are never trail bytes of CP932
+    if (c == '\r' || c == '\n') {
+      lineBreak = !line.empty();
+      continue;
+    }
+    if (lineBreak) line += ' ';
+    lineBreak = false;
+    line += c;
+  }
+  return line;
+}
+
+// Why the file at `path`, listed a moment ago, could not be opened for reading.
+std::string UnreadableReason(const std::string& path) {
+  win::FileHandle file(CreateFileW(win::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+  const DWORD error = file ? 0 : GetLastError();
+  switch (error) {
+    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return "他のﾌﾟﾛｸﾞﾗﾑが使用中です";
+    case ERROR_ACCESS_DENIED: return "ｱｸｾｽが拒否されました";
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return "見つかりません";
+    case 0: return "読み込めません";
+    default: return text::Format("読み込めません ｴﾗｰｺｰﾄﾞ = %lu", static_cast<unsigned long>(error));
+  }
+}
+
 }  // namespace
 
 bool TavoraManage::SaveEnvironment() {
   operationStarted = true;
+  saveFailureReported_ = false;
+  registryLeftOut_.clear();
+  filesLeftOut_.clear();
   const bool saved = SaveEnvironmentInPlace();
   // A save the user stopped did nothing, and failed at nothing.
-  if (!saved) RecordExit(Progress().CancelRequested() ? ExitCode::kNothingDone : ExitCode::kStepFailed);
+  if (!saved && !Progress().CancelRequested()) {
+    RecordExit(ExitCode::kStepFailed);
+    if (!saveFailureReported_) SaveFailed("環境情報の保存に失敗しました");
+  } else if (!saved) {
+    RecordExit(ExitCode::kNothingDone);
+  }
   return saved;
+}
+
+bool TavoraManage::SaveFailed(const std::string& message, bool shown) {
+  if (saveFailureReported_ || Progress().CancelRequested()) return false;
+  saveFailureReported_ = true;
+  if (!commandLine) {
+    if (!shown) ShowMessage(message, MB_ICONERROR);
+    return false;
+  }
+  // A run with parameters leaves its reason in the log, whether it showed a box or not.
+  TavoraLogFile log;
+  if (OpenLogFile(log)) BFL_CTavoraUtil::LogOutput(&log, "環境情報保存ｴﾗｰ " + OneLine(message));
+  return false;
+}
+
+bool TavoraManage::FlushStagedFile(const std::string& path) {
+  win::FileHandle file(CreateFileW(win::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file && FlushFileBuffers(file.Get());
 }
 
 bool TavoraManage::SaveEnvironmentInPlace() {
   win::WaitCursor wait;
   const std::string target = environmentFile;
+  const std::string folder = text::FolderOf(target);
+  const DWORD folderAttributes = GetFileAttributesW(win::Wide(folder.empty() ? "." : folder).c_str());
+  if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return SaveFailed("保存先のフォルダがありません。\n" + folder);
   // Windows refuses to open a read-only file for writing, and so does this save (the move below
-  // would replace it regardless): it fails as a failed create does.
+  // would replace it regardless).
   const DWORD attributes = GetFileAttributesW(win::Wide(target).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-    return false;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return SaveFailed(target + " はフォルダのため、保存できません。");
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return SaveFailed(target + " は読み取り専用のため、保存できません。");
   const std::string staged = staging::NameBeside(target);
   staging::Note(staged);
   environmentFile = staged;
@@ -57,19 +124,26 @@ bool TavoraManage::SaveEnvironmentInPlace() {
   try {
     saved = SaveEnvironmentSteps();
   } catch (const std::exception&) {
-    saved = false;
+    saved = SaveFailed("環境情報のファイルへの保存に失敗しました");
   }
   environmentFile = target;
+  // The staged bytes reach the disk here, on the save's thread, before the move: a move over a
+  // file whose replacement is still only in memory makes the file system write it out within
+  // the rename, which holds every window of the program meanwhile under some systems.
+  if (saved && !FlushStagedFile(staged))
+    saved = SaveFailed(text::Format("環境情報のファイルへの保存に失敗しました。\n%s\nｴﾗｰｺｰﾄﾞ = %lu", target.c_str(),
+                                    static_cast<unsigned long>(GetLastError())));
   if (saved && !MoveFileExW(win::Wide(staged).c_str(), win::Wide(target).c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    saved = false;
+    saved = SaveFailed(text::Format("%s を置き換えられないため、保存できません。\n他のプログラムが使用していないか確認してください。\nｴﾗｰｺｰﾄﾞ = %lu",
+                                    target.c_str(), static_cast<unsigned long>(GetLastError())));
   if (!saved) DeleteQuietly(staged);
-  if (saved) ReportRegistryLeftOut();
+  if (saved) ReportLeftOut();
   return saved;
 }
 
-void TavoraManage::ReportRegistryLeftOut() {
-  if (registryLeftOut_.empty()) return;
+void TavoraManage::ReportLeftOut() {
+  if (registryLeftOut_.empty() && filesLeftOut_.empty()) return;
   // The file is sound, but it does not hold everything.
   RecordExit(ExitCode::kStepFailed);
   if (commandLine) {
@@ -78,13 +152,27 @@ void TavoraManage::ReportRegistryLeftOut() {
     if (!OpenLogFile(log)) return;
     for (const std::string& name : registryLeftOut_)
       BFL_CTavoraUtil::LogOutput(&log, "ﾚｼﾞｽﾄﾘ未保存 " + version.appKeyPath + name);
+    for (const LeftOutFile& file : filesLeftOut_)
+      BFL_CTavoraUtil::LogOutput(&log, "ﾌｧｲﾙ未保存 " + file.path + " (" + file.reason + ")");
     return;
   }
   constexpr std::size_t kShown = 20;
-  std::string list;
-  for (std::size_t i = 0; i < registryLeftOut_.size() && i < kShown; ++i) list += "\n" + registryLeftOut_[i];
-  if (registryLeftOut_.size() > kShown) list += text::Format("\n... (%u)", static_cast<unsigned>(registryLeftOut_.size()));
-  ShowMessage("次のレジストリデータは名前を保存できないため、保存しませんでした。\n" + list, MB_ICONWARNING);
+  auto listed = [&](std::size_t count, const auto& line) {
+    std::string list;
+    for (std::size_t i = 0; i < count && i < kShown; ++i) list += "\n" + line(i);
+    if (count > kShown) list += text::Format("\n... (%u)", static_cast<unsigned>(count));
+    return list;
+  };
+  std::string message;
+  if (!registryLeftOut_.empty())
+    message = "次のレジストリデータは名前を保存できないため、保存しませんでした。\n" +
+              listed(registryLeftOut_.size(), [&](std::size_t i) { return registryLeftOut_[i]; });
+  if (!filesLeftOut_.empty())
+    message += std::string(message.empty() ? "" : "\n\n") + "次のファイルは保存できないため、保存しませんでした。\n" +
+               listed(filesLeftOut_.size(), [&](std::size_t i) {
+                 return filesLeftOut_[i].path + " (" + filesLeftOut_[i].reason + ")";
+               });
+  ShowMessage(message, MB_ICONWARNING);
 }
 
 bool TavoraManage::SaveEnvironmentSteps() {
@@ -92,12 +180,16 @@ bool TavoraManage::SaveEnvironmentSteps() {
   {
     progress.BeginStep(ProgressStep::Registry, 0);
     BinaryFile file;
-    if (!file.Open(environmentFile, BinaryFile::Mode::Create)) return false;
-    if (!file.Seek(kFirstHeaderSize)) return false;
+    if (!file.Open(environmentFile, BinaryFile::Mode::Create))
+      return SaveFailed(text::Format("保存先のフォルダにファイルを作成できないため、保存できません。\n%s\nｴﾗｰｺｰﾄﾞ = %lu",
+                                     text::FolderOf(environmentFile).c_str(),
+                                     static_cast<unsigned long>(GetLastError())));
+    const std::string registryFailed = "環境情報（レジストリ）のファイルへの保存に失敗しました";
+    if (!file.Seek(kFirstHeaderSize)) return SaveFailed(registryFailed);
     const std::int64_t registryBytes = SaveRegistryData(file);
     if (registryBytes < 0) {
-      ShowMessage("環境情報（レジストリ）のファイルへの保存に失敗しました", MB_ICONERROR);
-      return false;
+      ShowMessage(registryFailed, MB_ICONERROR);
+      return SaveFailed(registryFailed, true);
     }
     EnvironmentHeader header;
     header.head = MakeEnvironmentHead(version.code);
@@ -105,21 +197,21 @@ bool TavoraManage::SaveEnvironmentSteps() {
                                static_cast<std::uint32_t>(registryBytes)});
     const std::vector<std::uint8_t> bytes = header.Encode();
     if (!file.Seek(0) || !file.Write(bytes.data(), bytes.size()) || !file.Close()) {
-      ShowMessage("環境情報（レジストリ）のファイルへの保存に失敗しました", MB_ICONERROR);
-      return false;
+      ShowMessage(registryFailed, MB_ICONERROR);
+      return SaveFailed(registryFailed, true);
     }
   }
   if (progress.CancelRequested()) return false;
   progress.BeginStep(ProgressStep::Frame, 0);
   if (!SaveFrameData()) {
     ShowMessage("環境情報（フレームデータ）のファイルへの保存に失敗しました", MB_ICONERROR);
-    return false;
+    return SaveFailed("環境情報（フレームデータ）のファイルへの保存に失敗しました", true);
   }
   if (progress.CancelRequested()) return false;
   progress.BeginStep(ProgressStep::Password, 0);
   if (!SavePasswordFile()) {
     ShowMessage("環境情報（パスワード）のファイルへの保存に失敗しました", MB_ICONERROR);
-    return false;
+    return SaveFailed("環境情報（パスワード）のファイルへの保存に失敗しました", true);
   }
   if (progress.CancelRequested()) return false;
   if (!(skipSaveKinds & kDataFiles)) {
@@ -130,7 +222,7 @@ bool TavoraManage::SaveEnvironmentSteps() {
     if (!filesSaved && progress.CancelRequested()) return false;  // stopped, not failed: no message
     if (!filesSaved) {
       ShowMessage("環境情報（ファイルデータ）のファイルへの保存に失敗しました", MB_ICONERROR);
-      return false;
+      return SaveFailed("環境情報（ファイルデータ）のファイルへの保存に失敗しました", true);
     }
   }
   return true;
@@ -246,10 +338,6 @@ bool TavoraManage::SaveFileData() {
 
 bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>& patterns) {
   const bool oldVersion = IsOldVersion(version.code);
-  std::vector<FileDataItem> files;
-  std::uint64_t totalBytes = 0;
-  ExpandFileItems(patterns, files, &totalBytes);
-
   ArchiveWriter archive(sink, 4096);
   BlockCodec codec;
   FileDataSectionWriter writer(archive, oldVersion ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
@@ -257,29 +345,50 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
   // Old-version files lie in the base equipment's work folder; without one there is nothing to
   // save, and the section stays empty while the rest of the save stands.
   const std::string workFolder = oldVersion ? GetEquipmentWorkFolder(false) : std::string();
-  if (oldVersion && workFolder.empty()) files.clear();
+  FileItemLister lister(*this, oldVersion && workFolder.empty() ? std::vector<FileDataItem>() : patterns);
   ProgressSink& progress = Progress();
-  progress.BeginStep(ProgressStep::FileData, files.empty() ? 0 : totalBytes);
-  std::vector<std::string> fullPaths;
-  fullPaths.reserve(files.size());
-  for (const FileDataItem& item : files) fullPaths.push_back(oldVersion ? workFolder + item.path : GetItemFullPath(item));
-  // The next files are opened and read while these are compressed.
-  FileReadAhead ahead(fullPaths);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const FileDataItem& item = files[i];
-    const std::string& full = fullPaths[i];
+  // The total grows as the search finds the files.
+  progress.BeginStep(ProgressStep::FileData, 0);
+
+  // The search runs on the reading thread, just ahead of the reading: each file is opened as
+  // soon as it is found, while those before it are compressed. What it finds waits here for its
+  // bytes, in the same order.
+  std::mutex foundMutex;
+  std::deque<FileItemLister::Found> found;
+  std::vector<LeftOutFile> listingLeftOut;  // the search's; read once the reading has ended
+  FileReadAhead ahead([&]() -> std::optional<std::string> {
+    std::optional<FileItemLister::Found> next = lister.Next(&listingLeftOut);
+    if (!next) return std::nullopt;
+    if (oldVersion) next->full = workFolder + next->item.path;
+    progress.AddTotal(next->size);
+    std::string full = next->full;
+    std::lock_guard lock(foundMutex);
+    found.push_back(std::move(*next));
+    return full;
+  });
+  std::vector<LeftOutFile> unreadable;
+  for (;;) {
     if (progress.CancelRequested()) {
       writer.Abandon();  // the section is dropped with the whole save
       return false;
     }
+    FileReadAhead::File file = ahead.Next();
+    if (file.end) break;
+    FileItemLister::Found item;
+    {
+      std::lock_guard lock(foundMutex);
+      item = std::move(found.front());
+      found.pop_front();
+    }
     std::uint64_t size = 0;
     std::string error;
-    progress.NoteFile(full);
-    FileReadAhead::File file = ahead.Next();
-    switch (WriteFileEntryFromDisk(writer, file, full, item.path, static_cast<std::uint8_t>(item.folderType), size,
-                                   error, &progress)) {
+    progress.NoteFile(item.full);
+    switch (WriteFileEntryFromDisk(writer, file, item.full, item.item.path, static_cast<std::uint8_t>(item.item.folderType),
+                                   size, error, &progress)) {
       case DiskEntryResult::Written:
-      case DiskEntryResult::Skipped:  // a file that cannot be opened is left out
+        break;
+      case DiskEntryResult::Skipped:  // a file that cannot be opened is left out, and said so
+        unreadable.push_back({item.full, UnreadableReason(item.full)});
         break;
       case DiskEntryResult::Failed:
         // A file that changed while it was read would leave a broken entry: the section is
@@ -288,6 +397,9 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
         return false;
     }
   }
+  // The search has ended before the reading did: what it left out is all there.
+  filesLeftOut_.insert(filesLeftOut_.end(), listingLeftOut.begin(), listingLeftOut.end());
+  filesLeftOut_.insert(filesLeftOut_.end(), unreadable.begin(), unreadable.end());
   writer.Finish();
   archive.Flush();
   return true;

@@ -138,10 +138,16 @@ class TavoraManage : public ManageState {
   int IsEquipmentInstalled(int equipment) const;
 
   // File items: the full path of an item, and the existing files that a list of patterns names
-  // (with the sum of their sizes, when asked).
+  // (with the sum of their sizes, when asked). A file found that an environment file cannot hold
+  // (a name CP932 cannot represent, a path longer than a set can put back) and a folder that
+  // cannot be searched are not listed; they go to `leftOut`, when given, with the reason.
+  struct LeftOutFile {
+    std::string path;  // as the log can hold it: characters CP932 lacks shown as '?'
+    std::string reason;
+  };
   std::string GetItemFullPath(const FileDataItem& item);
   void ExpandFileItems(const std::vector<FileDataItem>& patterns, std::vector<FileDataItem>& out,
-                       std::uint64_t* totalBytes = nullptr);
+                       std::uint64_t* totalBytes = nullptr, std::vector<LeftOutFile>* leftOut = nullptr);
 
   // The three operations and their preparation (each shows its own failure message).
   std::string ChooseInitFile(bool mayAsk);
@@ -359,9 +365,14 @@ class TavoraManage : public ManageState {
   // Writes the report beside the log; false when it cannot be written.
   bool WritePreviewReport(const PreviewReport& report);
   bool FinishPreview(const PreviewReport& report, bool ok);
-  // Tells which registry data the save could not hold and left out: a box in the wizard, the log
-  // in a run with parameters; either way the run ends with exit code 7.
-  void ReportRegistryLeftOut();
+  // Tells which registry data and files the save could not hold or read and left out: a box in
+  // the wizard, the log in a run with parameters; either way the run ends with exit code 7.
+  void ReportLeftOut();
+  // A save that cannot go on: the wizard shows `message`, a run with parameters logs it (a
+  // step's own box has been shown already when `shown`). Always false.
+  bool SaveFailed(const std::string& message, bool shown = false);
+  // Flushes the staged environment file to the disk, here on the save's own thread.
+  static bool FlushStagedFile(const std::string& path);
   bool CollectSavedFileItems(std::vector<FileDataItem>& items);
   bool comInitialized_ = false;
   ProgressSink* progress_ = nullptr;
@@ -385,6 +396,8 @@ class TavoraManage : public ManageState {
   // Registry values and keys the last save left out ("\System\name"): names the section's
   // format or CP932 cannot hold.
   std::vector<std::string> registryLeftOut_;
+  std::vector<LeftOutFile> filesLeftOut_;  // files the last save left out
+  bool saveFailureReported_ = false;       // the last save's failure has been told
   std::string snapshotFailure_;  // what the last snapshot that failed could not save
   // The targets the last snapshot found absent (lower-cased, as text::EqualNoCase compares): a
   // staged file whose destination is among them is first moved there without replacing.

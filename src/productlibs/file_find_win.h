@@ -2,11 +2,14 @@
 //
 // The wildcards * and ? stand in the last path component only and match as Windows matches them
 // (without regard to case); the search never descends into subfolders. With the flag
-// kFindFilesOnly set, folders are passed over.
+// kFindFilesOnly set, folders are passed over. A name that CP932 cannot hold is passed over too,
+// since no CP932 path names that file (it would name another, or none): such names are kept in
+// Unrepresentable() for the caller to report.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "win/handle.h"
 
@@ -22,6 +25,9 @@ class LFileFind {
 
   // The size of the last match, as the search found it.
   std::uint64_t FoundSize() const { return foundSize_; }
+  // The full paths of the matches passed over because CP932 cannot hold their names, with each
+  // character it lacks shown as '?'.
+  const std::vector<std::string>& Unrepresentable() const { return unrepresentable_; }
 
  private:
   friend int lfileFindFileAll(LFileFind&, const std::string&, unsigned, std::string&);
@@ -32,6 +38,7 @@ class LFileFind {
   std::string folder_;
   bool started_ = false;
   std::uint64_t foundSize_ = 0;
+  std::vector<std::string> unrepresentable_;
 };
 
 // Each call gives the next match's full path (kFindFound), or kFindNoMore at the end, or

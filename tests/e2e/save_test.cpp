@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "core/binary_file.h"
 #include "driver/driver.h"
 #include "definition/definition_writer.h"
+#include "fixtures/host_path.h"
 #include "fixtures/installation.h"
 #include "mnt_reader.h"
 #include "productlibs/file_data_section.h"
@@ -338,6 +341,175 @@ TEST_F(SaveTest, FailedSaveLeavesTheOldFileIntact) {
     names.push_back(e.path().filename().wstring());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::wstring>{L".keep", L"env.mnt"}));
+}
+
+// Files the file data cannot hold or the save cannot read: a name CP932 cannot represent, a path
+// too long for a set to put back, and a file another program holds open without sharing. Each is
+// named in the log, the run ends with exit code 7, and the rest is saved and can be set back.
+TEST_F(SaveTest, FilesLeftOutAreNamedAndTheRestIsSaved) {
+  WriteDefinition("app 1\ngroup Files default\n  file UserDocument \"Data\\*.ini\"\n");
+  const std::string data = installation_.UserDocumentFolder() + "Data\\";
+  Installation::WriteFile(data, "a.ini", "kept a");
+  Installation::WriteFile(data, "ソ.ini", "kept ソ");
+  Installation::WriteFile(data, "held.ini", "held open");
+  const std::wstring wideData = win::Wide(data);
+  auto writeWide = [](const std::wstring& path, const std::string& content) {
+    win::FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    return file && WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+           written == content.size();
+  };
+  ASSERT_TRUE(writeWide(wideData + L"\uD55C\uAE00.ini", "korean"));   // 한글
+  ASSERT_TRUE(writeWide(wideData + L"x\U0001F600.ini", "emoji"));
+  // Long enough that a staging name beside it would pass the file functions' limit.
+  const std::string longName = std::string(250 - data.size(), 'L') + ".ini";
+  ASSERT_TRUE(writeWide(L"\\\\?\\" + win::Wide(data + longName), "long"));
+  win::FileHandle held(CreateFileW((wideData + L"held.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
+
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + target_ + "\"");
+  const std::optional<DWORD> code = tavora.WaitForExit();
+  held.Reset();
+  ASSERT_TRUE(code) << "the save waited";
+  EXPECT_EQ(*code, 7u);
+  const std::string log = Installation::ReadFile(installation_.UserDocumentFolder() + "Tavora_log.csv");
+  for (const std::string& line : {data + "??.ini (名前を保存できません)", data + "x??.ini (名前を保存できません)",
+                                  data + longName + " (ﾊﾟｽが長すぎます)", data + "held.ini (他のﾌﾟﾛｸﾞﾗﾑが使用中です)"})
+    EXPECT_NE(log.find(",ﾌｧｲﾙ未保存 " + line + "\r\n"), std::string::npos) << line << "\n" << log;
+
+  const MntFileReport report = ReadMntFile(target_);
+  ASSERT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
+  EXPECT_EQ(FileContents(report),
+            (std::map<std::string, std::string>{{"Data\\a.ini", "kept a"}, {"Data\\ソ.ini", "kept ソ"}}));
+
+  // What was saved is set back; what was left out is not touched. (A set needs the base part.)
+  installation_.InstallBasicPart(Installation::ReadFile(installation_.ProgramPath()));
+  Installation::WriteFile(data, "a.ini", "changed");
+  std::filesystem::remove(std::filesystem::path(win::Wide(data + "ソ.ini")));
+  e2e::Process set = e2e::Process::Start(installation_.ProgramPath(), "/func restore /file \"" + target_ + "\" /restore i");
+  const std::optional<DWORD> setCode = set.WaitForExit();
+  ASSERT_TRUE(setCode);
+  EXPECT_EQ(*setCode, 0u) << Installation::ReadFile(installation_.UserDocumentFolder() + "Tavora_log.csv");
+  EXPECT_EQ(Installation::ReadFile(data + "a.ini"), "kept a");
+  EXPECT_EQ(Installation::ReadFile(data + "ソ.ini"), "kept ソ");
+  EXPECT_EQ(Installation::ReadFile(data + "held.ini"), "held open");
+  EXPECT_NE(GetFileAttributesW((wideData + L"\uD55C\uAE00.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // The wizard's save lists them in a warning, then says it saved.
+  e2e::Process wizard = e2e::Process::Start(installation_.ProgramPath());
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(wizard, IDC_FUNC_SAVE);
+  ASSERT_TRUE(at.page);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return at.sheet.Buttons().finish; }));
+  ASSERT_TRUE(e2e::SetEditText(at.page, IDC_FILE_NAME, installation_.TestFolder() + "wizard.mnt"));
+  ASSERT_TRUE(at.sheet.Finish());
+  auto box = e2e::WaitForMessageBox(wizard, kCaption);
+  ASSERT_TRUE(box);  // its icon is the registry warning's; the long path makes it wider than the screen
+  const std::string text = box->Text();
+  EXPECT_EQ(text.rfind("次のファイルは保存できないため、保存しませんでした。\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\n" + data + "??.ini (名前を保存できません)"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n" + data + longName + " (ﾊﾟｽが長すぎます)"), std::string::npos) << text;
+  box->Press(IDOK);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(box->Handle()); }));
+  auto done = e2e::WaitForMessageBox(wizard, kCaption);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を保存しました");
+  done->Press(IDOK);
+  ASSERT_TRUE(wizard.WaitForExit());
+}
+
+// The wizard's save says why it failed and stays on its page, where the path can be corrected.
+TEST_F(SaveTest, WizardSaysWhyTheSaveFailed) {
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  e2e::Process wizard = e2e::Process::Start(installation_.ProgramPath());
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(wizard, IDC_FUNC_SAVE);
+  ASSERT_TRUE(at.page);
+  const e2e::PropertySheetWindow& sheet = at.sheet;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return sheet.Buttons().finish; }));
+  const std::string missing = installation_.TestFolder() + "ない\\";
+  ASSERT_TRUE(e2e::SetEditText(at.page, IDC_FILE_NAME, missing + "env.mnt"));
+  ASSERT_TRUE(sheet.Finish());
+  auto box = e2e::WaitForMessageBox(wizard, kCaption);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Text(), "保存先のフォルダがありません。\n" + missing);
+  EXPECT_EQ(box->Icon(), e2e::MessageIcon::stop);
+  e2e::TakeScreenshot(box->Handle(), e2e::CurrentTestName());
+  box->Press(IDOK);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(box->Handle()); }));
+  // Still on the page: a good path saves.
+  ASSERT_TRUE(e2e::SetEditText(at.page, IDC_FILE_NAME, target_));
+  ASSERT_TRUE(sheet.Finish());
+  auto done = e2e::WaitForMessageBox(wizard, kCaption);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を保存しました");
+  done->Press(IDOK);
+  ASSERT_TRUE(wizard.WaitForExit());
+  EXPECT_TRUE(ReadMntFile(target_).Sound());
+}
+
+// A run with parameters shows no box for a save that cannot start, but leaves its reason in the log.
+TEST_F(SaveTest, CommandLineSaveFailureIsLogged) {
+  WriteDefinition("app 1\ngroup System default\n  reg \\System\n");
+  const std::string missing = installation_.TestFolder() + "ない\\";
+  for (const char* extra : {"", "/quiet"}) {
+    e2e::Process tavora =
+        e2e::Process::Start(installation_.ProgramPath(), "/func save /file \"" + missing + "env.mnt\" " + extra);
+    const std::optional<DWORD> code = tavora.WaitForExit();
+    ASSERT_TRUE(code) << "the save waited: " << extra;
+    EXPECT_EQ(*code, 7u) << extra;
+    // The path as the command line gave it, which the program takes in lower case.
+    auto lower = [](std::string s) {
+      for (char& c : s) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      return s;
+    };
+    const std::string log = Installation::ReadFile(installation_.UserDocumentFolder() + "Tavora_log.csv");
+    EXPECT_NE(lower(log).find(lower(",環境情報保存ｴﾗｰ 保存先のフォルダがありません。 " + missing + "\r\n")), std::string::npos)
+        << extra << "\n" << log;
+  }
+}
+
+// The file data section of a save of a fixed set of files, byte for byte as the save wrote it
+// when it listed every file before reading the first (tests/fixtures/save_reference; a run with
+// TAVORA_WRITE_SAVE_REFERENCE=1 writes the reference anew instead). Each pattern matches one
+// file, so the order does not depend on the order in which the file system lists a folder.
+TEST_F(SaveTest, FileDataSectionMatchesTheReference) {
+  WriteDefinition(
+      "app 1\ngroup Files default\n"
+      "  file UserDocument \"Data\\empty.dat\"\n  file UserDocument \"Data\\b*.dat\"\n"
+      "  file UserDocument \"Data\\large.dat\"\n  file UserAppData \"Keep\\ソ*\"\n"
+      "  file UserDocument \"Data\\missing.dat\"\n  file UserAppData \"Keep\\tail.bin\"\n");
+  const std::string documents = installation_.UserDocumentFolder(), appData = installation_.UserAppDataFolder();
+  const std::vector<std::array<std::string, 3>> files = {
+      {documents, "Data\\empty.dat", ""},
+      {documents, "Data\\b1025.dat", Bytes(1025, 7)},
+      {documents, "Data\\large.dat", Bytes(300000, 8)},
+      {appData, "Keep\\ソ表.txt", Bytes(5000, 9)},
+      {appData, "Keep\\tail.bin", Bytes(3, 10)},
+  };
+  std::int64_t seconds = 1577934245;  // 2020-01-02 03:04:05 UTC
+  for (const auto& [base, relative, content] : files) {
+    const std::string path = Installation::WriteFile(base, relative, content);
+    win::FileHandle file(CreateFileW(win::Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    const FILETIME time = win::SecondsToFileTime(seconds += 3600);
+    ASSERT_TRUE(file && SetFileTime(file.Get(), nullptr, nullptr, &time)) << path;
+  }
+  Save();
+  const MntFileReport report = ReadMntFile(target_);
+  ASSERT_TRUE(report.Sound()) << (report.problems.empty() ? "" : report.problems[0]);
+  const SectionEntry* section = report.header.Find(4);
+  ASSERT_TRUE(section);
+  std::string bytes(section->size, '\0');
+  {
+    BinaryFile file;
+    ASSERT_TRUE(file.Open(target_, BinaryFile::Mode::Read));
+    ASSERT_TRUE(file.Seek(report.header.Size() + section->offset));
+    ASSERT_TRUE(file.ReadExact(bytes.data(), bytes.size()));
+  }
+  const std::string reference = fixtures::WindowsPathFromHost(SAVE_REFERENCE_DIR "/file_data_section.bin");
+  if (std::getenv("TAVORA_WRITE_SAVE_REFERENCE")) {
+    std::ofstream(std::filesystem::path(win::Wide(reference)), std::ios::binary) << bytes;
+    GTEST_SKIP() << "reference written";
+  }
+  EXPECT_TRUE(Installation::ReadFile(reference) == bytes) << "the section differs from the reference";
 }
 
 }  // namespace

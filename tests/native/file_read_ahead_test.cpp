@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,35 @@ TEST(FileReadAhead, DeliversEveryFileInOrderWithItsBytesSizeAndTime) {
     const FileReadAhead::File here = FileReadAhead::Read(paths[i]);
     EXPECT_EQ(file.modified, here.modified) << i;
   }
-  EXPECT_FALSE(ahead.Next().opened) << "the folder";
-  EXPECT_FALSE(ahead.Next().opened) << "past the end";
+  FileReadAhead::File folder = ahead.Next();
+  EXPECT_FALSE(folder.opened);
+  EXPECT_FALSE(folder.end) << "the folder is a file of the list";
+  EXPECT_TRUE(ahead.Next().end) << "past the end";
+  EXPECT_TRUE(ahead.Next().end) << "and after";
+}
+
+// Paths from a source are asked for one at a time as the reading goes, and the files come in
+// the source's order until its end.
+TEST(FileReadAhead, ReadsWhatASourceGivesUntilItsEnd) {
+  TempDir dir;
+  for (int i = 0; i < 3; ++i) Write(dir.File("s" + std::to_string(i)), "source " + std::to_string(i));
+  int asked = 0;
+  FileReadAhead ahead([&]() -> std::optional<std::string> {
+    if (asked == 4) return std::nullopt;
+    return dir.File("s" + std::to_string(asked++));  // s3 does not exist
+  });
+  for (int i = 0; i < 4; ++i) {
+    FileReadAhead::File file = ahead.Next();
+    ASSERT_FALSE(file.end) << i;
+    if (i == 3) {
+      EXPECT_FALSE(file.opened);
+      continue;
+    }
+    ASSERT_TRUE(file.opened) << i;
+    EXPECT_EQ(ContentOf(file), "source " + std::to_string(i));
+  }
+  EXPECT_TRUE(ahead.Next().end);
+  EXPECT_EQ(asked, 4);
 }
 
 // A user who stops early (a cancelled save) does not wait for the rest of the list.

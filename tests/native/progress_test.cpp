@@ -120,6 +120,12 @@ TEST(ProgressState, AStepStartsFromNothingAndTheWatcherSeesWhatWasReported) {
   EXPECT_EQ(s.done, 150u);
   sink.SetDone(20);
   EXPECT_EQ(state.Read().done, 20u);
+  // A total found as the step goes grows; the next step starts from its own.
+  sink.AddTotal(700);
+  EXPECT_EQ(state.Read().total, 1000u);
+  sink.BeginStep(ProgressStep::Password, 0);
+  sink.AddTotal(5);
+  EXPECT_EQ(state.Read().total, 5u);
 
   EXPECT_FALSE(sink.CancelRequested());
   state.RequestCancel();

@@ -9,7 +9,8 @@
 // Exit status: 0 every file is sound, 1 a file is damaged or unreadable, 2 wrong usage; for diff
 // 0 the same, 1 different, 2 trouble; for extract 0 all written, 1 something refused or damaged,
 // 3 all written but a pattern matched no entry; for table 0 sound, 1 not sound, 2 the file cannot
-// be read. Reports are shown in the terminal's encoding (terminal_text.h).
+// be read. An argument that CP932 cannot hold ends any command with 2. Reports are shown in the
+// terminal's encoding (terminal_text.h).
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -124,14 +125,21 @@ int RunTable(const std::vector<std::string>& args) {
 }
 
 // The arguments as CP932 texts: on Windows from the UTF-16 command line, whatever the system's
-// code page; natively as they came.
-std::vector<std::string> Arguments(int argc, char** argv) {
+// code page; natively as they came. An argument CP932 cannot hold would name another file, or
+// none: it is refused (nothing), with a word on the error output.
+std::optional<std::vector<std::string>> Arguments(int argc, char** argv) {
   std::vector<std::string> args;
 #ifdef _WIN32
   int n = 0;
   if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n)) {
     win::LocalMemory owner(wide);
-    for (int i = 1; i < n; ++i) args.push_back(win::Narrow(wide[i]));
+    for (int i = 1; i < n; ++i) {
+      args.push_back(win::Narrow(wide[i]));
+      if (!win::RepresentableInCp932(wide[i])) {
+        std::fprintf(stderr, "mntcheck: %s: the name has characters that CP932 cannot hold\n", args.back().c_str());
+        return std::nullopt;
+      }
+    }
     return args;
   }
 #endif
@@ -144,7 +152,9 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 int main(int argc, char** argv) {
   const TerminalText terminalText;
   terminal = &terminalText;
-  std::vector<std::string> args = Arguments(argc, argv);
+  const std::optional<std::vector<std::string>> given = Arguments(argc, argv);
+  if (!given) return 2;
+  const std::vector<std::string>& args = *given;
   if (!args.empty()) {
     const std::string command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
