@@ -298,14 +298,9 @@ TEST_F(FrameSetTest, AFrameFileThatCannotBeWrittenChangesNothing) {
 
 // A saved entry that ends early fails the step, whatever else could have been written.
 TEST_F(FrameSetTest, DamagedSavedFrameDataChangesNothing) {
-  std::vector<std::uint8_t> frame = MakeCustomisedFrameFileImage();
-  // The commands section of entry 1 (the first) claims far more records than it holds.
-  const std::size_t entry = kFrameFileHeadSize;
-  const std::uint32_t commands = bytes::GetU32(frame.data() + entry + 4 + 8 * 5);
-  bytes::PutU32(frame.data() + entry + 52 + commands + 4, 0x7FFFFFFF);
   EnvironmentFixture fixture;
   fixture.registry = SampleRegistry();
-  fixture.frame = frame;
+  fixture.frame = MakeDamagedFrameFileImage();
   WriteEnvironmentFixture(file_, fixture);
   const std::string before = Installation::ReadFile(sample_);
   EXPECT_EQ(FailingSet(), 7u);
@@ -337,9 +332,7 @@ TEST_F(FrameSetTest, NamesOfFilesStayUnlessTheirStepWritesTheFile) {
   registry.keys.push_back({"\\System", {{"Secret File Name", REG_SZ, sz("THEIRS.PWD")}, {"Other", REG_SZ, sz("set")}}});
   registry.keys.push_back({"\\General", {{"Frame Name", REG_SZ, sz("THEIRS.FRM")}}});
 
-  std::vector<std::uint8_t> damaged = MakeCustomisedFrameFileImage();
-  const std::uint32_t commands = bytes::GetU32(damaged.data() + kFrameFileHeadSize + 4 + 8 * 5);
-  bytes::PutU32(damaged.data() + kFrameFileHeadSize + 52 + commands + 4, 0x7FFFFFFF);
+  const std::vector<std::uint8_t> damaged = MakeDamagedFrameFileImage();
   // Frame data of equipment 3 alone, which is not installed here.
   const std::string onlyThreePath = installation_.TestFolder() + "three.FRM";
   ASSERT_TRUE(WriteFrameEntry(onlyThreePath, 3, EntryWithToolBar(3, 241, "three"), BCM_CVersion(6, 0)));

@@ -30,16 +30,11 @@ std::string FixtureProgram(const std::string& name) {
   return path;
 }
 
-// An environment file whose saved frame data is damaged: the commands section of the basic
-// part's entry claims far more records than it holds, so the set's frame data step fails.
+// An environment file whose saved frame data is damaged, so the set's frame data step fails.
 void WriteDamagedFrameFile(const std::string& path) {
-  std::vector<std::uint8_t> frame = MakeCustomisedFrameFileImage();
-  const std::size_t entry = kFrameFileHeadSize;
-  const std::uint32_t commands = bytes::GetU32(frame.data() + entry + 4 + 8 * 5);
-  bytes::PutU32(frame.data() + entry + 52 + commands + 4, 0x7FFFFFFF);
   EnvironmentFixture fixture;
   fixture.registry = SampleRegistry();
-  fixture.frame = frame;
+  fixture.frame = MakeDamagedFrameFileImage();
   WriteEnvironmentFixture(path, fixture);
 }
 
