@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (again.operation != record.operation || again.version != record.version || again.source != record.source ||
       again.computer != record.computer || again.keptRegistry != record.keptRegistry ||
       !Same(again.frame, record.frame) || !Same(again.password, record.password) ||
-      !Same(again.files, record.files) || !Same(again.absent, record.absent))
+      !Same(again.files, record.files) || !Same(again.linked, record.linked) ||
+      !Same(again.absent, record.absent))
     std::abort();
   return 0;
 }

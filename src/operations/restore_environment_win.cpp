@@ -39,6 +39,7 @@
 #include "productlibs/tavora_util.h"
 #include "productlibs/user_file_name.h"
 #include "productlibs/version.h"
+#include "win/interruption_point.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
 
@@ -105,6 +106,7 @@ bool TavoraManage::RestoreEnvironmentSteps() {
     DiscardPrepared(run.plan);
     return false;
   }
+  win::InterruptionPoint("set-snapshot");
   run.plan.folders.Keep();
   MarkAbsentDestinations();
   return ApplySet(run);

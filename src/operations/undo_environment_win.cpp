@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <set>
+#include <utility>
 
 #include "core/binary_file.h"
 #include "core/text.h"
@@ -117,7 +118,11 @@ bool TavoraManage::UndoLatest() {
   if (!pendingSnapshot_) return false;  // refused: nothing was changed
   // The staged files go in place now, so that the undo counts as done only once they are.
   const bool placed = RunDelayedCopiesAndLogFailures();
-  if (setBack && placed && FinishPendingSnapshot()) return true;
+  if (setBack && placed && FinishPendingSnapshot()) {
+    // The snapshot set back is done with: its kept files' content is in place now.
+    RemoveKeptFiles(std::exchange(setBackKeptFiles_, {}));
+    return true;
+  }
   DropPendingSnapshot();
   RecordExit(ExitCode::kStepFailed);
   return false;
@@ -153,6 +158,7 @@ bool TavoraManage::SetBackSnapshot() {
   BFL_CTavoraUtil::LogOutput(log, "元に戻す " + environmentPath);
 
   const std::set<std::string> queuedBefore = delayedCopies.Origins();
+  setBackKeptFiles_.clear();
   std::vector<RegistryKeyRecord> keys;
   try {
     if (!recordRead) throw Refusal{"record: " + (recordError.empty() ? recordPath : recordError)};
@@ -186,32 +192,31 @@ bool TavoraManage::SetBackSnapshot() {
     if (const std::optional<std::string> outside = FindPathOutsideTheProduct(record, UndoRecordFoldersFor(keys)))
       throw Refusal{"a path outside the product's folders: " + *outside};
 
-    // Every file staged beside its destination, with its time; nothing is put in place yet.
-    auto stage = [&](const std::string& destination, std::int64_t modified, const auto& write) {
+    // Every file staged beside its destination, with its time; nothing is put in place yet. The
+    // staged file takes its time before it is moved: an undo killed while it puts the files in
+    // place leaves each with its content and its time, or as it was.
+    auto stageWith = [&](const std::string& destination, std::int64_t modified, const auto& make) {
       const std::string staged = TavoraFileDelayCopy::MakeBackupName(destination);
       if (!CreateFolderOfFile(staged)) throw Refusal{"the folder of " + destination + " cannot be made"};
+      DelayCopyEntry entry;
+      entry.conversion.SetOrgPath(destination);
+      entry.conversion.SetNewPath(destination);
+      entry.conversion.SetTempPath(staged);
+      entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
+      entry.modified = modified;
+      entry.stagedFresh = true;
+      if (!delayedCopies.AddDelayCopy(entry)) throw Refusal{destination + " is named twice"};
       staging::Note(staged);
-      {
+      make(staged);
+    };
+    auto stage = [&](const std::string& destination, std::int64_t modified, const auto& write) {
+      stageWith(destination, modified, [&](const std::string& staged) {
         BinaryFile out;
         if (!out.Open(staged, BinaryFile::Mode::Create)) throw Refusal{"cannot stage " + destination};
-        DelayCopyEntry entry;
-        entry.conversion.SetOrgPath(destination);
-        entry.conversion.SetNewPath(destination);
-        entry.conversion.SetTempPath(staged);
-        entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
-        entry.modified = modified;
-        // The staged file takes its time before it is moved: an undo killed while it puts the
-        // files in place leaves each with its content and its time, or as it was.
-        entry.stagedFresh = true;
-        if (!delayedCopies.AddDelayCopy(entry)) {
-          out.Close();
-          staging::Remove(staged);
-          throw Refusal{destination + " is named twice"};
-        }
         write(out);
         if ((modified != 0 && !out.SetModifiedTime(modified)) || !out.Close())
           throw Refusal{"cannot stage " + destination};
-      }
+      });
     };
     auto stageSection = [&](const UndoHeldFile& held, SectionKind kind) {
       const std::uint32_t size = bfltavoraRestoreFileSize(environmentPath, static_cast<std::uint32_t>(kind));
@@ -244,6 +249,19 @@ bool TavoraManage::SetBackSnapshot() {
       }
       if (!reader.AtEnd()) throw Refusal{"file data: more entries than the record names"};
     }
+    // The files the snapshot keeps by a second name: linked beside their places, content and
+    // times as they were kept.
+    for (std::size_t i = 0; i < record.linked.size(); ++i) {
+      const std::string& destination = record.linked[i].path;
+      const std::string kept = UndoKeptFolder() + UndoKeptFileName(*latest, i + 1);
+      if (lfileCheckPath(kept) != 0) throw Refusal{"the kept file of " + destination + " is missing: " + kept};
+      setBackKeptFiles_.push_back(kept);
+      // An undo killed after it put this file in place left it there: nothing to stage for it.
+      if (IsSameFile(kept, destination)) continue;
+      stageWith(destination, 0, [&](const std::string& staged) {
+        if (!LinkOrCopyKeptFile(kept, staged)) throw Refusal{"cannot stage " + destination};
+      });
+    }
   } catch (const Refusal& refusal) {
     delayedCopies.DiscardExcept(queuedBefore);
     BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + environmentPath + " " + refusal.reason);
@@ -270,6 +288,7 @@ bool TavoraManage::SetBackSnapshot() {
   if (record.frame) targets.unknown.push_back(held(*record.frame, 3));
   if (record.password) targets.unknown.push_back(held(*record.password, 2));
   targets.unknown.insert(targets.unknown.end(), record.files.begin(), record.files.end());
+  targets.unknown.insert(targets.unknown.end(), record.linked.begin(), record.linked.end());
   targets.unknown.insert(targets.unknown.end(), record.absent.begin(), record.absent.end());
   if (!TakeUndoSnapshot(kUndoOperation, environmentPath, targets, log, true)) {
     delayedCopies.DiscardExcept(queuedBefore);

@@ -83,9 +83,13 @@ std::optional<std::string> UndoSnapshotToSetBack(const std::vector<UndoFolderEnt
   return history.back();
 }
 
-std::vector<std::string> UndoFilesToRemove(const std::vector<UndoFolderEntry>& entries, std::size_t keep,
-                                               std::string_view writing) {
-  const std::vector<UndoSnapshotFiles> snapshots = OwnUndoSnapshots(entries);
+namespace {
+
+// The snapshots whose files stay: complete ones from the oldest of the newest `keep` sets and
+// initialises on, the one being written, and those a run under way still needs.
+std::set<std::string> SnapshotsThatStay(const std::vector<UndoFolderEntry>& entries,
+                                        const std::vector<UndoSnapshotFiles>& snapshots, std::size_t keep,
+                                        std::string_view writing) {
   // The oldest of the newest `keep` snapshots of sets and initialises: everything before it goes.
   std::string oldestKept;
   std::size_t counted = 0;
@@ -94,24 +98,55 @@ std::vector<std::string> UndoFilesToRemove(const std::vector<UndoFolderEntry>& e
     ++counted;
     if (counted == keep) oldestKept = it->name;
   }
+  std::set<std::string> stay;
+  if (!writing.empty()) stay.insert(std::string(writing));
+  for (const UndoSnapshotFiles& snapshot : snapshots)
+    if (snapshot.Complete() && snapshot.name >= oldestKept) stay.insert(snapshot.name);
   // A snapshot whose record still waits beside its place ("<name>.txt.saving") is an undo's own
   // that a run has not finished: a run killed meanwhile has its staged record removed by the
   // next run's clean-up, so one that is still there belongs to a run that needs the snapshot.
-  std::set<std::string> pending;
+  const std::string tail = std::string(kUndoRecordExtension) + ".saving";
   for (const UndoFolderEntry& entry : entries) {
     const std::string name = text::ToLower(entry.name);
-    const std::string tail = text::ToLower(std::string(kUndoRecordExtension) + ".saving");
-    if (entry.file && name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
-      pending.insert(name.substr(0, name.size() - tail.size()));
+    if (entry.file && name.size() == kNameLength + tail.size() && name.compare(kNameLength, tail.size(), tail) == 0)
+      stay.insert(name.substr(0, kNameLength));
   }
+  return stay;
+}
+
+}  // namespace
+
+std::vector<std::string> UndoFilesToRemove(const std::vector<UndoFolderEntry>& entries, std::size_t keep,
+                                               std::string_view writing) {
+  const std::vector<UndoSnapshotFiles> snapshots = OwnUndoSnapshots(entries);
+  const std::set<std::string> stay = SnapshotsThatStay(entries, snapshots, keep, writing);
   std::vector<std::string> removed;
   for (const UndoSnapshotFiles& snapshot : snapshots) {
-    if (snapshot.name == writing || pending.count(text::ToLower(snapshot.name))) continue;
-    if (snapshot.Complete() && snapshot.name >= oldestKept) continue;
+    if (stay.count(snapshot.name)) continue;
     // A pair's environment file is its own; a lone one only when it is an environment file of ours.
     if (!snapshot.environmentFile.empty() && (!snapshot.recordFile.empty() || snapshot.environmentOwn))
       removed.push_back(snapshot.environmentFile);
     if (!snapshot.recordFile.empty()) removed.push_back(snapshot.recordFile);
+  }
+  return removed;
+}
+
+std::string UndoKeptFileName(std::string_view snapshot, std::size_t number) {
+  return std::string(snapshot) + "." + std::to_string(number);
+}
+
+std::vector<std::string> UndoKeptFilesToRemove(const std::vector<UndoFolderEntry>& entries,
+                                               const std::vector<std::string>& kept, std::size_t keep,
+                                               std::string_view writing) {
+  const std::set<std::string> stay = SnapshotsThatStay(entries, OwnUndoSnapshots(entries), keep, writing);
+  std::vector<std::string> removed;
+  for (const std::string& name : kept) {
+    const std::string_view view(name);
+    if (name.size() < kNameLength + 2 || name[kNameLength] != '.' || !IsUndoSnapshotName(view.substr(0, kNameLength)))
+      continue;
+    const std::string_view number = view.substr(kNameLength + 1);
+    if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    if (!stay.count(name.substr(0, kNameLength))) removed.push_back(name);
   }
   return removed;
 }

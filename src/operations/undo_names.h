@@ -1,6 +1,8 @@
 // Names of the undo snapshots in the snapshot folder: "YYYYMMDD-hhmmss-NN" (local time, then a
 // counter that makes names unique within a second), each snapshot a pair of files
 // "<name>.mnt" (the environment file) and "<name>.txt" (its record). The names sort by age.
+// Files a snapshot keeps by a second name (a hard link) lie in the kept-files folder beside the
+// snapshot folder, as "<name>.<n>" (n counting from 1).
 //
 // The folder may hold anything else too: files and folders of other programs or of the user,
 // empty files, names dated in the future. Only files this program wrote (an environment file of
@@ -69,4 +71,15 @@ std::optional<std::string> UndoSnapshotToSetBack(const std::vector<UndoFolderEnt
 // `writing` and other than a snapshot whose record waits beside its place ("<name>.txt.saving":
 // an undo's own that a run still needs).
 std::vector<std::string> UndoFilesToRemove(const std::vector<UndoFolderEntry>& entries, std::size_t keep,
+                                               std::string_view writing = {});
+
+// The name of the `number`-th file (from 1) that the snapshot `snapshot` keeps by a second name.
+std::string UndoKeptFileName(std::string_view snapshot, std::size_t number);
+
+// Which of `kept`, the names in the kept-files folder, go with the snapshots that go: a name of
+// the form "<snapshot name>.<n>" whose snapshot does not stay (by the rules above: not complete
+// and kept, not `writing`, not waiting for a run under way), also one whose snapshot is gone or
+// was never completed. Names of any other form are never removed.
+std::vector<std::string> UndoKeptFilesToRemove(const std::vector<UndoFolderEntry>& entries,
+                                               const std::vector<std::string>& kept, std::size_t keep,
                                                std::string_view writing = {});

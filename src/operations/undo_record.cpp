@@ -80,6 +80,7 @@ std::string UndoRecord::Encode() const {
   if (frame) out += HeldLine("frame", *frame);
   if (password) out += HeldLine("password", *password);
   for (const UndoTarget& file : files) out += TargetLine("file", file);
+  for (const UndoTarget& file : linked) out += TargetLine("linked", file);
   for (const UndoTarget& file : absent) out += TargetLine("absent", file);
   return out;
 }
@@ -135,11 +136,12 @@ bool DecodeUndoRecord(const std::string& text, UndoRecord& out, std::string& err
       long long seconds = 0;
       if (!ParseNumber(fields[2], seconds)) return fail("a time that is not a number");
       held = UndoHeldFile{fields[1], seconds};
-    } else if ((kind == "file" || kind == "absent") && fields.size() == 4 && !fields[1].empty()) {
+    } else if ((kind == "file" || kind == "linked" || kind == "absent") && fields.size() == 4 && !fields[1].empty()) {
       long long folderType = 0;
       if (!ParseNumber(fields[2], folderType) || folderType < 0 || folderType > 255)
         return fail("a folder type that is not a number from 0 to 255");
-      (kind == "file" ? out.files : out.absent).push_back({fields[1], static_cast<std::uint8_t>(folderType), fields[3]});
+      std::vector<UndoTarget>& lines = kind == "file" ? out.files : kind == "linked" ? out.linked : out.absent;
+      lines.push_back({fields[1], static_cast<std::uint8_t>(folderType), fields[3]});
     } else {
       return fail("an unknown or malformed line");
     }

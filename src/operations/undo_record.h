@@ -19,6 +19,10 @@
 //   file<TAB>C:\...\Data\a.dat<TAB>5<TAB>Data\a.dat
 //                                        a file the next entry of the file data section holds:
 //                                        its path, and the folder type and relative path its entry has
+//   linked<TAB>C:\...\Data\b.dat<TAB>5<TAB>Data\b.dat
+//                                        a file kept as it was by a second name (a hard link) in
+//                                        the kept-files folder: the n-th such line's file is
+//                                        "<snapshot name>.<n>" there
 //   absent<TAB>C:\...\Data\new.dat<TAB>5<TAB>Data\new.dat
 //                                        a file that did not exist: an undo removes it
 //
@@ -52,7 +56,8 @@ struct UndoRecord {
   std::vector<std::string> keptRegistry;
   std::optional<UndoHeldFile> frame;
   std::optional<UndoHeldFile> password;
-  std::vector<UndoTarget> files;  // in the order of the file data section's entries
+  std::vector<UndoTarget> files;   // in the order of the file data section's entries
+  std::vector<UndoTarget> linked;  // in the order of their kept files' numbers
   std::vector<UndoTarget> absent;
 
   std::string Encode() const;

@@ -30,7 +30,7 @@ bool IsWritableTarget(const UndoTarget& target, const UndoRecordFolders& folders
 std::optional<std::string> FindPathOutsideTheProduct(const UndoRecord& record, const UndoRecordFolders& folders) {
   if (record.frame && !PlainNameInAny(record.frame->path, folders.frame)) return record.frame->path;
   if (record.password && !PlainNameInAny(record.password->path, folders.password)) return record.password->path;
-  for (const std::vector<UndoTarget>* lines : {&record.files, &record.absent})
+  for (const std::vector<UndoTarget>* lines : {&record.files, &record.linked, &record.absent})
     for (const UndoTarget& target : *lines)
       if (!IsWritableTarget(target, folders)) return target.path;
   return std::nullopt;

@@ -23,7 +23,7 @@ struct UndoRecordFolders {
 };
 
 // The first path of `record` that no run could have written, or nothing when there is none:
-// - a `file` or `absent` line names the folder of its folder type followed by its relative path,
+// - a `file`, `linked` or `absent` line names the folder of its folder type followed by its relative path,
 //   which passes the rules an entry of a set passes; the frame or password file a set writes
 //   (folder type 3 or 2) may instead be a plain name in the frame or password folders;
 // - a `frame` or `password` line names a plain file name directly in the frame or password folders.

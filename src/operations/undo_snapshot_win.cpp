@@ -219,7 +219,10 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
     return false;
   };
   if (folder.empty() || !lfileCreateSubDir(folder) || lfileCheckPath(folder) != 1) return fail(folder);
-  const std::optional<std::string> name = NextUndoSnapshotName(Now(), ListUndoFolder());
+  // A name that no file of the snapshot folder or of the kept-files folder begins with.
+  std::vector<UndoFolderEntry> entries = ListUndoFolder();
+  for (std::string& kept : ListUndoKeptFolder()) entries.push_back({std::move(kept), true, false, ""});
+  const std::optional<std::string> name = NextUndoSnapshotName(Now(), entries);
   if (!name) return fail(folder);
   const std::string environmentPath = folder + *name + kUndoEnvironmentExtension;
   const std::string recordPath = folder + *name + kUndoRecordExtension;
@@ -274,6 +277,25 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
     }
   }
 
+  // Each file the run replaces kept by a second name where that can be done; the others are
+  // copied into the environment file. Nothing writes into a target between here and its
+  // replacement, so the second name keeps the file as it is now.
+  std::vector<std::string> keptFiles;
+  const std::string keptFolder = UndoKeptFolder();
+  if (!record.files.empty() && !keptFolder.empty() && lfileCreateSubDir(keptFolder) && lfileCheckPath(keptFolder) == 1) {
+    std::vector<UndoTarget> copied;
+    for (UndoTarget& target : record.files) {
+      const std::string kept = keptFolder + UndoKeptFileName(*name, record.linked.size() + 1);
+      if (KeepByLink(target.path, kept)) {
+        keptFiles.push_back(kept);
+        record.linked.push_back(std::move(target));
+      } else {
+        copied.push_back(std::move(target));
+      }
+    }
+    record.files = std::move(copied);
+  }
+
   const std::string staging = environmentPath + ".saving";
   const std::string recordStaging = recordPath + ".saving";
   staging::Note(staging);
@@ -296,12 +318,13 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
   staging::Remove(staging);
   if (written && pending) {
     // The record waits beside its place until the undo has completed.
-    pendingSnapshot_ = PendingSnapshot{*name, environmentPath, recordStaging, recordPath};
+    pendingSnapshot_ = PendingSnapshot{*name, environmentPath, recordStaging, recordPath, keptFiles};
     return true;
   }
   staging::Remove(recordStaging);
   if (!written) {
     if (environmentMoved) DeleteFileW(win::Wide(environmentPath).c_str());
+    RemoveKeptFiles(keptFiles);
     return fail(failedAt);
   }
   RemoveOldSnapshots();
@@ -315,6 +338,7 @@ bool TavoraManage::FinishPendingSnapshot() {
   if (!moved) {
     staging::Remove(pending.recordStaging);
     DeleteFileW(win::Wide(pending.environmentPath).c_str());
+    RemoveKeptFiles(pending.keptFiles);
   }
   RemoveOldSnapshots();
   return moved;
@@ -325,13 +349,19 @@ void TavoraManage::DropPendingSnapshot() {
   const PendingSnapshot pending = *std::exchange(pendingSnapshot_, std::nullopt);
   staging::Remove(pending.recordStaging);
   DeleteFileW(win::Wide(pending.environmentPath).c_str());
+  RemoveKeptFiles(pending.keptFiles);
 }
 
 void TavoraManage::RemoveOldSnapshots() {
   const std::string folder = UndoFolder();
   const std::string writing = pendingSnapshot_ ? pendingSnapshot_->name : std::string();
-  for (const std::string& file : UndoFilesToRemove(ListUndoFolder(), kUndoSnapshotsKept, writing))
+  const std::vector<UndoFolderEntry> entries = ListUndoFolder();
+  for (const std::string& file : UndoFilesToRemove(entries, kUndoSnapshotsKept, writing))
     DeleteFileW(win::Wide(folder + file).c_str());
+  std::vector<std::string> kept;
+  for (const std::string& file : UndoKeptFilesToRemove(entries, ListUndoKeptFolder(), kUndoSnapshotsKept, writing))
+    kept.push_back(UndoKeptFolder() + file);
+  RemoveKeptFiles(kept);
 }
 
 bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& framePath, const std::string& passwordPath,

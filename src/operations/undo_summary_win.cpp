@@ -29,7 +29,7 @@ std::optional<UndoSnapshotSummary> TavoraManage::DescribeUndoSnapshot() const {
   if (!DecodeUndoRecord(text, record, error)) return summary;
   summary.operation = record.operation;
   summary.source = record.source;
-  summary.files = record.files.size() + (record.frame ? 1 : 0) + (record.password ? 1 : 0);
+  summary.files = record.files.size() + record.linked.size() + (record.frame ? 1 : 0) + (record.password ? 1 : 0);
   summary.removed = record.absent.size();
 
   EnvironmentSection section;

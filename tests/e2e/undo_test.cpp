@@ -85,14 +85,17 @@ class UndoTest : public ::testing::Test {
   }
   DWORD Set(const std::string& kinds = "fri") { return Run("/func restore /file \"" + file_ + "\" /restore " + kinds); }
   DWORD Undo() { return Run("/func undo"); }
+  // An environment variable the programs started meanwhile see (none for a null value).
+  struct ScopedVariable {
+    ScopedVariable(const char* name, const char* value) : name_(win::Wide(name)) {
+      SetEnvironmentVariableW(name_.c_str(), value ? win::Wide(value).c_str() : nullptr);
+    }
+    ~ScopedVariable() { SetEnvironmentVariableW(name_.c_str(), nullptr); }
+    std::wstring name_;
+  };
   // Runs Tavora.exe so that it ends at `point` as a kill would end it there; gives its exit code.
   DWORD RunInterruptedAt(const std::string& point, const std::string& arguments) {
-    struct Variable {
-      explicit Variable(const std::string& value) {
-        SetEnvironmentVariableW(L"TAVORA_INTERRUPT_AT", win::Wide(value).c_str());
-      }
-      ~Variable() { SetEnvironmentVariableW(L"TAVORA_INTERRUPT_AT", nullptr); }
-    } variable(point);
+    ScopedVariable variable("TAVORA_INTERRUPT_AT", point.c_str());
     return Run(arguments);
   }
   // Answers Yes to the initialise's question; the program runs in `workFolder` (empty: its own).
@@ -275,6 +278,106 @@ TEST_F(UndoTest, AnInterruptedUndoLeavesTheWayBack) {
   }
 }
 
+// The files a set replaces are kept by a second name beside the snapshot folder where links can be
+// made, and compressed into the snapshot where they cannot; either way the undo gives each back
+// with its content and time, and the files of the snapshot it set back go.
+TEST_F(UndoTest, ReplacedFilesComeBackWhetherKeptByLinkOrByCopy) {
+  const std::string keptFolder = installation_.UserLocalAppDataFolder() + "UndoKept\\";
+  auto keptFiles = [&] {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(keptFolder)), error))
+      names.push_back(win::Narrow(entry.path().filename().wstring()));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  installation_.SetString(kVersionKey + "\\System", "Name", "saved");
+  Installation::WriteFile(data_, "a.dat", "saved a");
+  Installation::WriteFile(data_, "b.dat", "saved b");
+  Run("/func save /file \"" + file_ + "\"");
+  for (const bool links : {true, false}) {
+    const char* what = links ? "by link" : "by copy";
+    std::filesystem::remove_all(std::filesystem::path(win::Wide(undoFolder_)));
+    std::filesystem::remove_all(std::filesystem::path(win::Wide(keptFolder)));
+    Installation::WriteFile(data_, "a.dat", "the user's a");
+    SetModifiedTime(data_ + "a.dat", 1400000000);
+    Installation::WriteFile(data_, "b.dat", std::string(100000, 'b'));
+    SetModifiedTime(data_ + "b.dat", 1400000100);
+    SetFileAttributesW(win::Wide(data_ + "b.dat").c_str(), FILE_ATTRIBUTE_READONLY);
+
+    {
+      ScopedVariable refuse("TAVORA_REFUSE_HARD_LINKS", links ? nullptr : "1");
+      EXPECT_EQ(Set("ri"), 0u) << what;
+    }
+    ASSERT_EQ(ReadAll(data_ + "a.dat"), "saved a") << what;
+    ASSERT_EQ(ReadAll(data_ + "b.dat"), "saved b") << what;
+    const std::vector<std::string> snapshot = SnapshotFiles();
+    ASSERT_EQ(snapshot.size(), 2u) << what;
+    const std::string name = snapshot[0].substr(0, snapshot[0].size() - 4);
+    const std::string record = ReadAll(undoFolder_ + name + ".txt");
+    if (links) {
+      // The read-only b.dat is copied: its second name could not be removed without its attribute.
+      EXPECT_EQ(keptFiles(), std::vector<std::string>{name + ".1"}) << what;
+      EXPECT_EQ(ReadAll(keptFolder + name + ".1"), "the user's a") << what;
+      EXPECT_NE(record.find("\r\nlinked\t" + data_ + "a.dat\t"), std::string::npos) << record;
+      EXPECT_NE(record.find("\r\nfile\t" + data_ + "b.dat\t"), std::string::npos) << record;
+    } else {
+      EXPECT_TRUE(keptFiles().empty()) << what;
+      EXPECT_EQ(record.find("\r\nlinked\t"), std::string::npos) << record;
+    }
+
+    EXPECT_EQ(Undo(), 0u) << what;
+    EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "saved") << what;
+    EXPECT_EQ(ReadAll(data_ + "a.dat"), "the user's a") << what;
+    EXPECT_EQ(ModifiedTime(data_ + "a.dat"), 1400000000) << what;
+    EXPECT_EQ(ReadAll(data_ + "b.dat"), std::string(100000, 'b')) << what;
+    EXPECT_EQ(ModifiedTime(data_ + "b.dat"), 1400000100) << what;
+    EXPECT_EQ(GetFileAttributesW(win::Wide(data_ + "b.dat").c_str()) & FILE_ATTRIBUTE_READONLY,
+              DWORD{FILE_ATTRIBUTE_READONLY})
+        << what;
+    // What the set-back snapshot kept is in place now; only the undo's own snapshot keeps files.
+    for (const std::string& kept : keptFiles()) EXPECT_NE(kept.substr(0, name.size()), name) << what;
+    EXPECT_EQ(Undo(), 1u) << what;
+    SetFileAttributesW(win::Wide(data_ + "b.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+// A set killed once it has kept the files it replaces, before or while it puts its own in place,
+// leaves each file old or new, and the undo goes back to the state before it; the next undo has
+// nothing left to do.
+TEST_F(UndoTest, ASetKilledAfterItsSnapshotIsTakenBackByTheUndo) {
+  installation_.SetString(kVersionKey + "\\System", "Name", "saved");
+  Installation::WriteFile(data_, "a.dat", "saved a");
+  Installation::WriteFile(data_, "b.dat", "saved b");
+  Run("/func save /file \"" + file_ + "\"");
+  for (const char* point : {"set-snapshot", "delayed-copy-moved"}) {
+    installation_.SetString(kVersionKey + "\\System", "Name", "before the set");
+    Installation::WriteFile(data_, "a.dat", "the user's a");
+    SetModifiedTime(data_ + "a.dat", 1400000000);
+    Installation::WriteFile(data_, "b.dat", "the user's b");
+    SetModifiedTime(data_ + "b.dat", 1400000100);
+
+    EXPECT_EQ(RunInterruptedAt(point, "/func restore /file \"" + file_ + "\" /restore ri"), win::kInterruptedExitCode)
+        << point;
+    for (const char* file : {"a.dat", "b.dat"}) {
+      const std::string bytes = ReadAll(data_ + file);
+      EXPECT_TRUE(bytes == std::string("the user's ") + file[0] || bytes == std::string("saved ") + file[0])
+          << point << ": " << file << " is " << bytes;
+    }
+    EXPECT_EQ(Undo(), 0u) << point;
+    EXPECT_EQ(Value(kVersionKey + "\\System", "Name"), "before the set") << point;
+    EXPECT_EQ(ReadAll(data_ + "a.dat"), "the user's a") << point;
+    EXPECT_EQ(ModifiedTime(data_ + "a.dat"), 1400000000) << point;
+    EXPECT_EQ(ReadAll(data_ + "b.dat"), "the user's b") << point;
+    EXPECT_EQ(ModifiedTime(data_ + "b.dat"), 1400000100) << point;
+    EXPECT_EQ(Undo(), 1u) << point;
+    EXPECT_EQ(ReadAll(data_ + "a.dat"), "the user's a") << point;
+    EXPECT_EQ(ReadAll(data_ + "b.dat"), "the user's b") << point;
+    EXPECT_FALSE(Exists(data_ + "a.dat.saving")) << point;
+    EXPECT_FALSE(Exists(data_ + "b.dat.saving")) << point;
+  }
+}
+
 // A set refused before it changes anything (an older-line file without its conversion table)
 // leaves no snapshot: the undo still takes back the set before it.
 TEST_F(UndoTest, ARefusedSetLeavesTheUndoToTheSetBeforeIt) {
@@ -396,7 +499,8 @@ TEST_F(UndoTest, ARecordNamingAPathOutsideTheProductOrAnotherComputerIsRefused) 
     if (at == std::string::npos) return std::string();
     return record.substr(at + 2, record.find("\r\n", at + 2) - at - 2);
   };
-  const std::string absent = line("absent", data_ + "b.dat"), file = line("file", data_ + "a.dat");
+  // a.dat, replaced by the set, is kept by a second name beside the snapshot.
+  const std::string absent = line("absent", data_ + "b.dat"), file = line("linked", data_ + "a.dat");
   const std::string frame = line("frame", installation_.UserAppDataFolder() + "USER.FRM");
   ASSERT_FALSE(absent.empty() || file.empty() || frame.empty()) << record;
   const struct {
@@ -405,7 +509,7 @@ TEST_F(UndoTest, ARecordNamingAPathOutsideTheProductOrAnotherComputerIsRefused) 
   } edits[] = {
       {"an absent line naming a file elsewhere", absent, "absent\t" + victim + "\t5\tData\\b.dat"},
       {"an absent line climbing out", absent, "absent\t" + victim + "\t5\t..\\..\\Desktop\\victim.txt"},
-      {"a file line naming a file elsewhere", file, "file\t" + victim + "\t5\tData\\a.dat"},
+      {"a linked line naming a file elsewhere", file, "linked\t" + victim + "\t5\tData\\a.dat"},
       {"a frame line naming a file elsewhere", frame, "frame\t" + victim + "\t1300000000"},
   };
   for (const auto& edit : edits) {
@@ -544,7 +648,11 @@ TEST_F(UndoTest, DamagedSnapshotOrNoneChangesNothing) {
 
   installation_.SetString(kVersionKey + "\\System", "Name", "before the set");
   Installation::WriteFile(data_, "a.dat", "before the set");
-  Set();
+  {
+    // a.dat compressed into the snapshot, so that a block of it can be damaged.
+    ScopedVariable copies("TAVORA_REFUSE_HARD_LINKS", "1");
+    Set();
+  }
   ASSERT_EQ(Value(kVersionKey + "\\System", "Name"), "saved");
   const std::vector<std::string> files = SnapshotFiles();
   ASSERT_EQ(files.size(), 2u);
@@ -568,6 +676,21 @@ TEST_F(UndoTest, DamagedSnapshotOrNoneChangesNothing) {
     EXPECT_EQ(SnapshotFiles(), files) << damage.what << ": no snapshot of a refused undo";
     EXPECT_FALSE(Exists(data_ + "a.dat.( -_- \xD2 )")) << damage.what;
   }
+
+  // A file kept by a second name that is no longer there.
+  Installation::WriteFile(undoFolder_, files[0], intact);
+  Installation::WriteFile(data_, "a.dat", "before the set");
+  ASSERT_EQ(Set(), 0u);
+  const std::vector<std::string> linked = SnapshotFiles();
+  ASSERT_EQ(linked.size(), 4u);
+  const std::string keptFile =
+      installation_.UserLocalAppDataFolder() + "UndoKept\\" + linked[2].substr(0, linked[2].size() - 4) + ".1";
+  ASSERT_EQ(ReadAll(keptFile), "before the set");
+  ASSERT_TRUE(DeleteFileW(win::Wide(keptFile).c_str()));
+  EXPECT_EQ(Undo(), 6u);
+  EXPECT_EQ(ReadAll(data_ + "a.dat"), "saved a");
+  EXPECT_NE(Log().find(" the kept file of " + data_ + "a.dat is missing: " + keptFile), std::string::npos) << Log();
+  EXPECT_EQ(SnapshotFiles(), linked);
 }
 
 // Bytes that do not compress: a file whose staging takes a moment.
@@ -609,7 +732,8 @@ TEST_F(UndoTest, TheWizardsUndoPageNamesTheSnapshotAndFinishSetsItBack) {
   EXPECT_EQ(e2e::ControlText(at.page, IDC_UNDO_SNAPSHOT),
             "次の設定を行う前の状態に戻します。\n\n日時：" + when + "\n設定に使用したファイル：");
   EXPECT_EQ(e2e::ControlText(at.page, IDC_UNDO_SOURCE), record.source);
-  const std::size_t held = record.files.size() + (record.frame ? 1 : 0) + (record.password ? 1 : 0);
+  const std::size_t held =
+      record.files.size() + record.linked.size() + (record.frame ? 1 : 0) + (record.password ? 1 : 0);
   const std::string contents = e2e::ControlText(at.page, IDC_UNDO_CONTENTS);
   EXPECT_EQ(contents.rfind("戻す内容：\nレジストリ値 ", 0), 0u) << contents;
   EXPECT_EQ(contents.find("レジストリ値 0 個"), std::string::npos) << contents;

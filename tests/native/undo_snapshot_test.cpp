@@ -136,6 +136,20 @@ TEST(UndoNames, RotationKeepsTheNewestFiveSetsWithTheUndosAfterThemAndOnlyRemove
   const std::vector<std::string> all = UndoFilesToRemove(entries, kUndoSnapshotsKept);
   EXPECT_EQ(all.back(), "20260107-000000-00.mnt");
   EXPECT_TRUE(UndoFilesToRemove(Snapshots({"20260101-000000-00"}), kUndoSnapshotsKept).empty());
+
+  // The files a snapshot keeps by a second name go with it, and with nothing else.
+  const std::vector<std::string> kept = {
+      "20251230-000000-00.1", "20251230-000000-00.12",  // a snapshot rotated out
+      "20260101-000000-01.1",                           // one kept
+      "20260107-000000-00.1",                           // the one being written
+      "20251228-000000-00.1",                           // one a run under way needs
+      "20260106-000000-00.3",                           // a half left by a killed run
+      "20260109-000000-00.1",                           // no snapshot at all: a killed run's
+      "notes.txt", "20251230-000000-00.x", "20251230-000000-00.", "20251230-000000-00.1.tmp"};
+  EXPECT_EQ(UndoKeptFilesToRemove(entries, kept, kUndoSnapshotsKept, "20260107-000000-00"),
+            (std::vector<std::string>{"20251230-000000-00.1", "20251230-000000-00.12", "20260106-000000-00.3",
+                                      "20260109-000000-00.1"}));
+  EXPECT_EQ(UndoKeptFileName("20260101-000000-00", 7), "20260101-000000-00.7");
 }
 
 TEST(UndoRecord, RoundTripsEveryKindOfLine) {
@@ -148,6 +162,7 @@ TEST(UndoRecord, RoundTripsEveryKindOfLine) {
   record.frame = UndoHeldFile{"C:\\Users\\ソ\\USER.FRM", 1300000000};
   record.password = UndoHeldFile{"C:\\ProgramData\\USER.PWD", -5};
   record.files = {{"C:\\docs\\Data\\a.dat", 5, "Data\\a.dat"}};
+  record.linked = {{"C:\\docs\\Data\\b.dat", 5, "Data\\b.dat"}, {"C:\\w\\c.dat", 0, "c.dat"}};
   record.absent = {{"C:\\docs\\Data\\表ソ.dat", 5, "Data\\表ソ.dat"}, {"C:\\x\\USER.FRM", 3, "USER.FRM"}};
   const std::string text = record.Encode();
   EXPECT_EQ(text.find("\there\r"), std::string::npos) << "a name must not break its line";
@@ -168,6 +183,9 @@ TEST(UndoRecord, RoundTripsEveryKindOfLine) {
   EXPECT_EQ(read.files[0].path, "C:\\docs\\Data\\a.dat");
   EXPECT_EQ(read.files[0].folderType, 5);
   EXPECT_EQ(read.files[0].relative, "Data\\a.dat");
+  ASSERT_EQ(read.linked.size(), 2u);
+  EXPECT_EQ(read.linked[1].path, "C:\\w\\c.dat");
+  EXPECT_EQ(read.linked[1].folderType, 0);
   ASSERT_EQ(read.absent.size(), 2u);
   EXPECT_EQ(read.absent[0].path, "C:\\docs\\Data\\表ソ.dat");
   EXPECT_EQ(read.absent[1].folderType, 3);
@@ -245,11 +263,11 @@ TEST(UndoRecordCheck, ARecordNamesOnlyWhatTheRunCouldHaveWritten) {
       {"a plain name as another folder type", {"C:\\App\\PLANOX\\NEW.FRM", 5, "NEW.FRM"}, false},
   };
   for (const auto& c : files) {
-    for (const bool absent : {false, true}) {
+    for (const char* kind : {"file", "linked", "absent"}) {
       UndoRecord record;
-      (absent ? record.absent : record.files).push_back(c.target);
+      (kind[0] == 'f' ? record.files : kind[0] == 'l' ? record.linked : record.absent).push_back(c.target);
       const std::optional<std::string> outside = FindPathOutsideTheProduct(record, folders);
-      EXPECT_EQ(!outside, c.accepted) << c.what << (absent ? " (absent)" : " (file)");
+      EXPECT_EQ(!outside, c.accepted) << c.what << " (" << kind << ")";
       if (outside) {
         EXPECT_EQ(*outside, c.target.path) << c.what;
       }
