@@ -150,9 +150,10 @@ class BFR_CSysFrameManager {
     if (budget_) budget_->Charge(bytes);
   }
   // Runs `read` with a budget for `storedSize` bytes; false when it raises ArchiveEndOfData or
-  // goes over the budget.
-  template <class Read>
-  bool BoundedRead(std::size_t storedSize, Read read);
+  // goes over the budget. With `write`, false too when what `read` charged is over the budget of
+  // the bytes `write` gives for the data read (see FrameReadBudget).
+  template <class Read, class Write = std::nullptr_t>
+  bool BoundedRead(std::size_t storedSize, Read read, Write write = nullptr);
   // Inserts the commands a command section added, each at the place of the sort text it was
   // read with (`sortKeys`, in the same order).
   void AddReadCommands(std::deque<FrameCommandEntry>& added, const std::vector<std::pair<std::string, char>>& sortKeys);
