@@ -59,15 +59,16 @@ class BFR_CSysFrameManager {
   // The same from resources already at hand.
   bool LoadFromLibrary(FrameLibrary& library);
   // Reads one entry of the frame file; its application number must be the equipment number.
-  // False on bad data, data that ends early, or data that would take more memory than its size
-  // allows (FrameReadBudget); nothing is thrown.
+  // False on bad data, data that ends early, or data that would take more memory than its size,
+  // or the size of the entry it is written as, allows (FrameReadBudget); nothing is thrown.
   bool Parse(std::span<const std::uint8_t> entry);
   // The entry bytes; empty on failure.
   std::vector<std::uint8_t> Serialize() const;
   void Clear();
 
   // Sections of an entry: writers give the block (empty on failure); readers give false on bad
-  // data, on data that ends early and on data over the memory budget of the section's size.
+  // data, on data that ends early and on data over the memory budget of the section's size or of
+  // the section written after the read.
   std::vector<std::uint8_t> WriteMenuSection() const;
   std::vector<std::uint8_t> WriteToolBarSection() const;
   std::vector<std::uint8_t> WriteToolBoxSection() const;
