@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "core/byte_io.h"
 #include "core/errors.h"
@@ -173,8 +174,8 @@ void BFR_CSysFrameManager::CopyCommandsFrom(const BFR_CSysFrameManager& other) {
 
 // The boundary of the frame data readers: data that ends early, or that asks for more memory
 // than its size allows, is a failure like any other.
-template <class Read>
-bool BFR_CSysFrameManager::BoundedRead(std::size_t storedSize, Read read) {
+template <class Read, class Write>
+bool BFR_CSysFrameManager::BoundedRead(std::size_t storedSize, Read read, Write write) {
   FrameReadBudget budget(storedSize);
   FrameReadBudget* outer = budget_;
   budget_ = &budget;
@@ -187,11 +188,16 @@ bool BFR_CSysFrameManager::BoundedRead(std::size_t storedSize, Read read) {
     ok = false;
   }
   budget_ = outer;
+  // Any written size affords the allowance, so only a read that spent more is written to see.
+  if constexpr (!std::is_null_pointer_v<Write>) {
+    if (ok && budget.Spent() > FrameReadBudget::Total(0))
+      ok = budget.Spent() <= FrameReadBudget::Total(write().size());
+  }
   return ok;
 }
 
 bool BFR_CSysFrameManager::Parse(std::span<const std::uint8_t> entry) {
-  return BoundedRead(entry.size(), [&] { return ParseEntry(entry); });
+  return BoundedRead(entry.size(), [&] { return ParseEntry(entry); }, [&] { return Serialize(); });
 }
 
 bool BFR_CSysFrameManager::LoadFromLibrary(FrameLibrary& library) {
@@ -201,27 +207,33 @@ bool BFR_CSysFrameManager::LoadFromLibrary(FrameLibrary& library) {
 }
 
 bool BFR_CSysFrameManager::ReadMenuSection(std::span<const std::uint8_t> section) {
-  return BoundedRead(section.size(), [&] { return DecodeMenuSection(section); });
+  return BoundedRead(
+      section.size(), [&] { return DecodeMenuSection(section); }, [&] { return WriteMenuSection(); });
 }
 
 bool BFR_CSysFrameManager::ReadToolBarSection(std::span<const std::uint8_t> section) {
-  return BoundedRead(section.size(), [&] { return DecodeToolBarSection(section); });
+  return BoundedRead(
+      section.size(), [&] { return DecodeToolBarSection(section); }, [&] { return WriteToolBarSection(); });
 }
 
 bool BFR_CSysFrameManager::ReadToolBoxSection(std::span<const std::uint8_t> section) {
-  return BoundedRead(section.size(), [&] { return DecodeToolBoxSection(section); });
+  return BoundedRead(
+      section.size(), [&] { return DecodeToolBoxSection(section); }, [&] { return WriteToolBoxSection(); });
 }
 
 bool BFR_CSysFrameManager::ReadDockSection(std::span<const std::uint8_t> section) {
-  return BoundedRead(section.size(), [&] { return DecodeDockSection(section); });
+  return BoundedRead(
+      section.size(), [&] { return DecodeDockSection(section); }, [&] { return WriteDockSection(); });
 }
 
 bool BFR_CSysFrameManager::ReadShortcutSection(std::span<const std::uint8_t> section) {
-  return BoundedRead(section.size(), [&] { return DecodeShortcutSection(section); });
+  return BoundedRead(
+      section.size(), [&] { return DecodeShortcutSection(section); }, [&] { return WriteShortcutSection(); });
 }
 
 bool BFR_CSysFrameManager::ReadCommandSection(std::span<const std::uint8_t> section) {
-  return BoundedRead(section.size(), [&] { return DecodeCommandSection(section); });
+  return BoundedRead(
+      section.size(), [&] { return DecodeCommandSection(section); }, [&] { return WriteCommandSection(); });
 }
 
 bool BFR_CSysFrameManager::ParseEntry(std::span<const std::uint8_t> entry) {

@@ -59,15 +59,16 @@ class BFR_CSysFrameManager {
   // The same from resources already at hand.
   bool LoadFromLibrary(FrameLibrary& library);
   // Reads one entry of the frame file; its application number must be the equipment number.
-  // False on bad data, data that ends early, or data that would take more memory than its size
-  // allows (FrameReadBudget); nothing is thrown.
+  // False on bad data, data that ends early, or data that would take more memory than its size,
+  // or the size of the entry it is written as, allows (FrameReadBudget); nothing is thrown.
   bool Parse(std::span<const std::uint8_t> entry);
   // The entry bytes; empty on failure.
   std::vector<std::uint8_t> Serialize() const;
   void Clear();
 
   // Sections of an entry: writers give the block (empty on failure); readers give false on bad
-  // data, on data that ends early and on data over the memory budget of the section's size.
+  // data, on data that ends early and on data over the memory budget of the section's size or of
+  // the section written after the read.
   std::vector<std::uint8_t> WriteMenuSection() const;
   std::vector<std::uint8_t> WriteToolBarSection() const;
   std::vector<std::uint8_t> WriteToolBoxSection() const;
@@ -150,9 +151,10 @@ class BFR_CSysFrameManager {
     if (budget_) budget_->Charge(bytes);
   }
   // Runs `read` with a budget for `storedSize` bytes; false when it raises ArchiveEndOfData or
-  // goes over the budget.
-  template <class Read>
-  bool BoundedRead(std::size_t storedSize, Read read);
+  // goes over the budget. With `write`, false too when what `read` charged is over the budget of
+  // the bytes `write` gives for the data read (see FrameReadBudget).
+  template <class Read, class Write = std::nullptr_t>
+  bool BoundedRead(std::size_t storedSize, Read read, Write write = nullptr);
   // Inserts the commands a command section added, each at the place of the sort text it was
   // read with (`sortKeys`, in the same order).
   void AddReadCommands(std::deque<FrameCommandEntry>& added, const std::vector<std::pair<std::string, char>>& sortKeys);

@@ -4,8 +4,10 @@
 
 #include <map>
 
+#include "core/archive.h"
 #include "core/byte_io.h"
 #include "fixtures/frame_fixtures.h"
+#include "frame/frame_entry_layout.h"
 #include "frame/frame_library.h"
 
 namespace {
@@ -57,6 +59,64 @@ std::vector<std::uint32_t> ToolBarIds(const BFR_CSysFrameManager& frame) {
   std::vector<std::uint32_t> ids;
   for (const ToolBarRef& bar : *frame.ToolBars()) ids.push_back(bar->Id());
   return ids;
+}
+
+// Section `s` of an entry, and the entry with `section` as section `s`, put after the others.
+Bytes SectionOf(const Bytes& entry, frame_entry::Section s) {
+  std::span<const std::uint8_t> all(entry);
+  std::span<const std::uint8_t> section =
+      frame_entry::SectionBytes(all.first<frame_entry::kHeaderSize>(), all.subspan(frame_entry::kHeaderSize), s);
+  return Bytes(section.begin(), section.end());
+}
+Bytes WithSection(Bytes entry, frame_entry::Section s, const Bytes& section) {
+  bytes::PutU32(entry.data() + 4 + 8 * s, static_cast<std::uint32_t>(entry.size() - frame_entry::kHeaderSize));
+  bytes::PutU32(entry.data() + 8 + 8 * s, static_cast<std::uint32_t>(section.size()));
+  entry.insert(entry.end(), section.begin(), section.end());
+  return entry;
+}
+
+// A toolbars section of two records of toolbar 64: the second, which the reader drops, with a name
+// of `nameSize` bytes.
+Bytes RepeatedToolBarSection(std::size_t nameSize) {
+  Bytes stream;
+  {
+    VectorSink sink(stream);
+    ArchiveWriter out(sink);
+    for (const std::string& name : {std::string("bar"), std::string(nameSize, 'x')}) {
+      out.WriteU32(64);
+      out.WriteString(name);
+      out.WriteU32(0);  // no buttons
+      out.WriteU32(0);  // no pairs
+    }
+    out.Flush();
+  }
+  Bytes section(12);
+  bytes::PutU32(section.data(), 2);
+  bytes::PutU32(section.data() + 4, 2);
+  bytes::PutU32(section.data() + 8, static_cast<std::uint32_t>(stream.size()));
+  section.insert(section.end(), stream.begin(), stream.end());
+  return section;
+}
+
+enum class EntryRound { Refused, ReadsBack, WrittenRefused, WrittenChanges };
+const char* ToString(EntryRound r) {
+  switch (r) {
+    case EntryRound::Refused: return "refused";
+    case EntryRound::ReadsBack: return "read, and its written entry reads back";
+    case EntryRound::WrittenRefused: return "read, but its written entry is refused";
+    default: return "read, but its written entry reads as other data";
+  }
+}
+
+// Reads an entry of application 1, writes it, and reads what was written.
+EntryRound ReadWriteRead(const Bytes& entry) {
+  BFR_CSysFrameManager first, again;
+  first.SetEquipmentNumber(1);
+  again.SetEquipmentNumber(1);
+  if (!first.Parse(entry)) return EntryRound::Refused;
+  const Bytes written = first.Serialize();
+  if (!again.Parse(written)) return EntryRound::WrittenRefused;
+  return again.Serialize() == written ? EntryRound::ReadsBack : EntryRound::WrittenChanges;
 }
 
 }  // namespace
@@ -142,6 +202,54 @@ TEST(FrameEntry, DataAskingForMoreMemoryThanItsSizeIsRefused) {
   read.SetEquipmentNumber(1);
   ASSERT_TRUE(read.Parse(entry)) << entry.size() << " bytes";
   EXPECT_EQ(read.Serialize(), entry);
+}
+
+// Stored bytes that are no data (bytes after the sections, the rest of a section after its
+// records, a record the reader drops) do not pay for data that asks for more memory than the
+// entry it is written as allows: such an entry is refused, or its data would be written as an
+// entry that no read accepts. The same shapes at a small size read and are written as they read.
+TEST(FrameEntry, WhatAReadAcceptsReadsAgainOnceWritten) {
+  constexpr std::size_t kSlack = 64 * 1024;
+  const struct {
+    AmplifyingFrameData kind;
+    std::size_t size;  // over its budget alone, within it with the slack
+    const char* name;
+  } data[] = {{AmplifyingFrameData::Commands, 120000, "commands without texts"},
+              {AmplifyingFrameData::ToolBoxPages, 100000, "toolbox pages"}};
+  const struct {
+    Bytes (*add)(const Bytes& entry);
+    const char* name;
+  } slacks[] = {
+      {[](const Bytes& entry) {
+         Bytes padded = entry;
+         padded.insert(padded.end(), kSlack, 0xEE);
+         return padded;
+       },
+       "bytes after the sections"},
+      {[](const Bytes& entry) {
+         Bytes commands = SectionOf(entry, frame_entry::kCommands);
+         commands.insert(commands.end(), kSlack, 0xEE);
+         return WithSection(entry, frame_entry::kCommands, commands);
+       },
+       "bytes after the commands section's records"},
+      {[](const Bytes& entry) { return WithSection(entry, frame_entry::kToolBars, RepeatedToolBarSection(kSlack)); },
+       "a repeated toolbar record with a long name"},
+  };
+  for (const auto& d : data) {
+    for (const auto& slack : slacks) {
+      EXPECT_STREQ(ToString(ReadWriteRead(slack.add(MakeAmplifyingFrameEntry(d.kind, 4096)))),
+                   ToString(EntryRound::ReadsBack))
+          << d.name << " and " << slack.name << ", small";
+      EXPECT_STREQ(ToString(ReadWriteRead(slack.add(MakeAmplifyingFrameEntry(d.kind, d.size)))),
+                   ToString(EntryRound::Refused))
+          << d.name << " and " << slack.name;
+    }
+  }
+  // A section read on its own keeps to the same rule.
+  Bytes commands = SectionOf(MakeAmplifyingFrameEntry(AmplifyingFrameData::Commands, 120000), frame_entry::kCommands);
+  commands.insert(commands.end(), kSlack, 0xEE);
+  BFR_CSysFrameManager section;
+  EXPECT_FALSE(section.ReadCommandSection(commands));
 }
 
 TEST(FrameEntry, ClearReleasesEverything) {
