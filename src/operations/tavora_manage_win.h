@@ -290,6 +290,8 @@ class TavoraManage : public ManageState {
   // Where snapshots keep files by a second name (see undo_names.h), and the names of its files.
   std::string UndoKeptFolder() const;
   std::vector<std::string> ListUndoKeptFolder() const;
+  // Removes the folder of the files the snapshot `snapshot` keeps (what can be removed of it).
+  void RemoveKeptFilesOf(const std::string& snapshot) const;
   // Moves this program's snapshot files from the undo folder where older versions kept them, in
   // the roaming application data, into UndoFolder(), once: a name taken there keeps its file
   // where it is. Each run calls it before it looks at the snapshots.
@@ -410,12 +412,11 @@ class TavoraManage : public ManageState {
   // An undo's own snapshot while the undo runs: its record waits at `recordStaging`.
   struct PendingSnapshot {
     std::string name, environmentPath, recordStaging, recordPath;
-    std::vector<std::string> keptFiles;
   };
   std::optional<PendingSnapshot> pendingSnapshot_;
-  // The files the snapshot an undo sets back keeps by a second name: removed once the undo has
-  // completed, when their content is in place.
-  std::vector<std::string> setBackKeptFiles_;
+  // The snapshot an undo sets back: the files it keeps by a second name are removed once the
+  // undo has completed, when their content is in place.
+  std::string setBackSnapshot_;
   // The steps of an undo up to the delayed copies; true when all went well.
   bool SetBackSnapshot();
   // The folders a record of the snapshot whose registry data is `keys` may name.
@@ -431,8 +432,6 @@ bool KeepByLink(const std::string& target, const std::string& kept);
 bool IsSameFile(const std::string& a, const std::string& b);
 // Makes `staged` the file kept as `kept`: a second name of it, or else a copy.
 bool LinkOrCopyKeptFile(const std::string& kept, const std::string& staged);
-// Removes the kept files at `paths` (those not there are no failure).
-void RemoveKeptFiles(const std::vector<std::string>& paths);
 
 // The name of the computer the program runs on, empty when it cannot be read.
 std::string ThisComputerName();

@@ -120,7 +120,7 @@ bool TavoraManage::UndoLatest() {
   const bool placed = RunDelayedCopiesAndLogFailures();
   if (setBack && placed && FinishPendingSnapshot()) {
     // The snapshot set back is done with: its kept files' content is in place now.
-    RemoveKeptFiles(std::exchange(setBackKeptFiles_, {}));
+    RemoveKeptFilesOf(std::exchange(setBackSnapshot_, {}));
     return true;
   }
   DropPendingSnapshot();
@@ -158,7 +158,7 @@ bool TavoraManage::SetBackSnapshot() {
   BFL_CTavoraUtil::LogOutput(log, "元に戻す " + environmentPath);
 
   const std::set<std::string> queuedBefore = delayedCopies.Origins();
-  setBackKeptFiles_.clear();
+  setBackSnapshot_ = *latest;
   std::vector<RegistryKeyRecord> keys;
   try {
     if (!recordRead) throw Refusal{"record: " + (recordError.empty() ? recordPath : recordError)};
@@ -253,9 +253,8 @@ bool TavoraManage::SetBackSnapshot() {
     // times as they were kept.
     for (std::size_t i = 0; i < record.linked.size(); ++i) {
       const std::string& destination = record.linked[i].path;
-      const std::string kept = UndoKeptFolder() + UndoKeptFileName(*latest, i + 1);
+      const std::string kept = UndoKeptFolder() + UndoKeptFilePath(*latest, i + 1);
       if (lfileCheckPath(kept) != 0) throw Refusal{"the kept file of " + destination + " is missing: " + kept};
-      setBackKeptFiles_.push_back(kept);
       // An undo killed after it put this file in place left it there: nothing to stage for it.
       if (IsSameFile(kept, destination)) continue;
       stageWith(destination, 0, [&](const std::string& staged) {

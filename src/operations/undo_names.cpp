@@ -131,22 +131,17 @@ std::vector<std::string> UndoFilesToRemove(const std::vector<UndoFolderEntry>& e
   return removed;
 }
 
-std::string UndoKeptFileName(std::string_view snapshot, std::size_t number) {
-  return std::string(snapshot) + "." + std::to_string(number);
+std::string UndoKeptFilePath(std::string_view snapshot, std::size_t number) {
+  return std::string(snapshot) + "\\" + std::to_string((number - 1) / kUndoKeptFilesPerFolder) + "\\" +
+         std::to_string(number);
 }
 
-std::vector<std::string> UndoKeptFilesToRemove(const std::vector<UndoFolderEntry>& entries,
-                                               const std::vector<std::string>& kept, std::size_t keep,
-                                               std::string_view writing) {
+std::vector<std::string> UndoKeptFoldersToRemove(const std::vector<UndoFolderEntry>& entries,
+                                                 const std::vector<std::string>& kept, std::size_t keep,
+                                                 std::string_view writing) {
   const std::set<std::string> stay = SnapshotsThatStay(entries, OwnUndoSnapshots(entries), keep, writing);
   std::vector<std::string> removed;
-  for (const std::string& name : kept) {
-    const std::string_view view(name);
-    if (name.size() < kNameLength + 2 || name[kNameLength] != '.' || !IsUndoSnapshotName(view.substr(0, kNameLength)))
-      continue;
-    const std::string_view number = view.substr(kNameLength + 1);
-    if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string_view::npos) continue;
-    if (!stay.count(name.substr(0, kNameLength))) removed.push_back(name);
-  }
+  for (const std::string& name : kept)
+    if (IsUndoSnapshotName(name) && !stay.count(name)) removed.push_back(name);
   return removed;
 }

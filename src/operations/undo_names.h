@@ -2,7 +2,7 @@
 // counter that makes names unique within a second), each snapshot a pair of files
 // "<name>.mnt" (the environment file) and "<name>.txt" (its record). The names sort by age.
 // Files a snapshot keeps by a second name (a hard link) lie in the kept-files folder beside the
-// snapshot folder, as "<name>.<n>" (n counting from 1).
+// snapshot folder, in a folder "<name>" of its own (see UndoKeptFilePath).
 //
 // The folder may hold anything else too: files and folders of other programs or of the user,
 // empty files, names dated in the future. Only files this program wrote (an environment file of
@@ -73,13 +73,17 @@ std::optional<std::string> UndoSnapshotToSetBack(const std::vector<UndoFolderEnt
 std::vector<std::string> UndoFilesToRemove(const std::vector<UndoFolderEntry>& entries, std::size_t keep,
                                                std::string_view writing = {});
 
-// The name of the `number`-th file (from 1) that the snapshot `snapshot` keeps by a second name.
-std::string UndoKeptFileName(std::string_view snapshot, std::size_t number);
+// The `number`-th file (from 1) that the snapshot `snapshot` keeps by a second name, relative to
+// the kept-files folder: "<snapshot>\<bucket>\<number>", a bucket folder for every
+// kUndoKeptFilesPerFolder files, so that no folder grows long (a new name in a folder of
+// thousands of files is slow to look up on some file systems).
+constexpr std::size_t kUndoKeptFilesPerFolder = 64;
+std::string UndoKeptFilePath(std::string_view snapshot, std::size_t number);
 
-// Which of `kept`, the names in the kept-files folder, go with the snapshots that go: a name of
-// the form "<snapshot name>.<n>" whose snapshot does not stay (by the rules above: not complete
-// and kept, not `writing`, not waiting for a run under way), also one whose snapshot is gone or
-// was never completed. Names of any other form are never removed.
-std::vector<std::string> UndoKeptFilesToRemove(const std::vector<UndoFolderEntry>& entries,
-                                               const std::vector<std::string>& kept, std::size_t keep,
-                                               std::string_view writing = {});
+// Which of `kept`, the names in the kept-files folder, go with the snapshots that go: a folder
+// named as a snapshot that does not stay (by the rules above: not complete and kept, not
+// `writing`, not waiting for a run under way), also one whose snapshot is gone or was never
+// completed. Names of any other form are never removed.
+std::vector<std::string> UndoKeptFoldersToRemove(const std::vector<UndoFolderEntry>& entries,
+                                                 const std::vector<std::string>& kept, std::size_t keep,
+                                                 std::string_view writing = {});

@@ -280,20 +280,25 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
   // Each file the run replaces kept by a second name where that can be done; the others are
   // copied into the environment file. Nothing writes into a target between here and its
   // replacement, so the second name keeps the file as it is now.
-  std::vector<std::string> keptFiles;
   const std::string keptFolder = UndoKeptFolder();
-  if (!record.files.empty() && !keptFolder.empty() && lfileCreateSubDir(keptFolder) && lfileCheckPath(keptFolder) == 1) {
+  if (!record.files.empty() && !keptFolder.empty()) {
     std::vector<UndoTarget> copied;
+    bool folderMade = false;
     for (UndoTarget& target : record.files) {
-      const std::string kept = keptFolder + UndoKeptFileName(*name, record.linked.size() + 1);
-      if (KeepByLink(target.path, kept)) {
-        keptFiles.push_back(kept);
+      const std::size_t number = record.linked.size() + 1;
+      const std::string kept = keptFolder + UndoKeptFilePath(*name, number);
+      if ((number - 1) % kUndoKeptFilesPerFolder == 0) {
+        const std::string folder = text::FolderOf(kept);
+        folderMade = lfileCreateSubDir(folder) && lfileCheckPath(folder) == 1;
+      }
+      if (folderMade && KeepByLink(target.path, kept)) {
         record.linked.push_back(std::move(target));
       } else {
         copied.push_back(std::move(target));
       }
     }
     record.files = std::move(copied);
+    if (record.linked.empty()) RemoveKeptFilesOf(*name);  // its folders, made for nothing
   }
 
   const std::string staging = environmentPath + ".saving";
@@ -318,13 +323,13 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
   staging::Remove(staging);
   if (written && pending) {
     // The record waits beside its place until the undo has completed.
-    pendingSnapshot_ = PendingSnapshot{*name, environmentPath, recordStaging, recordPath, keptFiles};
+    pendingSnapshot_ = PendingSnapshot{*name, environmentPath, recordStaging, recordPath};
     return true;
   }
   staging::Remove(recordStaging);
   if (!written) {
     if (environmentMoved) DeleteFileW(win::Wide(environmentPath).c_str());
-    RemoveKeptFiles(keptFiles);
+    RemoveKeptFilesOf(*name);
     return fail(failedAt);
   }
   RemoveOldSnapshots();
@@ -338,7 +343,7 @@ bool TavoraManage::FinishPendingSnapshot() {
   if (!moved) {
     staging::Remove(pending.recordStaging);
     DeleteFileW(win::Wide(pending.environmentPath).c_str());
-    RemoveKeptFiles(pending.keptFiles);
+    RemoveKeptFilesOf(pending.name);
   }
   RemoveOldSnapshots();
   return moved;
@@ -349,7 +354,7 @@ void TavoraManage::DropPendingSnapshot() {
   const PendingSnapshot pending = *std::exchange(pendingSnapshot_, std::nullopt);
   staging::Remove(pending.recordStaging);
   DeleteFileW(win::Wide(pending.environmentPath).c_str());
-  RemoveKeptFiles(pending.keptFiles);
+  RemoveKeptFilesOf(pending.name);
 }
 
 void TavoraManage::RemoveOldSnapshots() {
@@ -358,10 +363,8 @@ void TavoraManage::RemoveOldSnapshots() {
   const std::vector<UndoFolderEntry> entries = ListUndoFolder();
   for (const std::string& file : UndoFilesToRemove(entries, kUndoSnapshotsKept, writing))
     DeleteFileW(win::Wide(folder + file).c_str());
-  std::vector<std::string> kept;
-  for (const std::string& file : UndoKeptFilesToRemove(entries, ListUndoKeptFolder(), kUndoSnapshotsKept, writing))
-    kept.push_back(UndoKeptFolder() + file);
-  RemoveKeptFiles(kept);
+  for (const std::string& snapshot : UndoKeptFoldersToRemove(entries, ListUndoKeptFolder(), kUndoSnapshotsKept, writing))
+    RemoveKeptFilesOf(snapshot);
 }
 
 bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& framePath, const std::string& passwordPath,

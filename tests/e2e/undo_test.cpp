@@ -283,6 +283,7 @@ TEST_F(UndoTest, AnInterruptedUndoLeavesTheWayBack) {
 // with its content and time, and the files of the snapshot it set back go.
 TEST_F(UndoTest, ReplacedFilesComeBackWhetherKeptByLinkOrByCopy) {
   const std::string keptFolder = installation_.UserLocalAppDataFolder() + "UndoKept\\";
+  // The names in the kept-files folder: a folder per snapshot that keeps files.
   auto keptFiles = [&] {
     std::vector<std::string> names;
     std::error_code error;
@@ -317,8 +318,9 @@ TEST_F(UndoTest, ReplacedFilesComeBackWhetherKeptByLinkOrByCopy) {
     const std::string record = ReadAll(undoFolder_ + name + ".txt");
     if (links) {
       // The read-only b.dat is copied: its second name could not be removed without its attribute.
-      EXPECT_EQ(keptFiles(), std::vector<std::string>{name + ".1"}) << what;
-      EXPECT_EQ(ReadAll(keptFolder + name + ".1"), "the user's a") << what;
+      EXPECT_EQ(keptFiles(), std::vector<std::string>{name}) << what;
+      EXPECT_EQ(ReadAll(keptFolder + name + "\\0\\1"), "the user's a") << what;
+      EXPECT_FALSE(Exists(keptFolder + name + "\\0\\2")) << what;
       EXPECT_NE(record.find("\r\nlinked\t" + data_ + "a.dat\t"), std::string::npos) << record;
       EXPECT_NE(record.find("\r\nfile\t" + data_ + "b.dat\t"), std::string::npos) << record;
     } else {
@@ -336,7 +338,7 @@ TEST_F(UndoTest, ReplacedFilesComeBackWhetherKeptByLinkOrByCopy) {
               DWORD{FILE_ATTRIBUTE_READONLY})
         << what;
     // What the set-back snapshot kept is in place now; only the undo's own snapshot keeps files.
-    for (const std::string& kept : keptFiles()) EXPECT_NE(kept.substr(0, name.size()), name) << what;
+    for (const std::string& kept : keptFiles()) EXPECT_NE(kept, name) << what;
     EXPECT_EQ(Undo(), 1u) << what;
     SetFileAttributesW(win::Wide(data_ + "b.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
   }
@@ -439,7 +441,15 @@ TEST_F(UndoTest, TheFolderKeepsTheNewestFive) {
   // Files of others, one named like an old snapshot: rotation leaves them alone.
   Installation::WriteFile(undoFolder_, "20191231-120000-00.txt", "");
   Installation::WriteFile(undoFolder_, "notes.txt", "not a snapshot");
+  // Files kept by a link go with their snapshot.
+  const std::string kept = installation_.UserLocalAppDataFolder() + "UndoKept\\";
+  Installation::WriteFile(kept, old[0] + "\\0\\1", "kept by the oldest");
+  Installation::WriteFile(kept, old[5] + "\\0\\1", "kept by the newest");
+  Installation::WriteFile(kept, "notes\\0\\1", "not a snapshot's");
   Run("/func restore /file \"" + file_ + "\" /restore r");
+  EXPECT_FALSE(Exists(kept + old[0]));
+  EXPECT_EQ(ReadAll(kept + old[5] + "\\0\\1"), "kept by the newest");
+  EXPECT_EQ(ReadAll(kept + "notes\\0\\1"), "not a snapshot's");
 
   std::vector<std::string> expected = {"20191231-120000-00.txt"};
   for (int i = 2; i < 6; ++i) {
@@ -684,7 +694,7 @@ TEST_F(UndoTest, DamagedSnapshotOrNoneChangesNothing) {
   const std::vector<std::string> linked = SnapshotFiles();
   ASSERT_EQ(linked.size(), 4u);
   const std::string keptFile =
-      installation_.UserLocalAppDataFolder() + "UndoKept\\" + linked[2].substr(0, linked[2].size() - 4) + ".1";
+      installation_.UserLocalAppDataFolder() + "UndoKept\\" + linked[2].substr(0, linked[2].size() - 4) + "\\0\\1";
   ASSERT_EQ(ReadAll(keptFile), "before the set");
   ASSERT_TRUE(DeleteFileW(win::Wide(keptFile).c_str()));
   EXPECT_EQ(Undo(), 6u);

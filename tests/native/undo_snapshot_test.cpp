@@ -137,19 +137,21 @@ TEST(UndoNames, RotationKeepsTheNewestFiveSetsWithTheUndosAfterThemAndOnlyRemove
   EXPECT_EQ(all.back(), "20260107-000000-00.mnt");
   EXPECT_TRUE(UndoFilesToRemove(Snapshots({"20260101-000000-00"}), kUndoSnapshotsKept).empty());
 
-  // The files a snapshot keeps by a second name go with it, and with nothing else.
+  // The folders of files a snapshot keeps by a second name go with it, and nothing else.
   const std::vector<std::string> kept = {
-      "20251230-000000-00.1", "20251230-000000-00.12",  // a snapshot rotated out
-      "20260101-000000-01.1",                           // one kept
-      "20260107-000000-00.1",                           // the one being written
-      "20251228-000000-00.1",                           // one a run under way needs
-      "20260106-000000-00.3",                           // a half left by a killed run
-      "20260109-000000-00.1",                           // no snapshot at all: a killed run's
-      "notes.txt", "20251230-000000-00.x", "20251230-000000-00.", "20251230-000000-00.1.tmp"};
-  EXPECT_EQ(UndoKeptFilesToRemove(entries, kept, kUndoSnapshotsKept, "20260107-000000-00"),
-            (std::vector<std::string>{"20251230-000000-00.1", "20251230-000000-00.12", "20260106-000000-00.3",
-                                      "20260109-000000-00.1"}));
-  EXPECT_EQ(UndoKeptFileName("20260101-000000-00", 7), "20260101-000000-00.7");
+      "20251230-000000-00",  // a snapshot rotated out
+      "20260101-000000-01",  // one kept
+      "20260107-000000-00",  // the one being written
+      "20251228-000000-00",  // one a run under way needs
+      "20260106-000000-00",  // a half left by a killed run
+      "20260109-000000-00",  // no snapshot at all: a killed run's
+      "notes", "20251230-000000-00.x", "20251230-000000-0"};
+  EXPECT_EQ(UndoKeptFoldersToRemove(entries, kept, kUndoSnapshotsKept, "20260107-000000-00"),
+            (std::vector<std::string>{"20251230-000000-00", "20260106-000000-00", "20260109-000000-00"}));
+  // A folder of its own per snapshot, and in it one per kUndoKeptFilesPerFolder files.
+  EXPECT_EQ(UndoKeptFilePath("20260101-000000-00", 1), "20260101-000000-00\\0\\1");
+  EXPECT_EQ(UndoKeptFilePath("20260101-000000-00", kUndoKeptFilesPerFolder), "20260101-000000-00\\0\\64");
+  EXPECT_EQ(UndoKeptFilePath("20260101-000000-00", kUndoKeptFilesPerFolder + 1), "20260101-000000-00\\1\\65");
 }
 
 TEST(UndoRecord, RoundTripsEveryKindOfLine) {
