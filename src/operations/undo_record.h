@@ -22,7 +22,7 @@
 //   linked<TAB>C:\...\Data\b.dat<TAB>5<TAB>Data\b.dat
 //                                        a file kept as it was by a second name (a hard link) in
 //                                        the kept-files folder: the n-th such line's file is
-//                                        "<snapshot name>.<n>" there
+//                                        UndoKeptFilePath(<snapshot name>, n) there
 //   absent<TAB>C:\...\Data\new.dat<TAB>5<TAB>Data\new.dat
 //                                        a file that did not exist: an undo removes it
 //
