@@ -110,15 +110,17 @@ class UndoTest : public ::testing::Test {
 
   std::string Log() const { return ReadAll(installation_.UserDocumentFolder() + "Tavora_log.csv"); }
 
-  // The snapshot folder's file names, sorted.
-  std::vector<std::string> SnapshotFiles() const {
+  // The names in `folder`, sorted (none when it is not there).
+  static std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(undoFolder_)), error))
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(folder)), error))
       names.push_back(win::Narrow(entry.path().filename().wstring()));
     std::sort(names.begin(), names.end());
     return names;
   }
+  // The snapshot folder's file names, sorted.
+  std::vector<std::string> SnapshotFiles() const { return Names(undoFolder_); }
 
   // A user's environment saved into file_, then changed: what the set will change back.
   void SaveThenChange() {
@@ -284,14 +286,7 @@ TEST_F(UndoTest, AnInterruptedUndoLeavesTheWayBack) {
 TEST_F(UndoTest, ReplacedFilesComeBackWhetherKeptByLinkOrByCopy) {
   const std::string keptFolder = installation_.UserLocalAppDataFolder() + "UndoKept\\";
   // The names in the kept-files folder: a folder per snapshot that keeps files.
-  auto keptFiles = [&] {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(keptFolder)), error))
-      names.push_back(win::Narrow(entry.path().filename().wstring()));
-    std::sort(names.begin(), names.end());
-    return names;
-  };
+  auto keptFiles = [&] { return Names(keptFolder); };
   installation_.SetString(kVersionKey + "\\System", "Name", "saved");
   Installation::WriteFile(data_, "a.dat", "saved a");
   Installation::WriteFile(data_, "b.dat", "saved b");
