@@ -67,6 +67,16 @@ struct Case {
   std::function<void()> check = nullptr;  // what the run must have done
 };
 
+// Version 6.00 with the basic part installed, its definition saving the System key only.
+void InstallSystemOnly(Installation& installation) {
+  installation.AddVersion("6.00");
+  installation.WriteDefinition(
+      "app 1\n"
+      "group System default\n"
+      "  reg \\System\n");
+  installation.InstallBasicPart(Installation::ReadFile(FixtureProgram("Planox.exe")));
+}
+
 std::string Value() {
   std::string value;
   return Installation::GetString(kVersionKey + "\\System", "Name", value) ? value : "(none)";
@@ -104,12 +114,7 @@ TEST(Quiet, NoWindowTheLogAndTheExitCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Installation installation(e2e::CurrentTestName());
-    installation.AddVersion("6.00");
-    installation.WriteDefinition(
-        "app 1\n"
-        "group System default\n"
-        "  reg \\System\n");
-    installation.InstallBasicPart(Installation::ReadFile(FixtureProgram("Planox.exe")));
+    InstallSystemOnly(installation);
     const std::string file = installation.TestFolder() + "env.mnt";
     if (c.setUp) c.setUp(installation, file);
     const std::string log = installation.UserDocumentFolder() + "Tavora_log.csv";
@@ -153,12 +158,7 @@ const std::string kAlreadyRunning = "環境保守は既に実行中です。\n\n
 // first then completes.
 TEST(OneRunAtATime, ASecondRunWhileOneRunsIsRefusedAndTheFirstCompletes) {
   Installation installation(e2e::CurrentTestName());
-  installation.AddVersion("6.00");
-  installation.WriteDefinition(
-      "app 1\n"
-      "group System default\n"
-      "  reg \\System\n");
-  installation.InstallBasicPart(Installation::ReadFile(FixtureProgram("Planox.exe")));
+  InstallSystemOnly(installation);
   installation.SetString(kVersionKey + "\\System", "Name", "before");
   const std::string file = installation.TestFolder() + "env.mnt";
   const std::string log = installation.UserDocumentFolder() + "Tavora_log.csv";

@@ -43,6 +43,17 @@ std::string FrameFile() {
   return std::string(head.bytes.begin(), head.bytes.end()) + std::string(128, '\0');
 }
 
+// The wizard's save warned of what it left out: OK on the warning, then the save's completion.
+void CloseTheWarningThenTheCompletion(e2e::Process& wizard, e2e::MessageBoxWindow& warning) {
+  warning.Press(IDOK);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(warning.Handle()); }));
+  auto done = e2e::WaitForMessageBox(wizard, kCaption);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を保存しました");
+  done->Press(IDOK);
+  ASSERT_TRUE(wizard.WaitForExit());
+}
+
 class SaveTest : public ::testing::Test {
  protected:
   SaveTest() : installation_(e2e::CurrentTestName()) {
@@ -208,13 +219,7 @@ TEST_F(SaveTest, RegistryNamesTheFileCannotHoldAreLeftOutAndNamed) {
   EXPECT_NE(text.find("\n\\System\\\\looks like a key"), std::string::npos) << text;
   EXPECT_EQ(countLeftOut(text, "\n"), 2u) << text;
   e2e::TakeScreenshot(box->Handle(), e2e::CurrentTestName());
-  box->Press(IDOK);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(box->Handle()); }));
-  auto done = e2e::WaitForMessageBox(wizard, kCaption);
-  ASSERT_TRUE(done);
-  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を保存しました");
-  done->Press(IDOK);
-  ASSERT_TRUE(wizard.WaitForExit());
+  CloseTheWarningThenTheCompletion(wizard, *box);
 }
 
 TEST_F(SaveTest, SectionsThatHaveNothingToSaveAreLeftOut) {
@@ -408,13 +413,7 @@ TEST_F(SaveTest, FilesLeftOutAreNamedAndTheRestIsSaved) {
   EXPECT_EQ(text.rfind("次のファイルは保存できないため、保存しませんでした。\n", 0), 0u) << text;
   EXPECT_NE(text.find("\n" + data + "??.ini (名前を保存できません)"), std::string::npos) << text;
   EXPECT_NE(text.find("\n" + data + longName + " (ﾊﾟｽが長すぎます)"), std::string::npos) << text;
-  box->Press(IDOK);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(box->Handle()); }));
-  auto done = e2e::WaitForMessageBox(wizard, kCaption);
-  ASSERT_TRUE(done);
-  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を保存しました");
-  done->Press(IDOK);
-  ASSERT_TRUE(wizard.WaitForExit());
+  CloseTheWarningThenTheCompletion(wizard, *box);
 }
 
 // The wizard's save says why it failed and stays on its page, where the path can be corrected.
