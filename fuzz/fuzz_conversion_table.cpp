@@ -28,10 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(FormatConversionTable(again) == text);
   ConversionLookup lookup(again);
   for (const auto& mapping : table.keys) {
-    // A value mapping may name the same item without regard to case and move it to a value of
-    // the version key itself, whose key path is empty; anything else lies below the version key.
-    auto item = lookup.Convert(mapping.from + "\\Below", "Name");
-    Check(!item || item->keyPath.empty() || item->keyPath[0] == '\\');
+    // Below the version key, unless a value mapping names the same item without regard to case
+    // and moves it to a value of the version key itself, whose key path is empty.
+    const std::string below = mapping.from + "\\Below";
+    auto item = lookup.Convert(below, "Name");
+    Check(!item || (!item->keyPath.empty() && item->keyPath[0] == '\\') ||
+          (item->keyPath.empty() && lookup.ValueMappingFor(below, "Name")));
   }
   for (const auto& mapping : table.values) {
     const std::size_t slash = mapping.from.rfind('\\');
