@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "fixtures/environment_fixture.h"
+#include "fixtures/start_process.h"
 #include "fixtures/temp_dir.h"
 #include "mnt_extract.h"
 #include "win/handle.h"
@@ -34,11 +35,8 @@ std::optional<std::pair<DWORD, std::vector<std::uint8_t>>> RawValue(const std::s
 }
 
 DWORD RunProgram(const std::wstring& commandLine) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  std::wstring line = commandLine;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
+  if (!fixtures::CreateProcessRetrying(nullptr, commandLine, CREATE_NO_WINDOW, nullptr, process))
     return static_cast<DWORD>(-1);
   win::KernelHandle thread(process.hThread), owner(process.hProcess);
   WaitForSingleObject(process.hProcess, 60000);

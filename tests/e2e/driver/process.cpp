@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "fixtures/start_process.h"
 #include "win/wide.h"
 
 namespace e2e {
@@ -38,11 +39,9 @@ Process Process::Start(const std::string& program, const std::string& arguments,
   std::wstring folder = work_folder.empty()
                             ? std::filesystem::path(path).parent_path().wstring()
                             : win::Wide(work_folder);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+  if (!fixtures::CreateProcessRetrying(path.c_str(), command_line, 0,
+                                       folder.empty() ? nullptr : folder.c_str(), info))
     throw std::runtime_error("cannot start " + program + " (error " +
                              std::to_string(GetLastError()) + ")");
   win::KernelHandle thread(info.hThread);  // not waited on
