@@ -15,7 +15,8 @@ namespace e2e {
 class Process {
  public:
   // Starts `program` (a CP932 path) with `arguments` as the rest of its command line, in
-  // `work_folder` (empty: the program's own folder). Throws std::runtime_error when it cannot.
+  // `work_folder` (empty: the program's own folder). Throws std::runtime_error when it cannot;
+  // a start that Wine reports as ended while starting is tried again (fixtures/start_process.h).
   static Process Start(const std::string& program, const std::string& arguments = "",
                        const std::string& work_folder = "");
 
