@@ -33,24 +33,25 @@ constexpr int kBackButton = 0x3023, kNextButton = 0x3024, kFinishButton = 0x3025
 
 // A visible top-level dialog of this thread other than `sheet` and `other`: a message box (or
 // a file dialog), not the progress window of an operation that runs.
+struct MessageBoxSearch {
+  HWND sheet, other, found = nullptr;
+};
+
+BOOL CALLBACK TakeMessageBox(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<MessageBoxSearch*>(data);
+  wchar_t cls[16] = {};
+  GetClassNameW(window, cls, 16);
+  if (window != s->sheet && window != s->other && IsWindowVisible(window) && std::wstring(cls) == L"#32770" &&
+      !GetDlgItem(window, IDC_PROGRESS_BAR)) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND FindMessageBox(HWND sheet, HWND other = nullptr) {
-  struct Search {
-    HWND sheet, other, found = nullptr;
-  } search{sheet, other};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        wchar_t cls[16] = {};
-        GetClassNameW(window, cls, 16);
-        if (window != s->sheet && window != s->other && IsWindowVisible(window) && std::wstring(cls) == L"#32770" &&
-            !GetDlgItem(window, IDC_PROGRESS_BAR)) {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  MessageBoxSearch search{sheet, other};
+  EnumThreadWindows(GetCurrentThreadId(), TakeMessageBox, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
