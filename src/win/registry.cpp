@@ -102,6 +102,11 @@ bool RegistryKey::Exists(const std::string& name) const {
 
 bool RegistryKey::SetValue(const RegistryValue& value) {
   std::vector<std::uint8_t> data = WideData(value.type, value.data);
+  // String data without its terminator gets one, always. The system adds one itself when the
+  // character just past the data happens to be zero (it reads past the buffer to see), so left
+  // to it the bytes written would depend on memory.
+  if (IsStringType(value.type) && data.size() >= 2 && (data[data.size() - 2] != 0 || data.back() != 0))
+    data.insert(data.end(), {0, 0});
   return RegSetValueExW(Get(), Wide(value.name).c_str(), 0, value.type, data.empty() ? nullptr : data.data(),
                         static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
 }

@@ -122,11 +122,13 @@ bool RegFileWriter::Value(const RegistryValueRecord& value, std::string& error) 
   }
   if (value.type == kString || value.type == 2 || value.type == 7) {
     // Strings are stored as the set writes them: the CP932 bytes become UTF-16, terminators and all.
-    const std::optional<std::u16string> wide = text::Cp932ToUtf16(std::string(data.begin(), data.end()));
+    std::optional<std::u16string> wide = text::Cp932ToUtf16(std::string(data.begin(), data.end()));
     if (!wide) {
       error = "the value \"" + value.name + "\" holds a text that is no CP932";
       return false;
     }
+    // A text stored without its terminator is given one, as the set gives it one.
+    if (!wide->empty() && wide->back() != u'\0') wide->push_back(u'\0');
     // One text with one terminator, and nothing that would end the line: the quoted form.
     const std::size_t zero = wide->find(u'\0');
     if (value.type == kString && zero != std::u16string::npos && zero + 1 == wide->size() &&
