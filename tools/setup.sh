@@ -20,6 +20,19 @@ if ((${#missing[@]})); then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# The 32-bit Wine for the i686 program, the one users of the product run. Where this kernel starts
+# 32-bit processes, Debian's wine32 runs it on the host.
+if "$(dirname "$0")/wine/runs_i386"; then
+  if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
+    export DEBIAN_FRONTEND=noninteractive
+    dpkg --add-architecture i386
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends wine32:i386
+  fi
+else
+  echo "setup: this kernel starts no 32-bit processes" >&2
+fi
+
 # A Japanese locale gives readable Japanese common dialogs and screenshots under Wine.
 if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds every target and runs every test: native unit tests (ASan/UBSan), the Windows and
-# end-to-end tests under Wine (x86_64), and a build of the i686 program.
+# Builds every target and runs every test: native unit tests (ASan/UBSan), then the Windows and
+# end-to-end tests under Wine for the i686 program (the one users run) and the x86_64 one.
 # usage: tools/test.sh            (run tools/setup.sh first on a fresh machine)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,17 +13,30 @@ configure() {  # dir, extra cmake args...
     { cat "$build/$dir.configure.log"; exit 1; }
 }
 mkdir -p "$build"
+# Every suite runs, whatever an earlier one gave; the script fails at the end if any failed.
+failed=()
+suite() {  # name, ctest args...
+  local name=$1; shift
+  ctest "$@" --output-on-failure || failed+=("$name")
+}
 
 echo "== native (ASan/UBSan)"
 configure native -DTAVORA_SANITIZE=ON
 cmake --build "$build/native" -j "$jobs"
-ctest --test-dir "$build/native" --output-on-failure -j "$jobs"
+suite native --test-dir "$build/native" -j "$jobs"
 
-echo "== win32 (i686: build only, no 32-bit Wine here)"
-configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DTAVORA_TESTS=OFF
+echo "== win32 (i686, the program users run, under 32-bit Wine)"
+configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
 cmake --build "$build/win32" -j "$jobs"
+suite win32 --test-dir "$build/win32"
 
 echo "== win64 (x86_64 under Wine)"
 configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
 cmake --build "$build/win64" -j "$jobs"
-ctest --test-dir "$build/win64" --output-on-failure
+suite win64 --test-dir "$build/win64"
+
+if ((${#failed[@]})); then
+  echo "test: failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "test: every suite passed"
