@@ -527,6 +527,27 @@ TEST(MntCheckTool, CommandsAndTheirExitStatus) {
   }
 }
 
+// The work-management password and the identifier are shown as present and of what length, in
+// any letter case of their names, never their data; the help says so.
+TEST(MntCheckTool, TheProtectedValuesAreNeverShown) {
+  TempDir dir;
+  const std::string file = dir.File("env.mnt");
+  EnvironmentFixture fx = Base();  // "Admin String" holds "secret"
+  fx.registry->keys[1].values.push_back({"RANDAM ID", 1, Bytes(std::string("their id\0", 9))});
+  WriteEnvironmentFixture(file, fx);
+  std::string out;
+  EXPECT_EQ(RunMntCheck("'" + file + "'", out), 0) << out;
+  EXPECT_NE(out.find("    \"Admin String\" REG_SZ (protected: 7 bytes, not shown)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("    \"RANDAM ID\" REG_SZ (protected: 9 bytes, not shown)\n"), std::string::npos) << out;
+  for (const std::string& command : {"'" + file + "'", "--summary '" + file + "'", "diff '" + file + "' '" + file + "'"}) {
+    RunMntCheck(command, out);
+    EXPECT_EQ(out.find("secret"), std::string::npos) << command << "\n" << out;
+    EXPECT_EQ(out.find("their id"), std::string::npos) << command << "\n" << out;
+  }
+  EXPECT_EQ(RunMntCheck("--help", out), 0);
+  EXPECT_NE(out.find("shown as present and of what length, never their data"), std::string::npos) << out;
+}
+
 // An output folder whose name ends in "ソ", "表", "十" or "能" (whose second CP932 byte is a
 // backslash's) is that folder, given with a separator after it or without.
 TEST(MntCheckTool, ExtractWritesIntoAFolderWhoseNameEndsInAJapaneseCharacter) {

@@ -35,6 +35,8 @@ int Usage() {
       "       mntcheck table TABLE [FILE]\n"
       "Shows what an environment information file holds (head, sections, registry data, file\n"
       "entries, frame and password sections) and checks every offset, length, block and checksum.\n"
+      "The work-management password (\\System\\Admin String) and the identifier (\\System\\Randam ID)\n"
+      "are shown as present and of what length, never their data; diff and extract leave them out too.\n"
       "  --summary  show the head, the sections and the problems only\n"
       "diff: one line per difference between A and B (exit 0 the same, 1 different, 2 trouble).\n"
       "extract: writes the file entries whose stored path matches a PATTERN (no PATTERN: every\n"
