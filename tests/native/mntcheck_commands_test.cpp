@@ -9,6 +9,7 @@
 
 #include "core/binary_file.h"
 #include "core/file_bytes.h"
+#include "definition/definition_writer.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/temp_dir.h"
@@ -497,6 +498,11 @@ TEST(MntCheckTool, CommandsAndTheirExitStatus) {
   changed.files[1].content.push_back('!');
   WriteEnvironmentFixture(b, changed);
   std::ofstream(table, std::ios::binary) << StandardLineTable();
+  const std::string definition = dir.File("Tavora.tvv"), cut = dir.File("cut.tvv");
+  ASSERT_TRUE(WriteDefinitionFile(definition, "app 1\ngroup \x8A\xEE\x96\x7B default\n  reg \\System\n"));  // 基本
+  std::vector<std::uint8_t> bytes = BuildDefinitionFile("app 1\ngroup G\n");
+  bytes.resize(bytes.size() - 4);
+  ASSERT_TRUE(WriteFixtureBytes(cut, bytes));
   std::string out;
   struct Case {
     std::string args;
@@ -517,6 +523,9 @@ TEST(MntCheckTool, CommandsAndTheirExitStatus) {
       {"table '" + table + "'", 0, "result: sound"},
       {"table '" + a + "'", 1, "result: NOT SOUND"},
       {"table", 2, "usage:"},
+      {"definition '" + definition + "'", 0, "\napp 1\ngroup \xE5\x9F\xBA\xE6\x9C\xAC default\n  reg \\System\nresult: sound\n"},
+      {"definition '" + cut + "'", 1, "problem: the file ends before its end record"},
+      {"definition", 2, "usage:"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunMntCheck(c.args, out), c.status) << c.args << "\n" << out;

@@ -5,12 +5,13 @@
 //   mntcheck diff A B
 //   mntcheck extract FILE -o DIR [--force] [--frame] [--registry] [PATTERN...]
 //   mntcheck table TABLE [FILE]
+//   mntcheck definition FILE.tvv
 //
 // Exit status: 0 every file is sound, 1 a file is damaged or unreadable, 2 wrong usage; for diff
 // 0 the same, 1 different, 2 trouble; for extract 0 all written, 1 something refused or damaged,
 // 3 all written but a pattern matched no entry; for table 0 sound, 1 not sound, 2 the file cannot
-// be read. An argument that CP932 cannot hold ends any command with 2. Reports are shown as the
-// terminal shows them (tool_io.h).
+// be read; for definition 0 read whole, 1 not. An argument that CP932 cannot hold ends any
+// command with 2. Reports are shown as the terminal shows them (tool_io.h).
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "mnt_extract.h"
 #include "mnt_printer.h"
 #include "mnt_reader.h"
+#include "definition_print.h"
 #include "table_check.h"
 #include "tool_io.h"
 
@@ -33,6 +35,7 @@ int Usage() {
       "       mntcheck diff A B\n"
       "       mntcheck extract FILE -o DIR [--force] [--frame] [--registry] [PATTERN...]\n"
       "       mntcheck table TABLE [FILE]\n"
+      "       mntcheck definition FILE.tvv\n"
       "Shows what an environment information file holds (head, sections, registry data, file\n"
       "entries, frame and password sections) and checks every offset, length, block and checksum.\n"
       "The work-management password (\\System\\Admin String) and the identifier (\\System\\Randam ID)\n"
@@ -49,6 +52,8 @@ int Usage() {
       "  (with --frame or --registry and no PATTERN, no file entries are written)\n"
       "table: checks a conversion table; with an older-line FILE, shows where a set puts each of\n"
       "  its registry values (exit 0 sound, 1 not sound, 2 the file cannot be read).\n"
+      "definition: shows a definition file as the program reads it, in the form defgen reads\n"
+      "  (exit 0 read whole, 1 not).\n"
       "Exit status: 0 all files sound, 1 a file is damaged or unreadable, 2 wrong usage.\n",
       stderr);
   return 2;
@@ -106,6 +111,11 @@ int RunExtract(const std::vector<std::string>& args) {
   return ExtractFromMntFile(request, Print);
 }
 
+int RunDefinition(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage();
+  return PrintDefinitionFile(args[0], Print);
+}
+
 int RunTable(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2) return Usage();
   return CheckConversionTableFile(args[0], args.size() == 2 ? &args[1] : nullptr, Print);
@@ -123,6 +133,7 @@ int main(int argc, char** argv) {
     if (command == "diff") return RunDiff(rest);
     if (command == "extract") return RunExtract(rest);
     if (command == "table") return RunTable(rest);
+    if (command == "definition") return RunDefinition(rest);
   }
   MntPrintOptions options;
   std::vector<std::string> files;
