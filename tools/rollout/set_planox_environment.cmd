@@ -7,7 +7,8 @@ rem
 rem   set_planox_environment.cmd FILE TAVORA [KINDS]
 rem
 rem Exit code: 0 done, 1 retry later (PLANOX or another Tavora.exe is running), 2 look at the log.
-rem Written with "if errorlevel" tests only, which every cmd reads alike.
+rem Tavora.exe's exit code is read from %ERRORLEVEL% right after "start /wait", before any other
+rem command can change it; the registry check uses "if errorlevel", which every cmd reads alike.
 setlocal
 set "FILE=%~1"
 set "TAVORA=%~2"
