@@ -9,6 +9,7 @@
 
 #include "core/binary_file.h"
 #include "core/file_bytes.h"
+#include "core/sha256.h"
 #include "definition/definition_writer.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/frame_fixtures.h"
@@ -18,7 +19,6 @@
 #include "mnt_reader.h"
 #include "mntcheck_tool.h"
 #include "productlibs/environment_file.h"
-#include "sha256.h"
 #include "table_check.h"
 
 namespace fs = std::filesystem;
@@ -488,7 +488,6 @@ TEST(MntTable, ChecksTheTableAndShowsWhereASetPutsEachValue) {
   EXPECT_EQ(status, 2);
   EXPECT_EQ(lines.back(), "problem: header: cannot open the file");
 }
-
 
 TEST(MntCheckTool, CommandsAndTheirExitStatus) {
   TempDir dir;
