@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/application.h"
+#include "app/history_schedule.h"
 #include "core/text.h"
 #include "operations/tavora_manage_win.h"
 #include "win/help.h"
@@ -77,6 +78,11 @@ void RARARORUze::RunWizard() {
   }
   if (g_manage.preview) {
     RunPreview();
+    return;
+  }
+  // The history's registration has no page either.
+  if (history_.function == HistoryRequest::kSchedule) {
+    ScheduleHistoryRun(history_.off);
     return;
   }
   // The undo has no page: it sets the latest snapshot back and ends.
