@@ -4,7 +4,7 @@
 
 #include "app/application.h"
 #include "core/text.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "win/help.h"
 #include "wizard/sys_property_sheet.h"
 #include "wizard/wizard_rules.h"

@@ -2,9 +2,9 @@
 
 #include <windowsx.h>
 
-#include "operations/running_product_check.h"
 #include "core/text.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "resource_ids.h"
 #include "wizard/operation_progress.h"
 #include "wizard/sys_property_sheet.h"

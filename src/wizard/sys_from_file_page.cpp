@@ -1,8 +1,8 @@
 #include "wizard/sys_from_file_page.h"
 
-#include "operations/running_product_check.h"
 #include "core/text.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "productlibs/system_object.h"
 #include "resource_ids.h"
 #include "win/file_dialog.h"

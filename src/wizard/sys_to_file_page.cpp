@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "operations/running_product_check.h"
 #include "core/text.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/system_object.h"
 #include "resource_ids.h"

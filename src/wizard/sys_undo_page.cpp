@@ -1,7 +1,7 @@
 #include "wizard/sys_undo_page.h"
 
-#include "operations/running_product_check.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "resource_ids.h"
 #include "wizard/operation_progress.h"
 #include "wizard/page_layout.h"

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "fixtures/temp_dir.h"
-#include "operations/equipment_libraries.h"
-#include "operations/equipment_library_cache_win.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/equipment/equipment_libraries.h"
+#include "operations/equipment/equipment_library_cache_win.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "productlibs/system_object.h"
 #include "win/wide.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "fixtures/temp_dir.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "productlibs/system_object.h"
 #include "win/wide.h"
 

@@ -1,11 +1,11 @@
 // The manager against the real registry and file system of the Wine prefix.
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 
 #include <gtest/gtest.h>
 
 #include <sddl.h>
 
-#include "operations/running_product_check.h"
+#include "operations/manager/running_product_check.h"
 #include "productlibs/system_object.h"
 #include "win/registry.h"
 #include "win/wide.h"

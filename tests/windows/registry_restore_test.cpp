@@ -9,13 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "operations/force_handlers.h"
 #include "core/binary_file.h"
-#include "productlibs/environment_file.h"
-#include "productlibs/force_context_win.h"
 #include "fixtures/registry_denial.h"
 #include "fixtures/temp_dir.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/protected_values/force_handlers.h"
+#include "productlibs/environment_file.h"
+#include "productlibs/force_context_win.h"
 #include "productlibs/log_file.h"
 #include "win/registry.h"
 

@@ -1,0 +1,422 @@
+// Safety snapshots: before a set, an initialise or an undo changes anything, what it may change is
+// saved into the undo folder as an ordinary environment file (the whole version key, the frame
+// file, the password file, and each file the operation may replace) with a record beside it of
+// what is where and what did not exist. The snapshots of the newest five sets and initialises
+// are kept. An undo's own snapshot stays pending (its record not yet in place) until the undo
+// has completed: only then does it count as an undo done.
+#include <windows.h>
+
+#include <algorithm>
+#include <exception>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "core/binary_file.h"
+#include "core/file_name_set.h"
+#include "core/text.h"
+#include "operations/manager/environment_file_kind.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/set/file_entry_target_win.h"
+#include "operations/staging/safe_relative_path.h"
+#include "operations/staging/staging_record.h"
+#include "operations/undo/undo_names.h"
+#include "operations/undo/undo_record.h"
+#include "productlibs/environment_file.h"
+#include "productlibs/file_data_section.h"
+#include "productlibs/file_find_win.h"
+#include "productlibs/file_helpers.h"
+#include "productlibs/log_file.h"
+#include "productlibs/registry_section.h"
+#include "productlibs/system_object.h"
+#include "productlibs/tavora_util.h"
+#include "productlibs/user_file_name.h"
+#include "productlibs/version.h"
+#include "win/wide.h"
+
+namespace {
+
+// A snapshot is written before every set, initialise and undo, and read back only by an undo:
+// its files are compressed at libdeflate's fastest level, whatever a save's level may become.
+constexpr int kSnapshotLevel = 1;
+
+SnapshotTime Now() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  BinaryFile file;
+  return file.Open(path, BinaryFile::Mode::Create) && file.Write(bytes.data(), bytes.size()) && file.Close();
+}
+
+bool ModifiedTimeOf(const std::string& path, std::int64_t& seconds) {
+  BinaryFile file;
+  return file.Open(path, BinaryFile::Mode::Read) && file.GetModifiedTime(seconds);
+}
+
+// Never over a file: the name was free when the folder was listed, and anything there now is
+// not this snapshot's.
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
+  return MoveFileExW(win::Wide(from).c_str(), win::Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// Whether the file at `path` is one this program writes into the undo folder under `extension`:
+// an environment file of its own, or an undo record (whose operation goes into `operation`).
+bool IsOwnSnapshotFile(const std::string& path, const std::string& extension, std::string& operation) {
+  if (extension == kUndoEnvironmentExtension) {
+    BFL_StdHead head;
+    return bfileGetStdHeader(path, nullptr, head, 0) && head.ProductCode() == kEnvironmentProductCode;
+  }
+  BinaryFile file;
+  if (!file.Open(path, BinaryFile::Mode::Read)) return false;
+  std::string start(kUndoRecordStartBytes, '\0');
+  const std::int64_t n = file.Read(start.data(), start.size());
+  if (n <= 0) return false;
+  start.resize(static_cast<std::size_t>(n));
+  return IsUndoRecordStart(start, operation);
+}
+
+// The files and folders of the undo folder `folder`, this program's own files told apart.
+std::vector<UndoFolderEntry> ListUndoFolderAt(const std::string& folder) {
+  std::vector<UndoFolderEntry> entries;
+  if (folder.empty()) return entries;
+  LFileFind find;
+  std::string found;
+  // Folders too: their names are taken as well.
+  while (lfileFindFileAll(find, folder + "*", 0, found) == kFindFound) {
+    UndoFolderEntry entry;
+    entry.name = text::FileNameOf(found);
+    const std::string extension = text::ToLower(text::ExtensionOf(entry.name));
+    entry.file = lfileCheckPath(found) == 0;
+    if (entry.file && IsUndoSnapshotName(entry.name.substr(0, entry.name.size() - extension.size())) &&
+        (extension == kUndoEnvironmentExtension || extension == kUndoRecordExtension))
+      entry.ownFile = IsOwnSnapshotFile(found, extension, entry.operation);
+    entries.push_back(std::move(entry));
+  }
+  lfileFindFileAllEnd(find);
+  return entries;
+}
+
+}  // namespace
+
+std::string TavoraManage::UndoFolder() const {
+  // The local application data: the snapshots hold whole copies of files of this computer, which
+  // neither travel with a roaming profile nor belong on another computer.
+  const std::string& folder = BGB_sCSys.Folder(SystemFolder::UserLocalAppDataFolder);
+  return folder.empty() ? std::string() : folder + "Undo\\";
+}
+
+std::vector<UndoFolderEntry> TavoraManage::ListUndoFolder() const { return ListUndoFolderAt(UndoFolder()); }
+
+std::string ThisComputerName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+  return GetComputerNameW(name, &length) ? win::Narrow(std::wstring(name, length)) : std::string();
+}
+
+void TavoraManage::MoveRoamingSnapshots() {
+  const std::string& roamingBase = BGB_sCSys.Folder(SystemFolder::UserAppDataFolder);
+  const std::string local = UndoFolder();
+  if (roamingBase.empty() || local.empty()) return;
+  const std::string roaming = roamingBase + "Undo\\";
+  if (text::EqualNoCase(roaming, local) || lfileCheckPath(roaming) != 1) return;
+  const std::vector<UndoFolderEntry> entries = ListUndoFolderAt(roaming);
+  if (std::none_of(entries.begin(), entries.end(), [](const UndoFolderEntry& e) { return e.ownFile; })) return;
+  if (!lfileCreateSubDir(local) || lfileCheckPath(local) != 1) return;
+  // Only this program's own files, and never over a file: a name taken here keeps the roaming one.
+  int moved = 0, left = 0;
+  for (const UndoFolderEntry& entry : entries) {
+    if (!entry.ownFile) continue;
+    if (MoveFileExW(win::Wide(roaming + entry.name).c_str(), win::Wide(local + entry.name).c_str(),
+                    MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+      ++moved;
+    else
+      ++left;
+  }
+  RemoveDirectoryW(win::Wide(roaming).c_str());  // only when nothing else is left in it
+  startUpNotes_.push_back(text::Format("ｽﾅｯﾌﾟｼｮｯﾄ移動 %s -> %s %d files, %d left", roaming.c_str(), local.c_str(), moved, left));
+}
+
+bool TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLayout, bool initialise,
+                                           std::vector<UndoTarget>& out, std::string* damage) {
+  auto damaged = [&](const std::string& what) {
+    if (damage) *damage = what;
+    return false;
+  };
+  EnvironmentSection section;
+  std::string error;
+  switch (OpenEnvironmentSection(file, SectionKind::FileData, section, &error)) {
+    case SectionOpen::Opened: break;
+    case SectionOpen::Absent: return true;
+    case SectionOpen::Unreadable: return damaged(error);
+  }
+  FileSource source(section.file, section.size);
+  BlockCodec codec;
+  FileDataSectionReader reader(source, olderLayout ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
+                               codec);
+  const WildPatternSet selected = initialise ? WildPatternSet() : SelectedFiles();
+  // The set stops at the first entry it cannot read, and so does this list: what was listed
+  // before it stands. Every block is checked, on every core, as the entries are listed; a damaged
+  // one can come to light a few entries later, and the entries listed after it are dropped again.
+  const std::size_t before = out.size();
+  std::vector<std::uint32_t> listedFrom;  // per target listed: the number of its entry
+  auto keepBefore = [&](std::uint32_t entry) {
+    std::size_t keep = 0;
+    while (keep < listedFrom.size() && listedFrom[keep] < entry) ++keep;
+    out.resize(before + keep);
+  };
+  try {
+    FileEntryHead head;
+    std::uint32_t entry = 0;
+    bool sound = true;
+    while (sound && reader.NextEntry(head)) {
+      ++entry;
+      sound = reader.CheckContent();
+      if (!sound) break;
+      const std::optional<std::string> target = ResolveFileEntryTarget(*this, head, olderLayout);
+      if (!target) continue;  // never followed
+      if (!initialise && !selected.Matches(*target)) continue;
+      // Entries of the older layout land in the common documents folder: that is their folder type here.
+      out.push_back({*target, olderLayout ? std::uint8_t{4} : head.folderType.value_or(0), head.path});
+      listedFrom.push_back(entry);
+    }
+    if (!reader.FinishChecks() || !reader.AtEnd()) {
+      keepBefore(reader.FailedEntry());
+      return damaged(reader.Error());
+    }
+  } catch (const std::exception& e) {
+    return damaged(e.what());  // what was listed stands
+  }
+  return true;
+}
+
+bool TavoraManage::TakeSetSnapshot(const SnapshotTargets& targets, TavoraLogFile* log) {
+  Progress().BeginStep(ProgressStep::Snapshot, 0);
+  return TakeUndoSnapshot("restore", environmentFile, targets, log);
+}
+
+bool TavoraManage::TakeInitSnapshot(const SnapshotTargets& targets, TavoraLogFile* log) {
+  Progress().BeginStep(ProgressStep::Snapshot, 0);
+  if (TakeUndoSnapshot("init", initFile, targets, log)) return true;
+  // An initialise without files to set has no log of its own: this failure gets one.
+  TavoraLogFile logFile;
+  if (!log && OpenLogFile(logFile)) BFL_CTavoraUtil::LogOutput(&logFile, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + snapshotFailure_);
+  return false;
+}
+
+bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::string& source,
+                                    const SnapshotTargets& targets, TavoraLogFile* log, bool pending) {
+  const std::string folder = UndoFolder();
+  auto fail = [&](const std::string& what) {
+    snapshotFailure_ = what;
+    RecordExit(ExitCode::kSnapshotFailed);
+    BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + what);
+    if (!commandLine)
+      ShowMessage("元に戻すためのスナップショットを保存できませんでした。\n何も変更せずに処理を中止します。\n\n" + what,
+                  MB_ICONERROR);
+    return false;
+  };
+  if (folder.empty() || !lfileCreateSubDir(folder) || lfileCheckPath(folder) != 1) return fail(folder);
+  // A name that no file of the snapshot folder or of the kept-files folder begins with.
+  std::vector<UndoFolderEntry> entries = ListUndoFolder();
+  for (std::string& kept : ListUndoKeptFolder()) entries.push_back({std::move(kept), true, false, ""});
+  const std::optional<std::string> name = NextUndoSnapshotName(Now(), entries);
+  if (!name) return fail(folder);
+  const std::string environmentPath = folder + *name + kUndoEnvironmentExtension;
+  const std::string recordPath = folder + *name + kUndoRecordExtension;
+
+  UndoRecord record;
+  record.operation = operation;
+  record.version = version.code + (editionE ? "e" : "");
+  record.source = source;
+  record.computer = ThisComputerName();
+  std::string framePath, passwordPath;
+  if (FindFrameFile(framePath) == win::RegistryRead::Failed) return fail(version.appKeyPath + "\\General\\Frame Name");
+  if (FindPasswordFile(passwordPath) == win::RegistryRead::Failed)
+    return fail(version.appKeyPath + "\\System\\Secret File Name");
+  std::int64_t modified = 0;
+  if (!framePath.empty()) {
+    if (!ModifiedTimeOf(framePath, modified)) return fail(framePath);
+    record.frame = UndoHeldFile{framePath, modified};
+  }
+  if (!passwordPath.empty()) {
+    if (!ModifiedTimeOf(passwordPath, modified)) return fail(passwordPath);
+    record.password = UndoHeldFile{passwordPath, modified};
+  }
+  // Each path once, as the system compares names.
+  FileNameSet listed;
+  listed.TakeFirst(framePath);
+  listed.TakeFirst(passwordPath);
+  // What the operation found at its targets is taken as it found it; the others are looked at
+  // here. A folder that is not there holds none of its targets: asked once per folder.
+  std::unordered_map<std::string, bool> folderThere;
+  auto status = [&](const std::string& path) {
+    const std::string folder = text::FolderOf(path);
+    if (folder.empty()) return lfileCheckPath(path);
+    const auto [known, added] = folderThere.try_emplace(text::ToLower(folder), false);
+    if (added) known->second = lfileCheckPath(folder) == 1;
+    return known->second ? lfileCheckPath(path) : -1;
+  };
+  absentTargets_.clear();
+  auto absent = [&](const UndoTarget& target) {
+    record.absent.push_back(target);
+    absentTargets_.insert(text::ToLower(target.path));
+  };
+  for (const UndoTarget& target : targets.replaced)
+    if (listed.TakeFirst(target.path)) record.files.push_back(target);
+  for (const UndoTarget& target : targets.created)
+    if (listed.TakeFirst(target.path)) absent(target);
+  for (const UndoTarget& target : targets.unknown) {
+    if (!listed.TakeFirst(target.path)) continue;
+    switch (status(target.path)) {
+      case -1: absent(target); break;
+      case 0: record.files.push_back(target); break;
+      default: break;  // a folder: no operation puts a file in its place
+    }
+  }
+
+  // Each file the run replaces kept by a second name where that can be done; the others are
+  // copied into the environment file. Nothing writes into a target between here and its
+  // replacement, so the second name keeps the file as it is now.
+  const std::string keptFolder = UndoKeptFolder();
+  if (!record.files.empty() && !keptFolder.empty()) {
+    std::vector<UndoTarget> copied;
+    bool folderMade = false;
+    for (UndoTarget& target : record.files) {
+      const std::size_t number = record.linked.size() + 1;
+      const std::string kept = keptFolder + UndoKeptFilePath(*name, number);
+      if ((number - 1) % kUndoKeptFilesPerFolder == 0) {
+        const std::string folder = text::FolderOf(kept);
+        folderMade = lfileCreateSubDir(folder) && lfileCheckPath(folder) == 1;
+      }
+      if (folderMade && KeepByLink(target.path, kept)) {
+        record.linked.push_back(std::move(target));
+      } else {
+        copied.push_back(std::move(target));
+      }
+    }
+    record.files = std::move(copied);
+    if (record.linked.empty()) RemoveKeptFilesOf(*name);  // its folders, made for nothing
+  }
+
+  const std::string staging = environmentPath + ".saving";
+  const std::string recordStaging = recordPath + ".saving";
+  staging::Note(staging);
+  staging::Note(recordStaging);
+  bool written = false, environmentMoved = false;
+  std::string failedAt = environmentPath;
+  try {
+    written = WriteSnapshot(staging, framePath, passwordPath, record.files, failedAt);
+  } catch (const std::exception&) {
+    written = false;
+  }
+  record.keptRegistry = registryLeftOut_;
+  if (written) {
+    failedAt = recordPath;
+    // Neither move replaces a file: a name taken since the folder was listed fails the snapshot.
+    written = WriteWholeFile(recordStaging, record.Encode());
+    environmentMoved = written && MoveIntoPlace(staging, environmentPath);
+    written = environmentMoved && (pending || MoveIntoPlace(recordStaging, recordPath));
+  }
+  staging::Remove(staging);
+  if (written && pending) {
+    // The record waits beside its place until the undo has completed.
+    pendingSnapshot_ = PendingSnapshot{*name, environmentPath, recordStaging, recordPath};
+    return true;
+  }
+  staging::Remove(recordStaging);
+  if (!written) {
+    if (environmentMoved) DeleteFileW(win::Wide(environmentPath).c_str());
+    RemoveKeptFilesOf(*name);
+    return fail(failedAt);
+  }
+  RemoveOldSnapshots();
+  return true;
+}
+
+bool TavoraManage::FinishPendingSnapshot() {
+  if (!pendingSnapshot_) return true;
+  const PendingSnapshot pending = *std::exchange(pendingSnapshot_, std::nullopt);
+  const bool moved = MoveIntoPlace(pending.recordStaging, pending.recordPath);
+  if (!moved) {
+    staging::Remove(pending.recordStaging);
+    DeleteFileW(win::Wide(pending.environmentPath).c_str());
+    RemoveKeptFilesOf(pending.name);
+  }
+  RemoveOldSnapshots();
+  return moved;
+}
+
+void TavoraManage::DropPendingSnapshot() {
+  if (!pendingSnapshot_) return;
+  const PendingSnapshot pending = *std::exchange(pendingSnapshot_, std::nullopt);
+  staging::Remove(pending.recordStaging);
+  DeleteFileW(win::Wide(pending.environmentPath).c_str());
+  RemoveKeptFilesOf(pending.name);
+}
+
+void TavoraManage::RemoveOldSnapshots() {
+  const std::string folder = UndoFolder();
+  const std::string writing = pendingSnapshot_ ? pendingSnapshot_->name : std::string();
+  const std::vector<UndoFolderEntry> entries = ListUndoFolder();
+  for (const std::string& file : UndoFilesToRemove(entries, kUndoSnapshotsKept, writing))
+    DeleteFileW(win::Wide(folder + file).c_str());
+  for (const std::string& snapshot : UndoKeptFoldersToRemove(entries, ListUndoKeptFolder(), kUndoSnapshotsKept, writing))
+    RemoveKeptFilesOf(snapshot);
+}
+
+bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& framePath, const std::string& passwordPath,
+                                 const std::vector<UndoTarget>& files, std::string& failedAt) {
+  const BFL_StdHead head = MakeEnvironmentHead(version.code);
+  {
+    BinaryFile file;
+    if (!file.Open(path, BinaryFile::Mode::Create) || !file.Seek(EnvironmentHeader::HeaderSize(1))) return false;
+    const std::int64_t registryBytes = SaveRegistryData(file);
+    if (registryBytes < 0) {
+      failedAt = version.appKeyPath;
+      return false;
+    }
+    EnvironmentHeader header;
+    header.head = head;
+    header.sections.push_back(
+        {static_cast<std::uint32_t>(SectionKind::RegistryData), 0, static_cast<std::uint32_t>(registryBytes)});
+    const std::vector<std::uint8_t> bytes = header.Encode();
+    if (!file.Seek(0) || !file.Write(bytes.data(), bytes.size()) || !file.Close()) return false;
+  }
+  failedAt = framePath;
+  if (!framePath.empty() && !bfltavoraSaveFile(path, framePath, static_cast<std::uint32_t>(SectionKind::FrameData)))
+    return false;
+  failedAt = passwordPath;
+  if (!passwordPath.empty() &&
+      !bfltavoraSaveFile(path, passwordPath, static_cast<std::uint32_t>(SectionKind::PasswordFile)))
+    return false;
+  if (files.empty()) return true;
+  const FileEntryLayout layout = FileEntryLayoutFor(head.ProductCode(), head.Version().Major(), head.Version().Minor());
+  return AppendEnvironmentSection(path, static_cast<std::uint32_t>(SectionKind::FileData), [&](ByteSink& sink) {
+    ArchiveWriter archive(sink, 4096);
+    BlockCodec codec(kSnapshotLevel);
+    FileDataSectionWriter writer(archive, layout, codec);
+    std::vector<std::string> paths;
+    paths.reserve(files.size());
+    for (const UndoTarget& target : files) paths.push_back(target.path);
+    FileReadAhead ahead(std::move(paths));
+    for (const UndoTarget& target : files) {
+      Progress().NoteFile(target.path);
+      std::uint64_t size = 0;
+      std::string error;
+      FileReadAhead::File file = ahead.Next();
+      // A file the snapshot cannot hold could not be taken back: the snapshot fails.
+      if (WriteFileEntryFromDisk(writer, file, target.path, target.relative, target.folderType, size, error) !=
+          DiskEntryResult::Written) {
+        failedAt = target.path;
+        writer.Abandon();
+        return false;
+      }
+    }
+    writer.Finish();
+    archive.Flush();
+    return true;
+  });
+}
