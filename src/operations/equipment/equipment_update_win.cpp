@@ -1,5 +1,5 @@
-// After the registry data of a file has been set, each selected equipment's update library brings
-// the equipment's own registry data up to date.
+#include "operations/equipment/equipment_update_win.h"
+
 #include "core/text.h"
 #include "operations/equipment/equipment_libraries.h"
 #include "operations/equipment/equipment_library_cache_win.h"
@@ -7,23 +7,24 @@
 #include "productlibs/system_object.h"
 #include "win/handle.h"
 
-bool TavoraManage::UpdateEquipments(const std::string& sourceVersion, const std::string& environmentFilePath,
-                                    bool converting, void* conversionContext, TavoraLogFile* /*log*/) {
+bool UpdateEquipments(const TavoraManage& manage, const std::string& sourceVersion,
+                      const std::string& environmentFilePath, bool converting, void* conversionContext,
+                      TavoraLogFile* /*log*/) {
   if (converting && !conversionContext) return false;
   const std::string& programFolder = BGB_sCSys.Folder(SystemFolder::ProgramFolder);
   if (programFolder.empty()) return false;
   if (!LoadEquipmentLibraryNames(BGB_sCSys.Folder(SystemFolder::NameListFolder))) return false;
 
-  const std::string equipmentKey = text::Format("%s\\%s", version.appKeyPath.c_str(), "EQUIPMENT");
+  const std::string equipmentKey = text::Format("%s\\%s", manage.version.appKeyPath.c_str(), "EQUIPMENT");
   const std::string prefix = text::Format("\\%s\\", "EQUIPMENT");
 
   for (int n = 0; n < kEquipmentCount; ++n) {
-    if (!selectedEquipments[n]) continue;
+    if (!manage.selectedEquipments[n]) continue;
     std::vector<std::string> items;
-    if (!registryItemLists[n].empty()) {
-      const bool found = FilterItemsUnder(prefix, registryItemLists[n], items);
-      if (!found && registrySelections[n] != 0) continue;
-    } else if (registrySelections[n] == 0) {
+    if (!manage.registryItemLists[n].empty()) {
+      const bool found = FilterItemsUnder(prefix, manage.registryItemLists[n], items);
+      if (!found && manage.registrySelections[n] != 0) continue;
+    } else if (manage.registrySelections[n] == 0) {
       continue;
     }
 
@@ -33,7 +34,7 @@ bool TavoraManage::UpdateEquipments(const std::string& sourceVersion, const std:
     std::vector<const char*> itemTexts;
     for (const std::string& item : items) itemTexts.push_back(item.c_str());
     const PLANOX_EQUIPMENT_ITEMS list{static_cast<DWORD>(itemTexts.size()), itemTexts.data()};
-    const DWORD selection = registrySelections[n];
+    const DWORD selection = manage.registrySelections[n];
 
     if (converting) {
       if (auto update = reinterpret_cast<PLANOX_EquipmentUpdateProcZentor>(

@@ -2,13 +2,13 @@
 
 #include <objbase.h>
 
-#include "operations/protected_values/force_handlers.h"
-
 #include "core/text.h"
 #include "operations/manager/environment_file_kind.h"
+#include "operations/staging/file_errors_win.h"
 #include "operations/staging/safe_relative_path.h"
 #include "operations/staging/staging_record.h"
 #include "productlibs/file_helpers.h"
+#include "productlibs/force_operate.h"
 #include "productlibs/log_file.h"
 #include "productlibs/registry_helpers_win.h"
 #include "productlibs/std_head.h"
@@ -46,7 +46,6 @@ TavoraManage::~TavoraManage() {
 }
 
 void TavoraManage::EndRun() {
-  DropPendingSnapshot();  // an undo that did not complete: its own snapshot does not count
   RunDelayedCopiesAndLogFailures();
   staging::ForgetMine();  // everything this run staged has been put in place or removed
   if (!startUpNotes_.empty()) {
@@ -84,7 +83,6 @@ std::vector<std::string> TavoraManage::StagingRecordFolders() const {
 
 void TavoraManage::CleanUpInterruptedRuns() {
   staging::CleanUpInterrupted(StagingRecordFolders(), [&](const std::string& line) { startUpNotes_.push_back(line); });
-  MoveRoamingSnapshots();
 }
 
 bool TavoraManage::RunDelayedCopiesAndLogFailures() {
@@ -94,11 +92,8 @@ bool TavoraManage::RunDelayedCopiesAndLogFailures() {
   // The operation's log was closed when it ended: these lines go at its end.
   TavoraLogFile log;
   if (!log.Append(logPath_)) return false;
-  for (const DelayCopyFailure& failure : failures) {
-    const int cause = FileErrorCause(failure.error);
-    BFL_CTavoraUtil::LogOutput(&log, text::Format("ﾌｧｲﾙ設定ｴﾗｰ %s m_cause=%d", failure.destination.c_str(), cause) +
-                                         FileExceptionCauseText(cause));
-  }
+  for (const DelayCopyFailure& failure : failures)
+    BFL_CTavoraUtil::LogOutput(&log, FileErrorLogText("ﾌｧｲﾙ設定ｴﾗｰ", failure.destination, failure.error));
   return false;
 }
 
@@ -108,7 +103,6 @@ void TavoraManage::LoadProductData() {
   equipmentCommonFrame = text::SplitCommaList(LoadResourceString(IDS_EQUIPMENT_COMMON_FRAME));
   caption = (products.empty() ? std::string() : products.back().second) + " 環境保守";
   productExe = std::string("PLANOX") + ".exe";
-  RegisterForceHandlers();
 }
 
 std::string TavoraManage::GetBaseKeyPath() const {
@@ -207,6 +201,24 @@ std::string TavoraManage::GetVersionedFolder(bool frame) {
   return folder;
 }
 
+std::string TavoraManage::GetItemFullPath(const FileDataItem& item) {
+  return GetFolderByType(static_cast<int>(item.folderType)) + item.path;
+}
+
+std::string TavoraManage::UndoFolder() const {
+  // The local application data: the snapshots hold whole copies of files of this computer, which
+  // neither travel with a roaming profile nor belong on another computer.
+  const std::string& folder = Folder(SystemFolder::UserLocalAppDataFolder);
+  return folder.empty() ? std::string() : folder + "Undo\\";
+}
+
+std::string TavoraManage::UndoKeptFolder() const {
+  // Beside the snapshot folder, on its volume: its folders never take a name in the snapshot
+  // folder, nor do they lengthen the listing an undo reads there.
+  const std::string& folder = Folder(SystemFolder::UserLocalAppDataFolder);
+  return folder.empty() ? std::string() : folder + "UndoKept\\";
+}
+
 std::string TavoraManage::GetFrameFilePath() {
   std::string path;
   FindFrameFile(path);
@@ -231,6 +243,10 @@ win::RegistryRead TavoraManage::FindNamedFile(const std::string& key, const std:
     return win::RegistryRead::Absent;
   path = folder + fileName;
   return read;
+}
+
+win::RegistryRead TavoraManage::FindPasswordFile(std::string& path) {
+  return FindNamedFile(version.appKeyPath + "\\System", "Secret File Name", GetVersionedFolder(false), path);
 }
 
 std::string TavoraManage::CreateFrameFilePath() {
@@ -268,6 +284,18 @@ int TavoraManage::IsEquipmentInstalled(int equipment) const {
                                           LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH));
   return module ? 1 : 0;
 }
+
+bool TavoraManage::SetRegistrySelection(int number, std::uint32_t value, const std::vector<std::string>& items, bool force) {
+  const int n = static_cast<std::uint16_t>(number);
+  if (n < 1 || n > kEquipmentCount) return true;
+  if (registrySelections[n - 1] == 0) registrySelections[n - 1] = value;
+  if (!force) registryItemLists[n - 1] = items;
+  if (n == 1)
+    for (const std::string& item : items) forceOperations.push_back({item, force ? 1 : 0, FindForceHandler(item)});
+  return true;
+}
+
+void TavoraManage::SetFileSelection(const std::vector<FileDataItem>& items) { selectedFileItems = items; }
 
 bool TavoraManage::RegGetString(const std::string& key, const std::string& name, std::string& out) const {
   return bcmnregGetSZ(bcmnregOpenKeyEx(key), name, out);

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "operations/manager/tavora_manage_win.h"
+#include "definition/definition_data.h"
+#include "operations/save/file_items_win.h"
 #include "productlibs/file_find_win.h"
+
+class TavoraManage;
 
 class FileItemLister {
  public:
@@ -26,7 +29,7 @@ class FileItemLister {
   // The next file, in the order of the items and of each search; nothing after the last. A file
   // that an environment file cannot hold (a name CP932 cannot represent, a path longer than a set
   // can put back) and a folder that cannot be searched go to `leftOut`, when given.
-  std::optional<Found> Next(std::vector<TavoraManage::LeftOutFile>* leftOut);
+  std::optional<Found> Next(std::vector<LeftOutFile>* leftOut);
 
  private:
   struct Pattern {

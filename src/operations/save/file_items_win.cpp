@@ -1,4 +1,5 @@
-// File items of the definition data turned into full paths and into the files they name.
+#include "operations/save/file_items_win.h"
+
 #include "core/text.h"
 #include "operations/manager/tavora_manage_win.h"
 #include "operations/save/file_item_lister_win.h"
@@ -9,15 +10,11 @@ namespace {
 constexpr unsigned kSearchFlags = 0x10000001;
 }  // namespace
 
-std::string TavoraManage::GetItemFullPath(const FileDataItem& item) {
-  return GetFolderByType(static_cast<int>(item.folderType)) + item.path;
-}
-
-void TavoraManage::ExpandFileItems(const std::vector<FileDataItem>& patterns, std::vector<FileDataItem>& out,
-                                   std::uint64_t* totalBytes, std::vector<LeftOutFile>* leftOut) {
+void ExpandFileItems(TavoraManage& manage, const std::vector<FileDataItem>& patterns, std::vector<FileDataItem>& out,
+                     std::uint64_t* totalBytes, std::vector<LeftOutFile>* leftOut) {
   out.clear();
   if (totalBytes) *totalBytes = 0;
-  FileItemLister lister(*this, patterns);
+  FileItemLister lister(manage, patterns);
   while (std::optional<FileItemLister::Found> found = lister.Next(leftOut)) {
     out.push_back(std::move(found->item));
     if (totalBytes) *totalBytes += found->size;
@@ -33,7 +30,7 @@ FileItemLister::FileItemLister(TavoraManage& manage, const std::vector<FileDataI
   }
 }
 
-std::optional<FileItemLister::Found> FileItemLister::Next(std::vector<TavoraManage::LeftOutFile>* leftOut) {
+std::optional<FileItemLister::Found> FileItemLister::Next(std::vector<LeftOutFile>* leftOut) {
   auto leaveOut = [&](const std::string& path, const char* reason) {
     if (leftOut) leftOut->push_back({path, reason});
   };

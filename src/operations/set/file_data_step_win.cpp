@@ -1,7 +1,7 @@
 #include "operations/set/file_data_step_win.h"
 
 #include "core/text.h"
-#include "operations/manager/tavora_manage_win.h"
+#include "operations/staging/file_errors_win.h"
 #include "operations/staging/staging_record.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/system_object.h"
@@ -52,8 +52,7 @@ bool FileDataStep::Create() {
   temp_ = CreateTemporary(tempPath_);
   onDisk_ = static_cast<bool>(temp_);
   if (temp_) return true;
-  const int cause = FileErrorCause(GetLastError());
-  log(text::Format("Tmpﾌｧｲﾙ作成ｴﾗｰ %s m_cause=%d", tempPath_.c_str(), cause) + FileExceptionCauseText(cause));
+  log(FileErrorLogText("Tmpﾌｧｲﾙ作成ｴﾗｰ", tempPath_, GetLastError()));
   for (int n = 1; n <= 9; ++n) {
     tempPath_ = text::Format("%sTavoraCnv%d-%lu.tmp", folder.c_str(), n, process);
     staging::Note(tempPath_);

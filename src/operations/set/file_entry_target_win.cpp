@@ -20,3 +20,15 @@ bool SetLeavesEntryAlone(bool olderLine, const FileEntryHead& head, const std::f
   if (olderLine) return head.blockCount == 0;
   return bcnvIsCnvExt(head.path) && startsWithStandardHead();
 }
+
+WildPatternSet SelectedFiles(TavoraManage& manage) {
+  std::vector<std::string> patterns;
+  for (const FileDataItem& item : manage.selectedFileItems) {
+    std::string pattern = manage.GetItemFullPath(item);
+    if (!pattern.empty() && pattern[0] == '\\') pattern.erase(0, 1);
+    patterns.push_back(std::move(pattern));
+  }
+  return WildPatternSet(patterns);
+}
+
+bool IsSelectedFile(TavoraManage& manage, const std::string& path) { return SelectedFiles(manage).Matches(path); }

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "operations/staging/safe_relative_path.h"
+#include "productlibs/wild_match.h"
 
-class TavoraManage;
 struct FileEntryHead;
+class TavoraManage;
 
 // The destination of `head`: the folder of its folder type followed by its stored path, or, for
 // an entry of an old-version file (`oldEntry`, which carries no folder type), the common
@@ -27,3 +28,10 @@ std::optional<std::string> ResolveFileEntryTarget(TavoraManage& manage, const Fi
 // or, in a file of another format, a frame or password file of this product, which the frame data
 // and password steps set. `startsWithStandardHead` is asked only about such a file.
 bool SetLeavesEntryAlone(bool olderLine, const FileEntryHead& head, const std::function<bool()>& startsWithStandardHead);
+
+// The full patterns of the selected file items (manage.selectedFileItems), without a leading
+// backslash, prepared for matching the many entries of one pass (the folders they name may
+// change with the registry data).
+WildPatternSet SelectedFiles(TavoraManage& manage);
+// Whether `path` is among the selected file items.
+bool IsSelectedFile(TavoraManage& manage, const std::string& path);

@@ -9,6 +9,8 @@
 // costs far more than the bytes of such a file: the staged file is created under a name no file
 // has yet in one call, which also finds the name, and what is at the target is learnt once per
 // folder where the folder is not there.
+#include "operations/set/restore_file_entry_win.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -16,10 +18,12 @@
 
 #include "core/binary_file.h"
 #include "core/text.h"
+#include "operations/equipment/equipment_library_cache_win.h"
 #include "operations/manager/tavora_manage_win.h"
 #include "operations/set/file_data_step_win.h"
 #include "operations/set/file_entry_target_win.h"
 #include "operations/staging/backup_beside_win.h"
+#include "operations/staging/file_errors_win.h"
 #include "operations/staging/safe_relative_path.h"
 #include "operations/staging/staging_record.h"
 #include "productlibs/conversion.h"
@@ -99,13 +103,12 @@ class FileWriteSink : public ByteSink {
 };
 
 void LogWriteError(TavoraLogFile* log, const std::string& path, DWORD error) {
-  const int cause = FileErrorCause(error);
-  Log(log, text::Format("Tmpﾌｧｲﾙ書込みｴﾗｰ %s m_cause=%d", path.c_str(), cause) + FileExceptionCauseText(cause));
+  Log(log, FileErrorLogText("Tmpﾌｧｲﾙ書込みｴﾗｰ", path, error));
 }
 
 // Why a decoded entry came to nothing.
 PrepareOutcome DecodeFailure(const FileDataSectionReader& reader, const std::optional<DWORD>& writeError,
-                           const std::string& path, TavoraLogFile* log) {
+                             const std::string& path, TavoraLogFile* log) {
   if (writeError) {
     LogWriteError(log, path, *writeError);
     return PrepareOutcome::Failed;
@@ -114,105 +117,13 @@ PrepareOutcome DecodeFailure(const FileDataSectionReader& reader, const std::opt
   return PrepareOutcome::Damaged;
 }
 
-}  // namespace
-
-// Cause numbers of file errors, as the texts of the log name them.
-int FileErrorCause(unsigned long error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND: return 2;
-    case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME: return 3;
-    case ERROR_TOO_MANY_OPEN_FILES: return 4;
-    case ERROR_ACCESS_DENIED: return 5;
-    case ERROR_INVALID_HANDLE: return 6;
-    case ERROR_CURRENT_DIRECTORY: return 7;
-    case ERROR_CANNOT_MAKE: return 8;
-    case ERROR_SEEK: case ERROR_NEGATIVE_SEEK: return 9;
-    case ERROR_WRITE_FAULT: case ERROR_READ_FAULT: case ERROR_GEN_FAILURE: case ERROR_CRC: return 10;
-    case ERROR_SHARING_VIOLATION: return 11;
-    case ERROR_LOCK_VIOLATION: return 12;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return 13;
-    case ERROR_HANDLE_EOF: return 14;
-    default: return 1;
-  }
-}
-
-std::string FileExceptionCauseText(int cause) {
-  static const char* const texts[] = {
-      "[未定義エラー]", "[ファイル未定義]", "[不正パス]", "[開いているファイル数の超過]", "[ファイル アクセス禁止]",
-      "[不正ファイル ハンドル使用]", "[作業中の現在のフォルダの削除不可]", "[フォルダ フル]", "[ファイル ポインタ設定エラー]",
-      "[ハードウェア エラー]", "[SHARE.EXE が読み込まれていない、または共有領域ロック済み]", "[ロック済み領域のロック要求]",
-      "[ディスク フル]", "[ファイルの終わりに到達]"};
-  return cause >= 1 && cause <= 14 ? texts[cause - 1] : "[不明]";
-}
-
-WildPatternSet TavoraManage::SelectedFiles() {
-  std::vector<std::string> patterns;
-  for (const FileDataItem& item : selectedFileItems) {
-    std::string pattern = GetItemFullPath(item);
-    if (!pattern.empty() && pattern[0] == '\\') pattern.erase(0, 1);
-    patterns.push_back(std::move(pattern));
-  }
-  return WildPatternSet(patterns);
-}
-
-bool TavoraManage::IsSelectedFile(const std::string& path) { return SelectedFiles().Matches(path); }
-
-bool TavoraManage::CreateFolderOfFile(const std::string& path) {
-  const std::string folder = text::FolderOf(path);
-  return folder.empty() || lfileCreateSubDir(folder) != 0;
-}
-
-PrepareOutcome TavoraManage::RestoreFileEntry(FileDataSectionReader& reader, FileDataStep& step,
-                                            BFL_CTavoraRestoreZentor* context, bool initialise, TavoraLogFile* log,
-                                            const std::vector<PLANOX_EquipmentConvFilePath>* converters) {
-  FileEntryHead head;
-  if (!reader.NextEntry(head)) {
-    Log(log, "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
-    return PrepareOutcome::Damaged;
-  }
-  const bool oldEntry = IsOldVersion(fileVersionText, zentorRestore);
-  // Every entry is decoded, set or not: a damaged block anywhere refuses the run before it
-  // changes anything.
-  auto passOver = [&] {
-    DiscardSink discard;
-    if (reader.ReadContent(discard)) return PrepareOutcome::Done;
-    Log(log, reader.CanContinue() ? "圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read" : "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
-    return PrepareOutcome::Damaged;
-  };
-
-  // A stored path that could leave its folder, a destination that would depend on the current
-  // folder, or one too long for the file functions (with the staging name beside it) is never
-  // followed: its data is passed over, and the set goes on without it.
-  const std::optional<std::string> resolved = ResolveFileEntryTarget(*this, head, oldEntry);
-  if (!resolved) {
-    step.entriesRefused = true;  // the set goes on, but does not set everything
-    Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
-    return passOver();
-  }
-  const std::string& target = *resolved;
-  Progress().NoteFile(target);
-  if (!step.selectedFiles) step.selectedFiles = SelectedFiles();
-  const bool converting = context || (!zentorRestore && IsOldVersion(fileVersionText));
-  if (!converting) {
-    // The destination is known before the bytes: they go straight beside it.
-    if (!initialise && !step.selectedFiles->Matches(target)) return passOver();
-    if (step.AlreadyTaken(target)) {
-      Log(log, "重複のため設定しません " + target);
-      return passOver();
-    }
-    return StageEntryBesideTarget(reader, step, head, target, log);
-  }
-  return StageConvertedEntry(reader, step, head, target, context, initialise, log, converters);
-}
-
-PrepareOutcome TavoraManage::StageEntryBesideTarget(FileDataSectionReader& reader, FileDataStep& step,
-                                                  const FileEntryHead& head, const std::string& target,
-                                                  TavoraLogFile* log) {
+// An entry of the current format: decoded straight into a file beside its target.
+PrepareOutcome StageEntryBesideTarget(TavoraManage& manage, FileDataSectionReader& reader, FileDataStep& step,
+                                      const FileEntryHead& head, const std::string& target, TavoraLogFile* log) {
   const TargetState state = step.StateOf(target);
   if (state == TargetState::Folder) {
     // A folder is never replaced by a file: the run is refused before it changes anything.
-    Log(log, text::Format("ﾌｧｲﾙ設定ｴﾗｰ %s m_cause=%d", target.c_str(), FileErrorCause(ERROR_ACCESS_DENIED)) +
-                 FileExceptionCauseText(FileErrorCause(ERROR_ACCESS_DENIED)));
+    Log(log, FileErrorLogText("ﾌｧｲﾙ設定ｴﾗｰ", target, ERROR_ACCESS_DENIED));
     return PrepareOutcome::Failed;
   }
   std::string staged;
@@ -229,13 +140,11 @@ PrepareOutcome TavoraManage::StageEntryBesideTarget(FileDataSectionReader& reade
     case BackupOutcome::NoFolder:
       Log(log, text::Format("ﾃﾞｨﾚｸﾄﾘ作成ｴﾗｰ %s", staged.c_str()));
       return PrepareOutcome::Failed;
-    case BackupOutcome::Failed: {
-      const int cause = FileErrorCause(GetLastError());
-      Log(log, text::Format("Tmpﾌｧｲﾙ作成ｴﾗｰ %s m_cause=%d", staged.c_str(), cause) + FileExceptionCauseText(cause));
+    case BackupOutcome::Failed:
+      Log(log, FileErrorLogText("Tmpﾌｧｲﾙ作成ｴﾗｰ", staged, GetLastError()));
       return PrepareOutcome::Failed;
-    }
   }
-  FileWriteSink sink(Progress(), reader);
+  FileWriteSink sink(manage.Progress(), reader);
   sink.SetFile(file.Get());
   bool decoded = false;
   std::optional<DWORD> writeError;
@@ -266,22 +175,24 @@ PrepareOutcome TavoraManage::StageEntryBesideTarget(FileDataSectionReader& reade
   entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
   entry.modified = head.modified;
   entry.stagedFresh = true;
-  delayedCopies.AddDelayCopy(entry);  // never taken before: the step keeps the first entry of a path
+  manage.delayedCopies.AddDelayCopy(entry);  // never taken before: the step keeps the first entry of a path
   step.staged.push_back({UndoTarget{target, head.folderType.value_or(4), head.path}, state});
   return PrepareOutcome::Done;
 }
 
-PrepareOutcome TavoraManage::StageConvertedEntry(FileDataSectionReader& reader, FileDataStep& step,
-                                               const FileEntryHead& head, const std::string& target,
-                                               BFL_CTavoraRestoreZentor* context, bool initialise, TavoraLogFile* log,
-                                               const std::vector<PLANOX_EquipmentConvFilePath>* converters) {
+// An entry an older format's conversion reads: decoded into the step's temporary file,
+// converted, and moved beside the destination the conversion chose.
+PrepareOutcome StageConvertedEntry(TavoraManage& manage, FileDataSectionReader& reader, FileDataStep& step,
+                                   const FileEntryHead& head, const std::string& target,
+                                   BFL_CTavoraRestoreZentor* context, bool initialise, TavoraLogFile* log,
+                                   const std::vector<PLANOX_EquipmentConvFilePath>* converters) {
   // The conversions of the older formats work on the temporary file, which then moves beside the
   // destination they choose.
   HANDLE temporary = step.Rewound();
   if (!temporary) return PrepareOutcome::Failed;
   const std::string tempPath = step.TemporaryPath();
   {
-    FileWriteSink sink(Progress(), reader);
+    FileWriteSink sink(manage.Progress(), reader);
     sink.SetFile(temporary);
     bool decoded = false;
     std::optional<DWORD> writeError;
@@ -315,7 +226,7 @@ PrepareOutcome TavoraManage::StageConvertedEntry(FileDataSectionReader& reader, 
     if (outline.HasConverter()) {
       if (!outline.Convert(entry.conversion, context->ConversionContext())) {
         step.FlushLog();
-        ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
+        manage.ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
         return PrepareOutcome::Failed;
       }
     } else if (SetLeavesEntryAlone(true, head, nullptr)) {
@@ -324,7 +235,7 @@ PrepareOutcome TavoraManage::StageConvertedEntry(FileDataSectionReader& reader, 
   } else if (outline.HasConverter()) {
     if (!outline.Convert(entry.conversion, nullptr)) {
       step.FlushLog();
-      ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
+      manage.ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
       return PrepareOutcome::Failed;
     }
     if (SetLeavesEntryAlone(false, head, [&] { return bcnvIsStd(tempPath); }))
@@ -353,8 +264,7 @@ PrepareOutcome TavoraManage::StageConvertedEntry(FileDataSectionReader& reader, 
   if (operation != BFL_CFileCnvInfo::OpeCopy && operation != BFL_CFileCnvInfo::OpeRename) return PrepareOutcome::Done;
   const TargetState state = step.StateOf(destination);
   if (state == TargetState::Folder) {
-    Log(log, text::Format("ﾌｧｲﾙ設定ｴﾗｰ %s m_cause=%d", destination.c_str(), FileErrorCause(ERROR_ACCESS_DENIED)) +
-                 FileExceptionCauseText(FileErrorCause(ERROR_ACCESS_DENIED)));
+    Log(log, FileErrorLogText("ﾌｧｲﾙ設定ｴﾗｰ", destination, ERROR_ACCESS_DENIED));
     return PrepareOutcome::Failed;
   }
   // The temporary file itself, given the entry's time, is moved beside the destination, and the
@@ -379,7 +289,7 @@ PrepareOutcome TavoraManage::StageConvertedEntry(FileDataSectionReader& reader, 
   }
   step.TemporaryMoved();
   entry.conversion.SetTempPath(staged);
-  delayedCopies.AddDelayCopy(entry);
+  manage.delayedCopies.AddDelayCopy(entry);
   // The undo snapshot names the destination as an entry of the target's folder type would: by
   // its path below that folder.
   const std::string typeFolder = target.substr(0, target.size() - head.path.size());
@@ -387,4 +297,49 @@ PrepareOutcome TavoraManage::StageConvertedEntry(FileDataSectionReader& reader, 
                                                                                : text::FileNameOf(destination);
   step.staged.push_back({UndoTarget{destination, head.folderType.value_or(4), relative}, state});
   return PrepareOutcome::Done;
+}
+
+}  // namespace
+
+PrepareOutcome RestoreFileEntry(TavoraManage& manage, FileDataSectionReader& reader, FileDataStep& step,
+                                BFL_CTavoraRestoreZentor* context, bool initialise, TavoraLogFile* log,
+                                const std::vector<PLANOX_EquipmentConvFilePath>* converters) {
+  FileEntryHead head;
+  if (!reader.NextEntry(head)) {
+    Log(log, "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
+    return PrepareOutcome::Damaged;
+  }
+  const bool oldEntry = IsOldVersion(manage.fileVersionText, manage.zentorRestore);
+  // Every entry is decoded, set or not: a damaged block anywhere refuses the run before it
+  // changes anything.
+  auto passOver = [&] {
+    DiscardSink discard;
+    if (reader.ReadContent(discard)) return PrepareOutcome::Done;
+    Log(log, reader.CanContinue() ? "圧縮ﾃﾞｰﾀ読込み解凍ｴﾗｰ：Read" : "圧縮ﾃﾞｰﾀ読込みｴﾗｰ");
+    return PrepareOutcome::Damaged;
+  };
+
+  // A stored path that could leave its folder, a destination that would depend on the current
+  // folder, or one too long for the file functions (with the staging name beside it) is never
+  // followed: its data is passed over, and the set goes on without it.
+  const std::optional<std::string> resolved = ResolveFileEntryTarget(manage, head, oldEntry);
+  if (!resolved) {
+    step.entriesRefused = true;  // the set goes on, but does not set everything
+    Log(log, "不正なﾊﾟｽのため設定しません " + head.path);  // the whole path, NULs too
+    return passOver();
+  }
+  const std::string& target = *resolved;
+  manage.Progress().NoteFile(target);
+  if (!step.selectedFiles) step.selectedFiles = SelectedFiles(manage);
+  const bool converting = context || (!manage.zentorRestore && IsOldVersion(manage.fileVersionText));
+  if (!converting) {
+    // The destination is known before the bytes: they go straight beside it.
+    if (!initialise && !step.selectedFiles->Matches(target)) return passOver();
+    if (step.AlreadyTaken(target)) {
+      Log(log, "重複のため設定しません " + target);
+      return passOver();
+    }
+    return StageEntryBesideTarget(manage, reader, step, head, target, log);
+  }
+  return StageConvertedEntry(manage, reader, step, head, target, context, initialise, log, converters);
 }

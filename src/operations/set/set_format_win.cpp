@@ -5,7 +5,11 @@
 #include <optional>
 
 #include "operations/equipment/equipment_libraries.h"
+#include "operations/equipment/name_converters_win.h"
 #include "operations/manager/tavora_manage_win.h"
+#include "operations/set/conversion_table_steps_win.h"
+#include "operations/set/file_entry_target_win.h"
+#include "operations/set/restore_registry_data_win.h"
 #include "productlibs/cnv_zentor_tavora.h"
 #include "productlibs/restore_zentor.h"
 #include "productlibs/system_object.h"
@@ -26,8 +30,8 @@ class CurrentFormat : public SetFormat {
   bool AfterRegistry() override { return true; }
   const BCN_CCnvZentorTavora* SavedTable() const override { return nullptr; }
   bool ConvertsPassword() const override { return false; }
-  void PrepareFileData(std::vector<PLANOX_EquipmentConvFilePath>& converters) override {
-    manage_.LoadNameConverters(converters);
+  void PrepareFileData(EquipmentLibraryCache& libraries, std::vector<PLANOX_EquipmentConvFilePath>& converters) override {
+    LoadNameConverters(manage_, libraries, converters);
   }
   BFL_CTavoraRestoreZentor* EntryContext() override { return nullptr; }
 
@@ -43,9 +47,9 @@ class OlderLineFormat : public SetFormat {
       : SetFormat(IsOldVersion(manage.fileVersionText, true)), manage_(manage), file_(file), table_(false) {}
 
   bool Prepare(TavoraLogFile* log, SetRefusal& refusal) override {
-    const std::string sourceVersion = manage_.ReadSourceVersion(file_);
+    const std::string sourceVersion = ReadSourceVersion(file_);
     std::string tablePath;
-    if (!manage_.LoadConversionTable(table_, tablePath)) {
+    if (!LoadConversionTable(table_, tablePath)) {
       // A table that is there but unsound is named with its first problem, not reported missing.
       if (table_.LastError().empty()) {
         refusal.message = "変換テーブルが見つかりません。\n終了します。";
@@ -58,7 +62,7 @@ class OlderLineFormat : public SetFormat {
       return false;
     }
     const int attrDisp = AttributeDisplayMode(
-        manage_.IsSelectedFile(BGB_sCSys.Folder(SystemFolder::CommonAppDataFolder) + "AttrDisp.xml"),
+        IsSelectedFile(manage_, BGB_sCSys.Folder(SystemFolder::CommonAppDataFolder) + "AttrDisp.xml"),
         manage_.versionShift);
     restore_.emplace(sourceVersion, table_, attrDisp);
     return true;
@@ -68,13 +72,13 @@ class OlderLineFormat : public SetFormat {
   }
   bool Converting() const override { return true; }
   void* ConversionContext() override { return restore_->ConversionContext(); }
-  bool AfterRegistry() override { return manage_.SaveConversionTable(table_, file_); }
+  bool AfterRegistry() override { return SaveConversionTable(manage_, table_, file_); }
   const BCN_CCnvZentorTavora* SavedTable() const override { return &table_; }
   bool ConvertsPassword() const override { return true; }
-  void PrepareFileData(std::vector<PLANOX_EquipmentConvFilePath>& converters) override {
+  void PrepareFileData(EquipmentLibraryCache& libraries, std::vector<PLANOX_EquipmentConvFilePath>& converters) override {
     converters.clear();
     // Libraries a previous step left in the cache are released, not forgotten.
-    manage_.equipmentLibraryCache.FreeAll();
+    libraries.FreeAll();
     // Every equipment library that loads prepares its outline handling, selected or not. The
     // names are those the registry step read; when it did not run they are read here.
     const std::string& programFolder = BGB_sCSys.Folder(SystemFolder::ProgramFolder);
@@ -82,7 +86,7 @@ class OlderLineFormat : public SetFormat {
     if (EquipmentLibraryNames[0].empty()) LoadEquipmentLibraryNames(BGB_sCSys.Folder(SystemFolder::NameListFolder));
     for (int n = 0; n < kEquipmentCount; ++n) {
       if (EquipmentLibraryNames[n].empty()) continue;
-      HMODULE library = manage_.equipmentLibraryCache.Load(n, programFolder + EquipmentLibraryNames[n]);
+      HMODULE library = libraries.Load(n, programFolder + EquipmentLibraryNames[n]);
       if (!library) continue;
       if (auto prepare = reinterpret_cast<PLANOX_EquipmentInitFileOutlineZentor>(
               reinterpret_cast<void*>(GetProcAddress(library, PLANOX_ENTRY_INIT_FILE_OUTLINE))))

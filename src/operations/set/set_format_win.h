@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/equipment/equipment_library_cache_win.h"
 #include "operations/set/set_plan.h"
 #include "planox_equipment.h"
 #include "productlibs/environment_file.h"
@@ -47,10 +48,10 @@ class SetFormat {
   virtual const BCN_CCnvZentorTavora* SavedTable() const = 0;
   // Whether the password file is converted from the older line's.
   virtual bool ConvertsPassword() const = 0;
-  // Before the file entries: loads, through the manager's library cache, what the entries need
-  // (the name converters of a file of version 1.0 or older; for the older line, every equipment
+  // Before the file entries: loads, through the run's library cache, what the entries need (the
+  // name converters of a file of version 1.0 or older; for the older line, every equipment
   // library prepares its outline handling). The caller frees the cache when its step ends.
-  virtual void PrepareFileData(std::vector<PLANOX_EquipmentConvFilePath>& converters) = 0;
+  virtual void PrepareFileData(EquipmentLibraryCache& libraries, std::vector<PLANOX_EquipmentConvFilePath>& converters) = 0;
   // The context of the file-outline converters (the older line's restore object), or none.
   virtual BFL_CTavoraRestoreZentor* EntryContext() = 0;
 
@@ -73,11 +74,13 @@ class SetFormat {
 std::unique_ptr<SetFormat> MakeSetFormat(TavoraManage& manage, const std::string& file, bool olderLine);
 
 // One set (or an initialise): its file, open for the whole run so that nobody changes it under
-// the run, its format, its log, and what its prepare phase found and staged.
+// the run, its format, its log, what its prepare phase found and staged, and the equipment
+// libraries its file data step loaded.
 struct SetRun {
   std::string file;
   OpenedEnvironmentFile& opened;
   SetFormat& format;
   TavoraLogFile* log;
   SetPlan plan;
+  EquipmentLibraryCache libraries{};
 };

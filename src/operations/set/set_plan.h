@@ -12,7 +12,7 @@
 
 #include "operations/set/frame_restore.h"
 #include "operations/staging/folder_trail.h"
-#include "operations/undo/undo_record.h"
+#include "operations/undo/undo_snapshot_win.h"
 #include "productlibs/registry_restore_select.h"
 
 // How a step of the prepare phase ended.
@@ -20,14 +20,6 @@ enum class PrepareOutcome {
   Done,
   Damaged,  // the environment file is damaged: the run is refused as an unusable file
   Failed,   // the step cannot be carried out: its failure message
-};
-
-// The destinations the apply phase will write, for the undo snapshot: those whose state the
-// prepare phase learnt (a file there now, or nothing), and those the snapshot looks at itself.
-struct SnapshotTargets {
-  std::vector<UndoTarget> replaced;  // a file is there now
-  std::vector<UndoTarget> created;   // nothing is there now
-  std::vector<UndoTarget> unknown;   // not looked at yet
 };
 
 struct SetPlan {

@@ -4,6 +4,8 @@
 // makes the version key what the snapshot holds in one pass, removes the files the undone
 // operation created and puts the staged files in place. Only then does its own snapshot count:
 // an undo that is interrupted or fails leaves the same snapshot to set back for the next one.
+#include "operations/undo/undo_environment_win.h"
+
 #include <windows.h>
 
 #include <exception>
@@ -15,10 +17,12 @@
 #include "operations/manager/environment_file_kind.h"
 #include "operations/manager/tavora_manage_win.h"
 #include "operations/staging/staging_record.h"
+#include "operations/undo/undo_kept_files_win.h"
 #include "operations/undo/undo_names.h"
 #include "operations/undo/undo_record.h"
 #include "operations/undo/undo_record_check.h"
 #include "operations/undo/undo_registry_win.h"
+#include "operations/undo/undo_snapshot_win.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/file_helpers.h"
@@ -82,64 +86,67 @@ class StagedSink : public ByteSink {
   BinaryFile& file_;
 };
 
-}  // namespace
 
-UndoRecordFolders TavoraManage::UndoRecordFoldersFor(const std::vector<RegistryKeyRecord>& keys) {
+bool CreateFolderOfFile(const std::string& path) {
+  const std::string folder = text::FolderOf(path);
+  return folder.empty() || lfileCreateSubDir(folder) != 0;
+}
+
+// The folders a record of the snapshot whose registry data is `keys` may name.
+UndoRecordFolders UndoRecordFoldersFor(TavoraManage& manage, const std::vector<RegistryKeyRecord>& keys) {
   // The work folder the registry names now, and the one the snapshot names: the run resolved
   // folder type 0 before it changed anything, so from the snapshot's value, which an initialise
   // has removed since and the undo is about to write back. The snapshot's value counts only
   // where it is the one folder type 0 reads (the normal edition's version key).
   std::vector<std::string> snapshotWork;
-  if (!editionE) {
+  if (!manage.editionE) {
     const std::string then = SnapshotString(keys, "\\EQUIPMENT\\BASE", "System Work Path");
     if (!then.empty()) snapshotWork.push_back(text::WithTrailingBackslash(then));
   }
   UndoRecordFolders folders;
-  const std::string now = ReadSystemWorkPath(true);
-  if (!now.empty()) folders.ofType[0].push_back(FolderOfType(0, text::WithTrailingBackslash(now)));
-  for (const std::string& work : snapshotWork) folders.ofType[0].push_back(FolderOfType(0, work));
-  for (int type = 1; type < 6; ++type) folders.ofType[type].push_back(FolderOfType(type, {}));
+  const std::string now = manage.ReadSystemWorkPath(true);
+  if (!now.empty()) folders.ofType[0].push_back(manage.FolderOfType(0, text::WithTrailingBackslash(now)));
+  for (const std::string& work : snapshotWork) folders.ofType[0].push_back(manage.FolderOfType(0, work));
+  for (int type = 1; type < 6; ++type) folders.ofType[type].push_back(manage.FolderOfType(type, {}));
   // The frame and password folders, and the application data folders a set writes new ones into.
-  folders.frame = {GetVersionedFolder(true), BGB_sCSys.Folder(SystemFolder::UserAppDataFolder)};
-  folders.password = {GetVersionedFolder(false), BGB_sCSys.Folder(SystemFolder::CommonAppDataFolder)};
-  if (version.code == "1.00") {  // this version keeps both in the work folder
+  folders.frame = {manage.GetVersionedFolder(true), BGB_sCSys.Folder(SystemFolder::UserAppDataFolder)};
+  folders.password = {manage.GetVersionedFolder(false), BGB_sCSys.Folder(SystemFolder::CommonAppDataFolder)};
+  if (manage.version.code == "1.00") {  // this version keeps both in the work folder
     folders.frame.insert(folders.frame.end(), snapshotWork.begin(), snapshotWork.end());
     folders.password.insert(folders.password.end(), snapshotWork.begin(), snapshotWork.end());
   }
   return folders;
 }
 
-bool TavoraManage::UndoLatest() {
-  bool setBack = false;
-  {
-    win::WaitCursor wait;
-    setBack = SetBackSnapshot();  // its log is closed when it returns
-  }
-  if (!pendingSnapshot_) return false;  // refused: nothing was changed
-  // The staged files go in place now, so that the undo counts as done only once they are.
-  const bool placed = RunDelayedCopiesAndLogFailures();
-  if (setBack && placed && FinishPendingSnapshot()) {
-    // The snapshot set back is done with: its kept files' content is in place now.
-    RemoveKeptFilesOf(std::exchange(setBackSnapshot_, {}));
-    return true;
-  }
-  DropPendingSnapshot();
-  RecordExit(ExitCode::kStepFailed);
-  return false;
-}
 
-bool TavoraManage::SetBackSnapshot() {
-  const std::string folder = UndoFolder();
-  const std::optional<std::string> latest = folder.empty() ? std::nullopt : UndoSnapshotToSetBack(ListUndoFolder());
+// One undo: the snapshot it sets back and its own snapshot of what it changes, which counts as
+// an undo done only once the undo has completed; on every other way out it is dropped.
+struct UndoRun {
+  explicit UndoRun(TavoraManage& manage) : manage(manage) {}
+  ~UndoRun() { DropPendingSnapshot(manage, own); }
+  UndoRun(const UndoRun&) = delete;
+  UndoRun& operator=(const UndoRun&) = delete;
+
+  TavoraManage& manage;
+  // The snapshot set back: the files it keeps by a second name are removed once the undo has
+  // completed, when their content is in place.
+  std::string setBack;
+  TakenSnapshot own;
+};
+
+// The steps of an undo up to the delayed copies; true when all went well.
+bool SetBackSnapshot(TavoraManage& manage, UndoRun& run) {
+  const std::string folder = manage.UndoFolder();
+  const std::optional<std::string> latest = folder.empty() ? std::nullopt : UndoSnapshotToSetBack(ListUndoFolder(manage));
   TavoraLogFile logFile;
   if (!latest) {
-    TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
+    TavoraLogFile* log = manage.OpenLogFile(logFile) ? &logFile : nullptr;
     BFL_CTavoraUtil::LogOutput(log, "元に戻すｽﾅｯﾌﾟｼｮｯﾄがありません " + folder);
-    RecordExit(ExitCode::kNothingDone);
-    if (!commandLine) ShowMessage("元に戻す環境情報がありません。", MB_ICONINFORMATION);
+    manage.RecordExit(ExitCode::kNothingDone);
+    if (!manage.commandLine) manage.ShowMessage("元に戻す環境情報がありません。", MB_ICONINFORMATION);
     return false;
   }
-  operationStarted = true;
+  manage.operationStarted = true;
   const std::string environmentPath = folder + *latest + kUndoEnvironmentExtension;
   const std::string recordPath = folder + *latest + kUndoRecordExtension;
 
@@ -148,24 +155,25 @@ bool TavoraManage::SetBackSnapshot() {
   std::string recordText, recordError;
   const bool recordRead = ReadTextFile(recordPath, kUndoRecordMaxBytes, recordText) &&
                           DecodeUndoRecord(recordText, record, recordError);
-  if (recordRead && record.version != version.code + (editionE ? "e" : "") && !SelectVersion(record.version)) {
-    TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
+  if (recordRead && record.version != manage.version.code + (manage.editionE ? "e" : "") &&
+      !manage.SelectVersion(record.version)) {
+    TavoraLogFile* log = manage.OpenLogFile(logFile) ? &logFile : nullptr;
     BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄのﾊﾞｰｼﾞｮﾝがありません " + record.version + " " + recordPath);
-    RecordExit(ExitCode::kNotInstalled);
+    manage.RecordExit(ExitCode::kNotInstalled);
     return false;
   }
-  TavoraLogFile* log = OpenLogFile(logFile) ? &logFile : nullptr;
+  TavoraLogFile* log = manage.OpenLogFile(logFile) ? &logFile : nullptr;
   BFL_CTavoraUtil::LogOutput(log, "元に戻す " + environmentPath);
 
-  const std::set<std::string> queuedBefore = delayedCopies.Origins();
-  setBackSnapshot_ = *latest;
+  const std::set<std::string> queuedBefore = manage.delayedCopies.Origins();
+  run.setBack = *latest;
   std::vector<RegistryKeyRecord> keys;
   try {
     if (!recordRead) throw Refusal{"record: " + (recordError.empty() ? recordPath : recordError)};
     if (const std::optional<std::string> other = RefusalForComputer(record, ThisComputerName()))
       throw Refusal{*other, true};
     std::string fileVersion;
-    if (CheckEnvironmentFile(environmentPath, "", fileVersion) != kEnvironmentCurrent)
+    if (manage.CheckEnvironmentFile(environmentPath, "", fileVersion) != kEnvironmentCurrent)
       throw Refusal{"not an environment file of this version"};
     BFL_StdHead head;
     if (!bfileGetStdHeader(environmentPath, nullptr, head, 0) || head.ProductCode() != kEnvironmentProductCode)
@@ -180,7 +188,7 @@ bool TavoraManage::SetBackSnapshot() {
       RegistrySection registry;
       std::string error;
       if (!ReadRegistrySection(source, registry, error) || source.Failed()) throw Refusal{"registry data: " + error};
-      if (!text::EqualNoCase(registry.appKeyPath, version.appKeyPath)) throw Refusal{"the registry data of another key"};
+      if (!text::EqualNoCase(registry.appKeyPath, manage.version.appKeyPath)) throw Refusal{"the registry data of another key"};
       for (std::size_t i = 1; i < registry.keys.size(); ++i)
         if (registry.keys[i].path.size() < 2 || registry.keys[i].path[0] != '\\') throw Refusal{"a broken key path"};
       if (registry.keys.empty() || !registry.keys[0].path.empty()) throw Refusal{"no record of the version key"};
@@ -189,7 +197,7 @@ bool TavoraManage::SetBackSnapshot() {
 
     // Every path the record names lies where the undone run could have written, before any is
     // touched, staged beside or deleted.
-    if (const std::optional<std::string> outside = FindPathOutsideTheProduct(record, UndoRecordFoldersFor(keys)))
+    if (const std::optional<std::string> outside = FindPathOutsideTheProduct(record, UndoRecordFoldersFor(manage, keys)))
       throw Refusal{"a path outside the product's folders: " + *outside};
 
     // Every file staged beside its destination, with its time; nothing is put in place yet. The
@@ -205,7 +213,7 @@ bool TavoraManage::SetBackSnapshot() {
       entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
       entry.modified = modified;
       entry.stagedFresh = true;
-      if (!delayedCopies.AddDelayCopy(entry)) throw Refusal{destination + " is named twice"};
+      if (!manage.delayedCopies.AddDelayCopy(entry)) throw Refusal{destination + " is named twice"};
       staging::Note(staged);
       make(staged);
     };
@@ -253,7 +261,7 @@ bool TavoraManage::SetBackSnapshot() {
     // times as they were kept.
     for (std::size_t i = 0; i < record.linked.size(); ++i) {
       const std::string& destination = record.linked[i].path;
-      const std::string kept = UndoKeptFolder() + UndoKeptFilePath(*latest, i + 1);
+      const std::string kept = manage.UndoKeptFolder() + UndoKeptFilePath(*latest, i + 1);
       if (lfileCheckPath(kept) != 0) throw Refusal{"the kept file of " + destination + " is missing: " + kept};
       // An undo killed after it put this file in place left it there: nothing to stage for it.
       if (IsSameFile(kept, destination)) continue;
@@ -262,19 +270,19 @@ bool TavoraManage::SetBackSnapshot() {
       });
     }
   } catch (const Refusal& refusal) {
-    delayedCopies.DiscardExcept(queuedBefore);
+    manage.delayedCopies.DiscardExcept(queuedBefore);
     BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + environmentPath + " " + refusal.reason);
-    RecordExit(ExitCode::kEnvironmentFileUnusable);
-    if (!commandLine)
-      ShowMessage(refusal.otherComputer
+    manage.RecordExit(ExitCode::kEnvironmentFileUnusable);
+    if (!manage.commandLine)
+      manage.ShowMessage(refusal.otherComputer
                       ? "元に戻すための環境情報は別のコンピュータで作成されたため、元に戻せません。\n\n" + environmentPath
                       : "元に戻すための環境情報が壊れているため、元に戻せません。\n\n" + environmentPath,
                   MB_ICONERROR);
     return false;
   } catch (const std::exception&) {
-    delayedCopies.DiscardExcept(queuedBefore);
+    manage.delayedCopies.DiscardExcept(queuedBefore);
     BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + environmentPath);
-    RecordExit(ExitCode::kEnvironmentFileUnusable);
+    manage.RecordExit(ExitCode::kEnvironmentFileUnusable);
     return false;
   }
 
@@ -289,13 +297,13 @@ bool TavoraManage::SetBackSnapshot() {
   targets.unknown.insert(targets.unknown.end(), record.files.begin(), record.files.end());
   targets.unknown.insert(targets.unknown.end(), record.linked.begin(), record.linked.end());
   targets.unknown.insert(targets.unknown.end(), record.absent.begin(), record.absent.end());
-  if (!TakeUndoSnapshot(kUndoOperation, environmentPath, targets, log, true)) {
-    delayedCopies.DiscardExcept(queuedBefore);
+  if (!TakeUndoSnapshot(manage, kUndoOperation, environmentPath, targets, log, run.own, true)) {
+    manage.delayedCopies.DiscardExcept(queuedBefore);
     return false;
   }
   win::InterruptionPoint("undo-snapshot");
 
-  bool ok = SetVersionKeyBack(version.appKeyPath, keys, record.keptRegistry, log);
+  bool ok = SetVersionKeyBack(manage.version.appKeyPath, keys, record.keptRegistry, log);
   for (const UndoTarget& created : record.absent) {
     if (lfileCheckPath(created.path) != 0) continue;
     const std::wstring wide = win::Wide(created.path);
@@ -307,8 +315,30 @@ bool TavoraManage::SetBackSnapshot() {
       ok = false;
     }
   }
-  for (const DelayCopyEntry* entry : delayedCopies.Entries())
+  for (const DelayCopyEntry* entry : manage.delayedCopies.Entries())
     if (!queuedBefore.count(text::ToLower(entry->conversion.GetOrgPath())))
       BFL_CTavoraUtil::LogOutput(log, entry->conversion.GetOrgPath());
   return ok;
+}
+
+}  // namespace
+
+bool UndoLatest(TavoraManage& manage) {
+  UndoRun run(manage);
+  bool setBack = false;
+  {
+    win::WaitCursor wait;
+    setBack = SetBackSnapshot(manage, run);  // its log is closed when it returns
+  }
+  if (!run.own.pending) return false;  // refused: nothing was changed
+  // The staged files go in place now, so that the undo counts as done only once they are.
+  const bool placed = manage.RunDelayedCopiesAndLogFailures();
+  if (setBack && placed && FinishPendingSnapshot(manage, run.own)) {
+    // The snapshot set back is done with: its kept files' content is in place now.
+    RemoveKeptFilesOf(manage, run.setBack);
+    return true;
+  }
+  DropPendingSnapshot(manage, run.own);
+  manage.RecordExit(ExitCode::kStepFailed);
+  return false;
 }

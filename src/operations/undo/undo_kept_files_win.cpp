@@ -8,6 +8,8 @@
 // Each snapshot's files lie in a folder named as the snapshot (see UndoKeptFilePath). Only such
 // folders, and in them only plain folders and files, are ever removed: a link found there is
 // removed as a name, never followed.
+#include "operations/undo/undo_kept_files_win.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -15,7 +17,6 @@
 #include "core/text.h"
 #include "operations/manager/tavora_manage_win.h"
 #include "operations/undo/undo_names.h"
-#include "productlibs/system_object.h"
 #include "win/handle.h"
 #include "win/wide.h"
 
@@ -66,16 +67,9 @@ void RemoveKeptName(const std::wstring& path) {
 
 }  // namespace
 
-std::string TavoraManage::UndoKeptFolder() const {
-  // Beside the snapshot folder, on its volume: its folders never take a name in the snapshot
-  // folder, nor do they lengthen the listing an undo reads there.
-  const std::string& folder = BGB_sCSys.Folder(SystemFolder::UserLocalAppDataFolder);
-  return folder.empty() ? std::string() : folder + "UndoKept\\";
-}
-
-std::vector<std::string> TavoraManage::ListUndoKeptFolder() const {
+std::vector<std::string> ListUndoKeptFolder(const TavoraManage& manage) {
   std::vector<std::string> names;
-  const std::string folder = UndoKeptFolder();
+  const std::string folder = manage.UndoKeptFolder();
   if (folder.empty()) return names;
   ForEachEntry(win::Wide(folder), [&](const WIN32_FIND_DATAW& found) {
     if (IsPlainFolder(found.dwFileAttributes)) names.push_back(win::Narrow(found.cFileName));
@@ -83,8 +77,8 @@ std::vector<std::string> TavoraManage::ListUndoKeptFolder() const {
   return names;
 }
 
-void TavoraManage::RemoveKeptFilesOf(const std::string& snapshot) const {
-  const std::string folder = UndoKeptFolder();
+void RemoveKeptFilesOf(const TavoraManage& manage, const std::string& snapshot) {
+  const std::string folder = manage.UndoKeptFolder();
   if (folder.empty() || !IsUndoSnapshotName(snapshot)) return;
   const std::wstring own = win::Wide(folder + snapshot + "\\");
   ForEachEntry(own, [&](const WIN32_FIND_DATAW& bucket) {

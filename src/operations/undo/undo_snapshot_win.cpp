@@ -4,6 +4,8 @@
 // what is where and what did not exist. The snapshots of the newest five sets and initialises
 // are kept. An undo's own snapshot stays pending (its record not yet in place) until the undo
 // has completed: only then does it count as an undo done.
+#include "operations/undo/undo_snapshot_win.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -17,9 +19,10 @@
 #include "core/text.h"
 #include "operations/manager/environment_file_kind.h"
 #include "operations/manager/tavora_manage_win.h"
-#include "operations/set/file_entry_target_win.h"
+#include "operations/save/save_registry_data_win.h"
 #include "operations/staging/safe_relative_path.h"
 #include "operations/staging/staging_record.h"
+#include "operations/undo/undo_kept_files_win.h"
 #include "operations/undo/undo_names.h"
 #include "operations/undo/undo_record.h"
 #include "productlibs/environment_file.h"
@@ -101,14 +104,7 @@ std::vector<UndoFolderEntry> ListUndoFolderAt(const std::string& folder) {
 
 }  // namespace
 
-std::string TavoraManage::UndoFolder() const {
-  // The local application data: the snapshots hold whole copies of files of this computer, which
-  // neither travel with a roaming profile nor belong on another computer.
-  const std::string& folder = BGB_sCSys.Folder(SystemFolder::UserLocalAppDataFolder);
-  return folder.empty() ? std::string() : folder + "Undo\\";
-}
-
-std::vector<UndoFolderEntry> TavoraManage::ListUndoFolder() const { return ListUndoFolderAt(UndoFolder()); }
+std::vector<UndoFolderEntry> ListUndoFolder(const TavoraManage& manage) { return ListUndoFolderAt(manage.UndoFolder()); }
 
 std::string ThisComputerName() {
   wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
@@ -116,9 +112,9 @@ std::string ThisComputerName() {
   return GetComputerNameW(name, &length) ? win::Narrow(std::wstring(name, length)) : std::string();
 }
 
-void TavoraManage::MoveRoamingSnapshots() {
+void MoveRoamingSnapshots(TavoraManage& manage) {
   const std::string& roamingBase = BGB_sCSys.Folder(SystemFolder::UserAppDataFolder);
-  const std::string local = UndoFolder();
+  const std::string local = manage.UndoFolder();
   if (roamingBase.empty() || local.empty()) return;
   const std::string roaming = roamingBase + "Undo\\";
   if (text::EqualNoCase(roaming, local) || lfileCheckPath(roaming) != 1) return;
@@ -136,92 +132,39 @@ void TavoraManage::MoveRoamingSnapshots() {
       ++left;
   }
   RemoveDirectoryW(win::Wide(roaming).c_str());  // only when nothing else is left in it
-  startUpNotes_.push_back(text::Format("ｽﾅｯﾌﾟｼｮｯﾄ移動 %s -> %s %d files, %d left", roaming.c_str(), local.c_str(), moved, left));
+  manage.AddStartUpNote(text::Format("ｽﾅｯﾌﾟｼｮｯﾄ移動 %s -> %s %d files, %d left", roaming.c_str(), local.c_str(), moved, left));
 }
 
-bool TavoraManage::CollectFileEntryTargets(const std::string& file, bool olderLayout, bool initialise,
-                                           std::vector<UndoTarget>& out, std::string* damage) {
-  auto damaged = [&](const std::string& what) {
-    if (damage) *damage = what;
-    return false;
-  };
-  EnvironmentSection section;
-  std::string error;
-  switch (OpenEnvironmentSection(file, SectionKind::FileData, section, &error)) {
-    case SectionOpen::Opened: break;
-    case SectionOpen::Absent: return true;
-    case SectionOpen::Unreadable: return damaged(error);
-  }
-  FileSource source(section.file, section.size);
-  BlockCodec codec;
-  FileDataSectionReader reader(source, olderLayout ? FileEntryLayout::WithoutFolderType : FileEntryLayout::WithFolderType,
-                               codec);
-  const WildPatternSet selected = initialise ? WildPatternSet() : SelectedFiles();
-  // The set stops at the first entry it cannot read, and so does this list: what was listed
-  // before it stands. Every block is checked, on every core, as the entries are listed; a damaged
-  // one can come to light a few entries later, and the entries listed after it are dropped again.
-  const std::size_t before = out.size();
-  std::vector<std::uint32_t> listedFrom;  // per target listed: the number of its entry
-  auto keepBefore = [&](std::uint32_t entry) {
-    std::size_t keep = 0;
-    while (keep < listedFrom.size() && listedFrom[keep] < entry) ++keep;
-    out.resize(before + keep);
-  };
-  try {
-    FileEntryHead head;
-    std::uint32_t entry = 0;
-    bool sound = true;
-    while (sound && reader.NextEntry(head)) {
-      ++entry;
-      sound = reader.CheckContent();
-      if (!sound) break;
-      const std::optional<std::string> target = ResolveFileEntryTarget(*this, head, olderLayout);
-      if (!target) continue;  // never followed
-      if (!initialise && !selected.Matches(*target)) continue;
-      // Entries of the older layout land in the common documents folder: that is their folder type here.
-      out.push_back({*target, olderLayout ? std::uint8_t{4} : head.folderType.value_or(0), head.path});
-      listedFrom.push_back(entry);
-    }
-    if (!reader.FinishChecks() || !reader.AtEnd()) {
-      keepBefore(reader.FailedEntry());
-      return damaged(reader.Error());
-    }
-  } catch (const std::exception& e) {
-    return damaged(e.what());  // what was listed stands
-  }
-  return true;
+bool TakeSetSnapshot(TavoraManage& manage, const SnapshotTargets& targets, TavoraLogFile* log, TakenSnapshot& taken) {
+  manage.Progress().BeginStep(ProgressStep::Snapshot, 0);
+  return TakeUndoSnapshot(manage, "restore", manage.environmentFile, targets, log, taken);
 }
 
-bool TavoraManage::TakeSetSnapshot(const SnapshotTargets& targets, TavoraLogFile* log) {
-  Progress().BeginStep(ProgressStep::Snapshot, 0);
-  return TakeUndoSnapshot("restore", environmentFile, targets, log);
-}
-
-bool TavoraManage::TakeInitSnapshot(const SnapshotTargets& targets, TavoraLogFile* log) {
-  Progress().BeginStep(ProgressStep::Snapshot, 0);
-  if (TakeUndoSnapshot("init", initFile, targets, log)) return true;
+bool TakeInitSnapshot(TavoraManage& manage, const SnapshotTargets& targets, TavoraLogFile* log, TakenSnapshot& taken) {
+  manage.Progress().BeginStep(ProgressStep::Snapshot, 0);
+  if (TakeUndoSnapshot(manage, "init", manage.initFile, targets, log, taken)) return true;
   // An initialise without files to set has no log of its own: this failure gets one.
   TavoraLogFile logFile;
-  if (!log && OpenLogFile(logFile)) BFL_CTavoraUtil::LogOutput(&logFile, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + snapshotFailure_);
+  if (!log && manage.OpenLogFile(logFile)) BFL_CTavoraUtil::LogOutput(&logFile, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + taken.failure);
   return false;
 }
 
-bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::string& source,
-                                    const SnapshotTargets& targets, TavoraLogFile* log, bool pending) {
-  const std::string folder = UndoFolder();
+bool TakeUndoSnapshot(TavoraManage& manage, const std::string& operation, const std::string& source,
+                      const SnapshotTargets& targets, TavoraLogFile* log, TakenSnapshot& taken, bool pending) {
+  const std::string folder = manage.UndoFolder();
   auto fail = [&](const std::string& what) {
-    snapshotFailure_ = what;
-    RecordExit(ExitCode::kSnapshotFailed);
+    taken.failure = what;
+    manage.RecordExit(ExitCode::kSnapshotFailed);
     BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + what);
-    if (!commandLine)
-      ShowMessage("元に戻すためのスナップショットを保存できませんでした。\n何も変更せずに処理を中止します。\n\n" + what,
+    if (!manage.commandLine)
+      manage.ShowMessage("元に戻すためのスナップショットを保存できませんでした。\n何も変更せずに処理を中止します。\n\n" + what,
                   MB_ICONERROR);
     return false;
   };
   if (folder.empty() || !lfileCreateSubDir(folder) || lfileCheckPath(folder) != 1) return fail(folder);
   // A name that no file of the snapshot folder or of the kept-files folder begins with.
-  std::vector<UndoFolderEntry> entries = ListUndoFolder();
-  for (std::string& kept : ListUndoKeptFolder()) entries.push_back({std::move(kept), true, false, ""});
+  std::vector<UndoFolderEntry> entries = ListUndoFolder(manage);
+  for (std::string& kept : ListUndoKeptFolder(manage)) entries.push_back({std::move(kept), true, false, ""});
   const std::optional<std::string> name = NextUndoSnapshotName(Now(), entries);
   if (!name) return fail(folder);
   const std::string environmentPath = folder + *name + kUndoEnvironmentExtension;
@@ -229,13 +172,14 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
 
   UndoRecord record;
   record.operation = operation;
-  record.version = version.code + (editionE ? "e" : "");
+  record.version = manage.version.code + (manage.editionE ? "e" : "");
   record.source = source;
   record.computer = ThisComputerName();
   std::string framePath, passwordPath;
-  if (FindFrameFile(framePath) == win::RegistryRead::Failed) return fail(version.appKeyPath + "\\General\\Frame Name");
-  if (FindPasswordFile(passwordPath) == win::RegistryRead::Failed)
-    return fail(version.appKeyPath + "\\System\\Secret File Name");
+  if (manage.FindFrameFile(framePath) == win::RegistryRead::Failed)
+    return fail(manage.version.appKeyPath + "\\General\\Frame Name");
+  if (manage.FindPasswordFile(passwordPath) == win::RegistryRead::Failed)
+    return fail(manage.version.appKeyPath + "\\System\\Secret File Name");
   std::int64_t modified = 0;
   if (!framePath.empty()) {
     if (!ModifiedTimeOf(framePath, modified)) return fail(framePath);
@@ -259,10 +203,10 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
     if (added) known->second = lfileCheckPath(folder) == 1;
     return known->second ? lfileCheckPath(path) : -1;
   };
-  absentTargets_.clear();
+  taken.absentTargets.clear();
   auto absent = [&](const UndoTarget& target) {
     record.absent.push_back(target);
-    absentTargets_.insert(text::ToLower(target.path));
+    taken.absentTargets.insert(text::ToLower(target.path));
   };
   for (const UndoTarget& target : targets.replaced)
     if (listed.TakeFirst(target.path)) record.files.push_back(target);
@@ -280,7 +224,7 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
   // Each file the run replaces kept by a second name where that can be done; the others are
   // copied into the environment file. Nothing writes into a target between here and its
   // replacement, so the second name keeps the file as it is now.
-  const std::string keptFolder = UndoKeptFolder();
+  const std::string keptFolder = manage.UndoKeptFolder();
   if (!record.files.empty() && !keptFolder.empty()) {
     std::vector<UndoTarget> copied;
     bool folderMade = false;
@@ -298,7 +242,7 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
       }
     }
     record.files = std::move(copied);
-    if (record.linked.empty()) RemoveKeptFilesOf(*name);  // its folders, made for nothing
+    if (record.linked.empty()) RemoveKeptFilesOf(manage, *name);  // its folders, made for nothing
   }
 
   const std::string staging = environmentPath + ".saving";
@@ -307,12 +251,13 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
   staging::Note(recordStaging);
   bool written = false, environmentMoved = false;
   std::string failedAt = environmentPath;
+  std::vector<std::string> registryLeftOut;
   try {
-    written = WriteSnapshot(staging, framePath, passwordPath, record.files, failedAt);
+    written = WriteSnapshot(manage, staging, framePath, passwordPath, record.files, failedAt, registryLeftOut);
   } catch (const std::exception&) {
     written = false;
   }
-  record.keptRegistry = registryLeftOut_;
+  record.keptRegistry = registryLeftOut;
   if (written) {
     failedAt = recordPath;
     // Neither move replaces a file: a name taken since the folder was listed fails the snapshot.
@@ -323,59 +268,60 @@ bool TavoraManage::TakeUndoSnapshot(const std::string& operation, const std::str
   staging::Remove(staging);
   if (written && pending) {
     // The record waits beside its place until the undo has completed.
-    pendingSnapshot_ = PendingSnapshot{*name, environmentPath, recordStaging, recordPath};
+    taken.pending = PendingSnapshot{*name, environmentPath, recordStaging, recordPath};
     return true;
   }
   staging::Remove(recordStaging);
   if (!written) {
     if (environmentMoved) DeleteFileW(win::Wide(environmentPath).c_str());
-    RemoveKeptFilesOf(*name);
+    RemoveKeptFilesOf(manage, *name);
     return fail(failedAt);
   }
-  RemoveOldSnapshots();
+  RemoveOldSnapshots(manage);
   return true;
 }
 
-bool TavoraManage::FinishPendingSnapshot() {
-  if (!pendingSnapshot_) return true;
-  const PendingSnapshot pending = *std::exchange(pendingSnapshot_, std::nullopt);
+bool FinishPendingSnapshot(TavoraManage& manage, TakenSnapshot& taken) {
+  if (!taken.pending) return true;
+  const PendingSnapshot pending = *std::exchange(taken.pending, std::nullopt);
   const bool moved = MoveIntoPlace(pending.recordStaging, pending.recordPath);
   if (!moved) {
     staging::Remove(pending.recordStaging);
     DeleteFileW(win::Wide(pending.environmentPath).c_str());
-    RemoveKeptFilesOf(pending.name);
+    RemoveKeptFilesOf(manage, pending.name);
   }
-  RemoveOldSnapshots();
+  RemoveOldSnapshots(manage);
   return moved;
 }
 
-void TavoraManage::DropPendingSnapshot() {
-  if (!pendingSnapshot_) return;
-  const PendingSnapshot pending = *std::exchange(pendingSnapshot_, std::nullopt);
+void DropPendingSnapshot(TavoraManage& manage, TakenSnapshot& taken) {
+  if (!taken.pending) return;
+  const PendingSnapshot pending = *std::exchange(taken.pending, std::nullopt);
   staging::Remove(pending.recordStaging);
   DeleteFileW(win::Wide(pending.environmentPath).c_str());
-  RemoveKeptFilesOf(pending.name);
+  RemoveKeptFilesOf(manage, pending.name);
 }
 
-void TavoraManage::RemoveOldSnapshots() {
-  const std::string folder = UndoFolder();
-  const std::string writing = pendingSnapshot_ ? pendingSnapshot_->name : std::string();
-  const std::vector<UndoFolderEntry> entries = ListUndoFolder();
+void RemoveOldSnapshots(const TavoraManage& manage, const std::string& writing) {
+  const std::string folder = manage.UndoFolder();
+  const std::vector<UndoFolderEntry> entries = ListUndoFolder(manage);
   for (const std::string& file : UndoFilesToRemove(entries, kUndoSnapshotsKept, writing))
     DeleteFileW(win::Wide(folder + file).c_str());
-  for (const std::string& snapshot : UndoKeptFoldersToRemove(entries, ListUndoKeptFolder(), kUndoSnapshotsKept, writing))
-    RemoveKeptFilesOf(snapshot);
+  for (const std::string& snapshot :
+       UndoKeptFoldersToRemove(entries, ListUndoKeptFolder(manage), kUndoSnapshotsKept, writing))
+    RemoveKeptFilesOf(manage, snapshot);
 }
 
-bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& framePath, const std::string& passwordPath,
-                                 const std::vector<UndoTarget>& files, std::string& failedAt) {
-  const BFL_StdHead head = MakeEnvironmentHead(version.code);
+bool WriteSnapshot(TavoraManage& manage, const std::string& path, const std::string& framePath,
+                   const std::string& passwordPath, const std::vector<UndoTarget>& files, std::string& failedAt,
+                   std::vector<std::string>& registryLeftOut) {
+  const BFL_StdHead head = MakeEnvironmentHead(manage.version.code);
   {
     BinaryFile file;
     if (!file.Open(path, BinaryFile::Mode::Create) || !file.Seek(EnvironmentHeader::HeaderSize(1))) return false;
-    const std::int64_t registryBytes = SaveRegistryData(file);
+    const std::int64_t registryBytes = SaveRegistryData(manage, file, registryLeftOut);
     if (registryBytes < 0) {
-      failedAt = version.appKeyPath;
+      failedAt = manage.version.appKeyPath;
       return false;
     }
     EnvironmentHeader header;
@@ -403,7 +349,7 @@ bool TavoraManage::WriteSnapshot(const std::string& path, const std::string& fra
     for (const UndoTarget& target : files) paths.push_back(target.path);
     FileReadAhead ahead(std::move(paths));
     for (const UndoTarget& target : files) {
-      Progress().NoteFile(target.path);
+      manage.Progress().NoteFile(target.path);
       std::uint64_t size = 0;
       std::string error;
       FileReadAhead::File file = ahead.Next();

@@ -1,17 +1,17 @@
-// The summary of the snapshot the next undo would set back: read from its record and its
-// registry data, without changing anything.
+#include "operations/undo/undo_summary_win.h"
+
 #include "core/binary_file.h"
 #include "operations/manager/tavora_manage_win.h"
 #include "operations/undo/undo_names.h"
 #include "operations/undo/undo_record.h"
-#include "operations/undo/undo_summary.h"
+#include "operations/undo/undo_snapshot_win.h"
 #include "productlibs/environment_file.h"
 #include "productlibs/registry_section.h"
 
-std::optional<UndoSnapshotSummary> TavoraManage::DescribeUndoSnapshot() const {
-  const std::string folder = UndoFolder();
+std::optional<UndoSnapshotSummary> DescribeUndoSnapshot(const TavoraManage& manage) {
+  const std::string folder = manage.UndoFolder();
   if (folder.empty()) return std::nullopt;
-  const std::optional<std::string> latest = UndoSnapshotToSetBack(ListUndoFolder());
+  const std::optional<std::string> latest = UndoSnapshotToSetBack(ListUndoFolder(manage));
   if (!latest) return std::nullopt;
   UndoSnapshotSummary summary;
   summary.name = *latest;

@@ -1,0 +1,21 @@
+// Files an undo snapshot keeps by a second name (a hard link) in the kept-files folder, in a
+// folder of the snapshot's own (see UndoKeptFilePath).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TavoraManage;
+
+// The names in the kept-files folder.
+std::vector<std::string> ListUndoKeptFolder(const TavoraManage& manage);
+// Removes the folder of the files the snapshot `snapshot` keeps (what can be removed of it).
+void RemoveKeptFilesOf(const TavoraManage& manage, const std::string& snapshot);
+
+// Gives the file `target` the second name `kept`; false when it cannot (another volume, a file
+// system without links).
+bool KeepByLink(const std::string& target, const std::string& kept);
+// Whether the paths `a` and `b` name one file (two names of it).
+bool IsSameFile(const std::string& a, const std::string& b);
+// Makes `staged` the file kept as `kept`: a second name of it, or else a copy.
+bool LinkOrCopyKeptFile(const std::string& kept, const std::string& staged);
