@@ -20,6 +20,7 @@
 #include "productlibs/version.h"
 #include "win/file_time.h"
 #include "win/handle.h"
+#include "win/hold_point.h"
 #include "win/wide.h"
 
 namespace {
@@ -136,6 +137,7 @@ bool WriteFileData(TavoraManage& manage, ByteSink& sink, const std::vector<FileD
     std::uint64_t size = 0;
     std::string error;
     progress.NoteFile(item.full);
+    win::HoldPoint("save-file");
     switch (WriteFileEntryFromDisk(writer, file, item.full, item.item.path, static_cast<std::uint8_t>(item.item.folderType),
                                    size, error, &progress)) {
       case DiskEntryResult::Written:

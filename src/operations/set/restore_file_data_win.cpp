@@ -24,6 +24,7 @@
 #include "productlibs/tavora_util.h"
 #include "productlibs/wild_match.h"
 #include "win/file_time.h"
+#include "win/hold_point.h"
 #include "win/wide.h"
 
 namespace {
@@ -107,6 +108,7 @@ PrepareOutcome PrepareFileData(TavoraManage& manage, SetRun& run, bool initialis
   FileDataSectionReader reader(section, run.format.Layout(), codec);
   FileDataStep step(run.log, run.plan.folders);
   while (!reader.AtEnd()) {
+    win::HoldPoint("set-file");
     const PrepareOutcome outcome = RestoreFileEntry(manage, reader, step, run.format.EntryContext(), initialise, run.log,
                                                     converters.empty() ? nullptr : &converters);
     if (outcome == PrepareOutcome::Damaged) damage = reader.Error().empty() ? "the file data is damaged" : reader.Error();

@@ -31,6 +31,7 @@
 #include "productlibs/std_head.h"
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"
+#include "win/hold_point.h"
 #include "win/interruption_point.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
@@ -324,6 +325,7 @@ bool SetBackSnapshot(TavoraManage& manage, UndoRun& run) {
 }  // namespace
 
 bool UndoLatest(TavoraManage& manage) {
+  win::HoldPoint("undo");
   UndoRun run(manage);
   bool setBack = false;
   {
