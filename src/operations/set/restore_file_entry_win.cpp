@@ -180,17 +180,11 @@ PrepareOutcome StageEntryBesideTarget(TavoraManage& manage, FileDataSectionReade
   return PrepareOutcome::Done;
 }
 
-// An entry an older format's conversion reads: decoded into the step's temporary file,
-// converted, and moved beside the destination the conversion chose.
-PrepareOutcome StageConvertedEntry(TavoraManage& manage, FileDataSectionReader& reader, FileDataStep& step,
-                                   const FileEntryHead& head, const std::string& target,
-                                   BFL_CTavoraRestoreZentor* context, bool initialise, TavoraLogFile* log,
-                                   const std::vector<PLANOX_EquipmentConvFilePath>* converters) {
-  // The conversions of the older formats work on the temporary file, which then moves beside the
-  // destination they choose.
+// Decodes an entry into the step's temporary file, flushed to the disk, for a conversion to read.
+PrepareOutcome DecodeIntoTemporary(TavoraManage& manage, FileDataSectionReader& reader, FileDataStep& step,
+                                   TavoraLogFile* log) {
   HANDLE temporary = step.Rewound();
   if (!temporary) return PrepareOutcome::Failed;
-  const std::string tempPath = step.TemporaryPath();
   {
     FileWriteSink sink(manage.Progress(), reader);
     sink.SetFile(temporary);
@@ -204,40 +198,38 @@ PrepareOutcome StageConvertedEntry(TavoraManage& manage, FileDataSectionReader& 
       writeError = static_cast<DWORD>(e.code());
     }
     // Nothing of a damaged entry is staged; the temporary file is emptied by the next entry.
-    if (!decoded) return DecodeFailure(reader, writeError, tempPath, log);
+    if (!decoded) return DecodeFailure(reader, writeError, step.TemporaryPath(), log);
   }
   if (!FlushFileBuffers(temporary)) {
-    LogWriteError(log, tempPath, GetLastError());
+    LogWriteError(log, step.TemporaryPath(), GetLastError());
     return PrepareOutcome::Failed;
   }
+  return PrepareOutcome::Done;
+}
 
-  DelayCopyEntry entry;
-  entry.conversion.SetOrgPath(target);
-  entry.conversion.SetNewPath(target);
-  entry.conversion.SetTempPath(tempPath);
-  entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
-  entry.modified = head.modified;
-
+// What the conversion makes of the decoded entry in `entry`: its destination and operation (none
+// leaves the destination as it is). False, after its message, when a converter fails.
+bool ConvertDecodedEntry(TavoraManage& manage, FileDataStep& step, const FileEntryHead& head, const std::string& target,
+                         BFL_CTavoraRestoreZentor* context,
+                         const std::vector<PLANOX_EquipmentConvFilePath>* converters, DelayCopyEntry& entry) {
+  auto converterFailed = [&] {
+    step.FlushLog();
+    manage.ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
+    return false;
+  };
   BFL_CFileOutline outline;
   bflGetFileOutlineZentor(entry.conversion, outline);
   if (context) {
     // The older standard line: the outline decides whether a converter turns the file into the
     // current format; an empty file without one is not set.
     if (outline.HasConverter()) {
-      if (!outline.Convert(entry.conversion, context->ConversionContext())) {
-        step.FlushLog();
-        manage.ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
-        return PrepareOutcome::Failed;
-      }
+      if (!outline.Convert(entry.conversion, context->ConversionContext())) return converterFailed();
     } else if (SetLeavesEntryAlone(true, head, nullptr)) {
       entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
     }
   } else if (outline.HasConverter()) {
-    if (!outline.Convert(entry.conversion, nullptr)) {
-      step.FlushLog();
-      manage.ShowMessage(text::Format("ファイル: %s の設定に失敗しました。", head.path.c_str()), MB_ICONERROR);
-      return PrepareOutcome::Failed;
-    }
+    if (!outline.Convert(entry.conversion, nullptr)) return converterFailed();
+    const std::string tempPath = step.TemporaryPath();
     if (SetLeavesEntryAlone(false, head, [&] { return bcnvIsStd(tempPath); }))
       entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeNone);
   } else {
@@ -246,29 +238,27 @@ PrepareOutcome StageConvertedEntry(TavoraManage& manage, FileDataSectionReader& 
       const std::string answer = ConvertFileName(converter, head.path);
       if (answer.empty()) continue;
       // A bare name stays in the target's folder.
-      const std::string renamed = text::Find(answer, '\\') == std::string::npos ? text::FolderOf(target) + answer : answer;
+      const std::string renamed =
+          text::Find(answer, '\\') == std::string::npos ? text::FolderOf(target) + answer : answer;
       entry.conversion.SetNewPath(renamed);
       entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeRename);
       break;
     }
   }
+  return true;
+}
 
+// Moves the temporary file itself, given the entry's time, beside the destination `entry` names,
+// and queues it; the next entry makes a new temporary file.
+PrepareOutcome PlaceConvertedEntry(TavoraManage& manage, FileDataStep& step, const FileEntryHead& head,
+                                   const std::string& target, DelayCopyEntry& entry, TavoraLogFile* log) {
   const std::string destination = entry.conversion.GetNewPath();
-  const auto operation = entry.conversion.GetOperation();
-  if (!initialise && !step.selectedFiles->Matches(destination)) return PrepareOutcome::Done;  // not wanted
-  if (step.AlreadyTaken(target)) {
-    Log(log, "重複のため設定しません " + target);
-    return PrepareOutcome::Done;
-  }
-  // An operation of none leaves the destination as it is: nothing to stage.
-  if (operation != BFL_CFileCnvInfo::OpeCopy && operation != BFL_CFileCnvInfo::OpeRename) return PrepareOutcome::Done;
+  const std::string tempPath = step.TemporaryPath();
   const TargetState state = step.StateOf(destination);
   if (state == TargetState::Folder) {
     Log(log, FileErrorLogText("ﾌｧｲﾙ設定ｴﾗｰ", destination, ERROR_ACCESS_DENIED));
     return PrepareOutcome::Failed;
   }
-  // The temporary file itself, given the entry's time, is moved beside the destination, and the
-  // next entry makes a new one.
   HANDLE file = step.Rewound();  // still open: the converter may have rewritten it by its name
   const FILETIME modified = win::SecondsToFileTime(head.modified);
   const bool timed = file && (head.modified == 0 || SetFileTime(file, nullptr, nullptr, &modified));
@@ -297,6 +287,34 @@ PrepareOutcome StageConvertedEntry(TavoraManage& manage, FileDataSectionReader& 
                                                                                : text::FileNameOf(destination);
   step.staged.push_back({UndoTarget{destination, head.folderType.value_or(4), relative}, state});
   return PrepareOutcome::Done;
+}
+
+// An entry an older format's conversion reads: decoded into the step's temporary file,
+// converted, and moved beside the destination the conversion chose.
+PrepareOutcome StageConvertedEntry(TavoraManage& manage, FileDataSectionReader& reader, FileDataStep& step,
+                                   const FileEntryHead& head, const std::string& target,
+                                   BFL_CTavoraRestoreZentor* context, bool initialise, TavoraLogFile* log,
+                                   const std::vector<PLANOX_EquipmentConvFilePath>* converters) {
+  if (const PrepareOutcome decoded = DecodeIntoTemporary(manage, reader, step, log); decoded != PrepareOutcome::Done)
+    return decoded;
+  DelayCopyEntry entry;
+  entry.conversion.SetOrgPath(target);
+  entry.conversion.SetNewPath(target);
+  entry.conversion.SetTempPath(step.TemporaryPath());
+  entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
+  entry.modified = head.modified;
+  if (!ConvertDecodedEntry(manage, step, head, target, context, converters, entry)) return PrepareOutcome::Failed;
+
+  const std::string destination = entry.conversion.GetNewPath();
+  const auto operation = entry.conversion.GetOperation();
+  if (!initialise && !step.selectedFiles->Matches(destination)) return PrepareOutcome::Done;  // not wanted
+  if (step.AlreadyTaken(target)) {
+    Log(log, "重複のため設定しません " + target);
+    return PrepareOutcome::Done;
+  }
+  // An operation of none leaves the destination as it is: nothing to stage.
+  if (operation != BFL_CFileCnvInfo::OpeCopy && operation != BFL_CFileCnvInfo::OpeRename) return PrepareOutcome::Done;
+  return PlaceConvertedEntry(manage, step, head, target, entry, log);
 }
 
 }  // namespace

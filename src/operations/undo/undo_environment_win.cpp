@@ -16,7 +16,8 @@
 #include "core/text.h"
 #include "operations/manager/environment_file_kind.h"
 #include "operations/manager/tavora_manage_win.h"
-#include "operations/staging/staging_record.h"
+#include "operations/staging/file_delay_copy.h"
+#include "operations/undo/undo_files_win.h"
 #include "operations/undo/undo_kept_files_win.h"
 #include "operations/undo/undo_names.h"
 #include "operations/undo/undo_record.h"
@@ -38,12 +39,6 @@
 
 namespace {
 
-// Why a snapshot cannot be set back.
-struct Refusal {
-  std::string reason;
-  bool otherComputer = false;  // a sound snapshot, of another computer
-};
-
 bool ReadTextFile(const std::string& path, std::size_t limit, std::string& out) {
   BinaryFile file;
   if (!file.Open(path, BinaryFile::Mode::Read)) return false;
@@ -51,13 +46,6 @@ bool ReadTextFile(const std::string& path, std::size_t limit, std::string& out) 
   if (size < 0 || static_cast<std::uint64_t>(size) > limit) return false;
   out.resize(static_cast<std::size_t>(size));
   return out.empty() || file.ReadExact(out.data(), out.size());
-}
-
-// Whether the entry path `relative` is the end of `path`, whole components of it.
-bool EndsWithEntryPath(const std::string& path, const std::string& relative) {
-  if (relative.empty() || relative.size() > path.size()) return false;
-  const std::string head = path.substr(0, path.size() - relative.size());
-  return text::EqualNoCase(path.substr(head.size()), relative) && (head.empty() || text::EndsWithBackslash(head));
 }
 
 // The string a snapshot's registry data holds for `name` in the key `path` (below the version
@@ -73,24 +61,6 @@ std::string SnapshotString(const std::vector<RegistryKeyRecord>& keys, const std
     }
   }
   return {};
-}
-
-// A ByteSink into a staged file.
-class StagedSink : public ByteSink {
- public:
-  explicit StagedSink(BinaryFile& file) : file_(file) {}
-  void Write(const void* data, std::size_t n) override {
-    if (!file_.Write(data, n)) throw Refusal{"a staged copy cannot be written"};
-  }
-
- private:
-  BinaryFile& file_;
-};
-
-
-bool CreateFolderOfFile(const std::string& path) {
-  const std::string folder = text::FolderOf(path);
-  return folder.empty() || lfileCreateSubDir(folder) != 0;
 }
 
 // The folders a record of the snapshot whose registry data is `keys` may name.
@@ -119,9 +89,9 @@ UndoRecordFolders UndoRecordFoldersFor(TavoraManage& manage, const std::vector<R
   return folders;
 }
 
-
-// One undo: the snapshot it sets back and its own snapshot of what it changes, which counts as
-// an undo done only once the undo has completed; on every other way out it is dropped.
+// One undo: the snapshot it sets back, what its record says, and the undo's own snapshot of what
+// it changes, which counts as an undo done only once the undo has completed; on every other way
+// out it is dropped.
 struct UndoRun {
   explicit UndoRun(TavoraManage& manage) : manage(manage) {}
   ~UndoRun() { DropPendingSnapshot(manage, own); }
@@ -132,163 +102,100 @@ struct UndoRun {
   // The snapshot set back: the files it keeps by a second name are removed once the undo has
   // completed, when their content is in place.
   std::string setBack;
+  std::string environmentPath, recordPath;
+  UndoRecord record;
+  bool recordRead = false;
+  std::string recordError;
+  std::set<std::string> queuedBefore;  // the delayed copies held before the undo staged its own
   TakenSnapshot own;
 };
 
-// The steps of an undo up to the delayed copies; true when all went well.
-bool SetBackSnapshot(TavoraManage& manage, UndoRun& run) {
+// Finds the snapshot to set back and reads its record; the version it names becomes the one set
+// back. False when there is none, or its version is not installed (each said so); the undo's log
+// is opened in `logFile` either way.
+bool ChooseSnapshot(TavoraManage& manage, UndoRun& run, TavoraLogFile& logFile, TavoraLogFile*& log) {
   const std::string folder = manage.UndoFolder();
   const std::optional<std::string> latest = folder.empty() ? std::nullopt : UndoSnapshotToSetBack(ListUndoFolder(manage));
-  TavoraLogFile logFile;
   if (!latest) {
-    TavoraLogFile* log = manage.OpenLogFile(logFile) ? &logFile : nullptr;
+    log = manage.OpenLogFile(logFile) ? &logFile : nullptr;
     BFL_CTavoraUtil::LogOutput(log, "元に戻すｽﾅｯﾌﾟｼｮｯﾄがありません " + folder);
     manage.RecordExit(ExitCode::kNothingDone);
     if (!manage.commandLine) manage.ShowMessage("元に戻す環境情報がありません。", MB_ICONINFORMATION);
     return false;
   }
   manage.operationStarted = true;
-  const std::string environmentPath = folder + *latest + kUndoEnvironmentExtension;
-  const std::string recordPath = folder + *latest + kUndoRecordExtension;
+  run.environmentPath = folder + *latest + kUndoEnvironmentExtension;
+  run.recordPath = folder + *latest + kUndoRecordExtension;
 
   // The record names the version the snapshot was taken of: that version is the one set back.
-  UndoRecord record;
-  std::string recordText, recordError;
-  const bool recordRead = ReadTextFile(recordPath, kUndoRecordMaxBytes, recordText) &&
-                          DecodeUndoRecord(recordText, record, recordError);
-  if (recordRead && record.version != manage.version.code + (manage.editionE ? "e" : "") &&
-      !manage.SelectVersion(record.version)) {
-    TavoraLogFile* log = manage.OpenLogFile(logFile) ? &logFile : nullptr;
-    BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄのﾊﾞｰｼﾞｮﾝがありません " + record.version + " " + recordPath);
+  std::string recordText;
+  run.recordRead = ReadTextFile(run.recordPath, kUndoRecordMaxBytes, recordText) &&
+                   DecodeUndoRecord(recordText, run.record, run.recordError);
+  if (run.recordRead && run.record.version != manage.version.code + (manage.editionE ? "e" : "") &&
+      !manage.SelectVersion(run.record.version)) {
+    log = manage.OpenLogFile(logFile) ? &logFile : nullptr;
+    BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄのﾊﾞｰｼﾞｮﾝがありません " + run.record.version + " " + run.recordPath);
     manage.RecordExit(ExitCode::kNotInstalled);
     return false;
   }
-  TavoraLogFile* log = manage.OpenLogFile(logFile) ? &logFile : nullptr;
-  BFL_CTavoraUtil::LogOutput(log, "元に戻す " + environmentPath);
-
-  const std::set<std::string> queuedBefore = manage.delayedCopies.Origins();
+  log = manage.OpenLogFile(logFile) ? &logFile : nullptr;
+  BFL_CTavoraUtil::LogOutput(log, "元に戻す " + run.environmentPath);
+  run.queuedBefore = manage.delayedCopies.Origins();
   run.setBack = *latest;
-  std::vector<RegistryKeyRecord> keys;
+  return true;
+}
+
+// The snapshot's record read, of this computer, and its environment file this program's own, of
+// this version; its head. Throws UndoRefusal otherwise.
+BFL_StdHead CheckSnapshot(TavoraManage& manage, const UndoRun& run) {
+  if (!run.recordRead) throw UndoRefusal{"record: " + (run.recordError.empty() ? run.recordPath : run.recordError)};
+  if (const std::optional<std::string> other = RefusalForComputer(run.record, ThisComputerName()))
+    throw UndoRefusal{*other, true};
+  std::string fileVersion;
+  if (manage.CheckEnvironmentFile(run.environmentPath, "", fileVersion) != kEnvironmentCurrent)
+    throw UndoRefusal{"not an environment file of this version"};
+  BFL_StdHead head;
+  if (!bfileGetStdHeader(run.environmentPath, nullptr, head, 0) || head.ProductCode() != kEnvironmentProductCode)
+    throw UndoRefusal{"not an environment file of this program"};
+  return head;
+}
+
+// The prepare phase: everything read and checked, and every file staged beside its destination,
+// before anything changes. False, after its message, when the snapshot is refused; whatever was
+// staged is taken away again.
+bool PrepareSetBack(TavoraManage& manage, UndoRun& run, std::vector<RegistryKeyRecord>& keys, TavoraLogFile* log) {
   try {
-    if (!recordRead) throw Refusal{"record: " + (recordError.empty() ? recordPath : recordError)};
-    if (const std::optional<std::string> other = RefusalForComputer(record, ThisComputerName()))
-      throw Refusal{*other, true};
-    std::string fileVersion;
-    if (manage.CheckEnvironmentFile(environmentPath, "", fileVersion) != kEnvironmentCurrent)
-      throw Refusal{"not an environment file of this version"};
-    BFL_StdHead head;
-    if (!bfileGetStdHeader(environmentPath, nullptr, head, 0) || head.ProductCode() != kEnvironmentProductCode)
-      throw Refusal{"not an environment file of this program"};
-
+    const BFL_StdHead head = CheckSnapshot(manage, run);
     // The registry data, read whole before anything is deleted.
-    {
-      EnvironmentSection section;
-      if (OpenEnvironmentSection(environmentPath, SectionKind::RegistryData, section) != SectionOpen::Opened)
-        throw Refusal{"no registry data"};
-      FileSource source(section.file, section.size);
-      RegistrySection registry;
-      std::string error;
-      if (!ReadRegistrySection(source, registry, error) || source.Failed()) throw Refusal{"registry data: " + error};
-      if (!text::EqualNoCase(registry.appKeyPath, manage.version.appKeyPath)) throw Refusal{"the registry data of another key"};
-      for (std::size_t i = 1; i < registry.keys.size(); ++i)
-        if (registry.keys[i].path.size() < 2 || registry.keys[i].path[0] != '\\') throw Refusal{"a broken key path"};
-      if (registry.keys.empty() || !registry.keys[0].path.empty()) throw Refusal{"no record of the version key"};
-      keys = std::move(registry.keys);
-    }
-
+    keys = ReadSnapshotRegistry(run.environmentPath, manage.version.appKeyPath);
     // Every path the record names lies where the undone run could have written, before any is
     // touched, staged beside or deleted.
-    if (const std::optional<std::string> outside = FindPathOutsideTheProduct(record, UndoRecordFoldersFor(manage, keys)))
-      throw Refusal{"a path outside the product's folders: " + *outside};
-
-    // Every file staged beside its destination, with its time; nothing is put in place yet. The
-    // staged file takes its time before it is moved: an undo killed while it puts the files in
-    // place leaves each with its content and its time, or as it was.
-    auto stageWith = [&](const std::string& destination, std::int64_t modified, const auto& make) {
-      const std::string staged = TavoraFileDelayCopy::MakeBackupName(destination);
-      if (!CreateFolderOfFile(staged)) throw Refusal{"the folder of " + destination + " cannot be made"};
-      DelayCopyEntry entry;
-      entry.conversion.SetOrgPath(destination);
-      entry.conversion.SetNewPath(destination);
-      entry.conversion.SetTempPath(staged);
-      entry.conversion.SetOperation(BFL_CFileCnvInfo::OpeCopy);
-      entry.modified = modified;
-      entry.stagedFresh = true;
-      if (!manage.delayedCopies.AddDelayCopy(entry)) throw Refusal{destination + " is named twice"};
-      staging::Note(staged);
-      make(staged);
-    };
-    auto stage = [&](const std::string& destination, std::int64_t modified, const auto& write) {
-      stageWith(destination, modified, [&](const std::string& staged) {
-        BinaryFile out;
-        if (!out.Open(staged, BinaryFile::Mode::Create)) throw Refusal{"cannot stage " + destination};
-        write(out);
-        if ((modified != 0 && !out.SetModifiedTime(modified)) || !out.Close())
-          throw Refusal{"cannot stage " + destination};
-      });
-    };
-    auto stageSection = [&](const UndoHeldFile& held, SectionKind kind) {
-      const std::uint32_t size = bfltavoraRestoreFileSize(environmentPath, static_cast<std::uint32_t>(kind));
-      if (size == 0xFFFFFFFF) throw Refusal{"no section for " + held.path};
-      std::vector<std::uint8_t> bytes(size);
-      if (!bfltavoraRestoreFile(bytes, environmentPath, static_cast<std::uint32_t>(kind)))
-        throw Refusal{"the section of " + held.path};
-      stage(held.path, held.modified, [&](BinaryFile& out) {
-        if (!out.Write(bytes.data(), bytes.size())) throw Refusal{"cannot stage " + held.path};
-      });
-    };
-    if (record.frame) stageSection(*record.frame, SectionKind::FrameData);
-    if (record.password) stageSection(*record.password, SectionKind::PasswordFile);
-    if (!record.files.empty()) {
-      EnvironmentSection section;
-      if (OpenEnvironmentSection(environmentPath, SectionKind::FileData, section) != SectionOpen::Opened)
-        throw Refusal{"no file data"};
-      FileSource source(section.file, section.size);
-      BlockCodec codec;
-      FileDataSectionReader reader(
-          source, FileEntryLayoutFor(head.ProductCode(), head.Version().Major(), head.Version().Minor()), codec);
-      for (const UndoTarget& target : record.files) {
-        FileEntryHead entry;
-        if (!reader.NextEntry(entry)) throw Refusal{"file data: " + reader.Error()};
-        if (!EndsWithEntryPath(target.path, entry.path)) throw Refusal{"file data: an entry for another file " + entry.path};
-        stage(target.path, entry.modified, [&](BinaryFile& out) {
-          StagedSink sink(out);
-          if (!reader.ReadContent(sink)) throw Refusal{"file data: " + reader.Error()};
-        });
-      }
-      if (!reader.AtEnd()) throw Refusal{"file data: more entries than the record names"};
-    }
-    // The files the snapshot keeps by a second name: linked beside their places, content and
-    // times as they were kept.
-    for (std::size_t i = 0; i < record.linked.size(); ++i) {
-      const std::string& destination = record.linked[i].path;
-      const std::string kept = manage.UndoKeptFolder() + UndoKeptFilePath(*latest, i + 1);
-      if (lfileCheckPath(kept) != 0) throw Refusal{"the kept file of " + destination + " is missing: " + kept};
-      // An undo killed after it put this file in place left it there: nothing to stage for it.
-      if (IsSameFile(kept, destination)) continue;
-      stageWith(destination, 0, [&](const std::string& staged) {
-        if (!LinkOrCopyKeptFile(kept, staged)) throw Refusal{"cannot stage " + destination};
-      });
-    }
-  } catch (const Refusal& refusal) {
-    manage.delayedCopies.DiscardExcept(queuedBefore);
-    BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + environmentPath + " " + refusal.reason);
+    if (const std::optional<std::string> outside = FindPathOutsideTheProduct(run.record, UndoRecordFoldersFor(manage, keys)))
+      throw UndoRefusal{"a path outside the product's folders: " + *outside};
+    StageSnapshotFiles(manage, run.setBack, run.environmentPath, head, run.record);
+  } catch (const UndoRefusal& refusal) {
+    manage.delayedCopies.DiscardExcept(run.queuedBefore);
+    BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + run.environmentPath + " " + refusal.reason);
     manage.RecordExit(ExitCode::kEnvironmentFileUnusable);
     if (!manage.commandLine)
       manage.ShowMessage(refusal.otherComputer
-                      ? "元に戻すための環境情報は別のコンピュータで作成されたため、元に戻せません。\n\n" + environmentPath
-                      : "元に戻すための環境情報が壊れているため、元に戻せません。\n\n" + environmentPath,
-                  MB_ICONERROR);
+                             ? "元に戻すための環境情報は別のコンピュータで作成されたため、元に戻せません。\n\n" + run.environmentPath
+                             : "元に戻すための環境情報が壊れているため、元に戻せません。\n\n" + run.environmentPath,
+                         MB_ICONERROR);
     return false;
   } catch (const std::exception&) {
-    manage.delayedCopies.DiscardExcept(queuedBefore);
-    BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + environmentPath);
+    manage.delayedCopies.DiscardExcept(run.queuedBefore);
+    BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ読込みｴﾗｰ " + run.environmentPath);
     manage.RecordExit(ExitCode::kEnvironmentFileUnusable);
     return false;
   }
+  return true;
+}
 
-  // The undo's own snapshot: of everything it is about to change. It stays pending until the
-  // undo has completed.
+// The undo's own snapshot: of everything it is about to change. It stays pending until the undo
+// has completed. False, with what was staged taken away, when it cannot be taken.
+bool TakeOwnSnapshot(TavoraManage& manage, UndoRun& run, TavoraLogFile* log) {
+  const UndoRecord& record = run.record;
   SnapshotTargets targets;
   auto held = [](const UndoHeldFile& file, std::uint8_t type) {
     return UndoTarget{file.path, type, text::FileNameOf(file.path)};
@@ -298,28 +205,31 @@ bool SetBackSnapshot(TavoraManage& manage, UndoRun& run) {
   targets.unknown.insert(targets.unknown.end(), record.files.begin(), record.files.end());
   targets.unknown.insert(targets.unknown.end(), record.linked.begin(), record.linked.end());
   targets.unknown.insert(targets.unknown.end(), record.absent.begin(), record.absent.end());
-  if (!TakeUndoSnapshot(manage, kUndoOperation, environmentPath, targets, log, run.own, true)) {
-    manage.delayedCopies.DiscardExcept(queuedBefore);
-    return false;
-  }
-  win::InterruptionPoint("undo-snapshot");
+  if (TakeUndoSnapshot(manage, kUndoOperation, run.environmentPath, targets, log, run.own, true)) return true;
+  manage.delayedCopies.DiscardExcept(run.queuedBefore);
+  return false;
+}
 
-  bool ok = SetVersionKeyBack(manage.version.appKeyPath, keys, record.keptRegistry, log);
-  for (const UndoTarget& created : record.absent) {
-    if (lfileCheckPath(created.path) != 0) continue;
-    const std::wstring wide = win::Wide(created.path);
-    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileW(wide.c_str())) {
-      BFL_CTavoraUtil::LogOutput(log, "ﾌｧｲﾙ削除 " + created.path);
-    } else {
-      BFL_CTavoraUtil::LogOutput(log, "ﾌｧｲﾙ削除ｴﾗｰ " + created.path);
-      ok = false;
-    }
-  }
+// The apply phase up to the delayed copies: the version key made what the snapshot holds, the
+// files the undone run created deleted; the files staged are logged, to be put in place next.
+bool SetBack(TavoraManage& manage, const UndoRun& run, const std::vector<RegistryKeyRecord>& keys, TavoraLogFile* log) {
+  bool ok = SetVersionKeyBack(manage.version.appKeyPath, keys, run.record.keptRegistry, log);
+  if (!RemoveCreatedFiles(run.record, log)) ok = false;
   for (const DelayCopyEntry* entry : manage.delayedCopies.Entries())
-    if (!queuedBefore.count(text::ToLower(entry->conversion.GetOrgPath())))
+    if (!run.queuedBefore.count(text::ToLower(entry->conversion.GetOrgPath())))
       BFL_CTavoraUtil::LogOutput(log, entry->conversion.GetOrgPath());
   return ok;
+}
+
+// The steps of an undo up to the delayed copies; true when all went well.
+bool SetBackSnapshot(TavoraManage& manage, UndoRun& run) {
+  TavoraLogFile logFile;
+  TavoraLogFile* log = nullptr;
+  if (!ChooseSnapshot(manage, run, logFile, log)) return false;
+  std::vector<RegistryKeyRecord> keys;
+  if (!PrepareSetBack(manage, run, keys, log) || !TakeOwnSnapshot(manage, run, log)) return false;
+  win::InterruptionPoint("undo-snapshot");
+  return SetBack(manage, run, keys, log);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "core/text.h"
 #include "operations/manager/tavora_manage_win.h"
 #include "operations/undo/undo_names.h"
+#include "operations/undo/undo_record.h"
+#include "productlibs/file_helpers.h"
 #include "win/handle.h"
 #include "win/wide.h"
 
@@ -102,6 +104,30 @@ void RemoveKeptFilesOf(const TavoraManage& manage, const std::string& snapshot) 
     RemoveDirectoryW(path.c_str());  // only once it is empty
   });
   RemoveDirectoryW(own.c_str());
+}
+
+void KeepReplacedFiles(const TavoraManage& manage, const std::string& snapshot, UndoRecord& record) {
+  // Nothing writes into a target between here and its replacement, so the second name keeps the
+  // file as it is now.
+  const std::string keptFolder = manage.UndoKeptFolder();
+  if (record.files.empty() || keptFolder.empty()) return;
+  std::vector<UndoTarget> copied;
+  bool folderMade = false;
+  for (UndoTarget& target : record.files) {
+    const std::size_t number = record.linked.size() + 1;
+    const std::string kept = keptFolder + UndoKeptFilePath(snapshot, number);
+    if ((number - 1) % kUndoKeptFilesPerFolder == 0) {
+      const std::string folder = text::FolderOf(kept);
+      folderMade = lfileCreateSubDir(folder) && lfileCheckPath(folder) == 1;
+    }
+    if (folderMade && KeepByLink(target.path, kept)) {
+      record.linked.push_back(std::move(target));
+    } else {
+      copied.push_back(std::move(target));
+    }
+  }
+  record.files = std::move(copied);
+  if (record.linked.empty()) RemoveKeptFilesOf(manage, snapshot);  // its folders, made for nothing
 }
 
 bool KeepByLink(const std::string& target, const std::string& kept) {

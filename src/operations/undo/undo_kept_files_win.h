@@ -6,9 +6,14 @@
 #include <vector>
 
 class TavoraManage;
+struct UndoRecord;
 
 // The names in the kept-files folder.
 std::vector<std::string> ListUndoKeptFolder(const TavoraManage& manage);
+// The phase of taking the snapshot `snapshot` that keeps each file the run replaces (the record's
+// `files`) by a second name where that can be done, moving it to the record's `linked`; the
+// others stay to be copied into the snapshot's environment file.
+void KeepReplacedFiles(const TavoraManage& manage, const std::string& snapshot, UndoRecord& record);
 // Removes the folder of the files the snapshot `snapshot` keeps (what can be removed of it).
 void RemoveKeptFilesOf(const TavoraManage& manage, const std::string& snapshot);
 

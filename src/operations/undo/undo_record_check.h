@@ -9,6 +9,12 @@
 
 #include "operations/undo/undo_record.h"
 
+// Why a snapshot cannot be set back: thrown by the undo's checks and by the steps that prepare it.
+struct UndoRefusal {
+  std::string reason;
+  bool otherComputer = false;  // a sound snapshot, of another computer
+};
+
 // The product's folders as the undo checks a record against them, each a full path ending with
 // a backslash (an empty or relative one accepts nothing).
 struct UndoRecordFolders {

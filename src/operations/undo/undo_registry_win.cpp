@@ -3,7 +3,10 @@
 #include <map>
 #include <set>
 
+#include "core/binary_file.h"
 #include "core/text.h"
+#include "operations/undo/undo_record_check.h"
+#include "productlibs/environment_file.h"
 #include "productlibs/force_context_win.h"
 #include "productlibs/force_operate.h"
 #include "productlibs/registry_restore_select.h"
@@ -133,6 +136,21 @@ class KeyRestorer {
 };
 
 }  // namespace
+
+std::vector<RegistryKeyRecord> ReadSnapshotRegistry(const std::string& environmentPath, const std::string& appKeyPath) {
+  EnvironmentSection section;
+  if (OpenEnvironmentSection(environmentPath, SectionKind::RegistryData, section) != SectionOpen::Opened)
+    throw UndoRefusal{"no registry data"};
+  FileSource source(section.file, section.size);
+  RegistrySection registry;
+  std::string error;
+  if (!ReadRegistrySection(source, registry, error) || source.Failed()) throw UndoRefusal{"registry data: " + error};
+  if (!text::EqualNoCase(registry.appKeyPath, appKeyPath)) throw UndoRefusal{"the registry data of another key"};
+  for (std::size_t i = 1; i < registry.keys.size(); ++i)
+    if (registry.keys[i].path.size() < 2 || registry.keys[i].path[0] != '\\') throw UndoRefusal{"a broken key path"};
+  if (registry.keys.empty() || !registry.keys[0].path.empty()) throw UndoRefusal{"no record of the version key"};
+  return std::move(registry.keys);
+}
 
 bool SetVersionKeyBack(const std::string& appKeyPath, const std::vector<RegistryKeyRecord>& keys,
                        const std::vector<std::string>& kept, TavoraLogFile* log) {

@@ -1,5 +1,5 @@
-// The registry part of an undo: the version key made what a snapshot holds, in one pass over
-// records read whole beforehand.
+// The registry step of an undo: the snapshot's registry data read whole and checked before
+// anything changes (prepare); the version key made what it holds, in one pass (apply).
 #pragma once
 
 #include <string>
@@ -8,6 +8,11 @@
 #include "productlibs/registry_section.h"
 
 class TavoraLogFile;
+
+// The registry data of the snapshot's environment file `environmentPath`: the records of the
+// key `appKeyPath`, the version key's own first. Throws UndoRefusal when the section is missing
+// or unsound, or holds another key's data.
+std::vector<RegistryKeyRecord> ReadSnapshotRegistry(const std::string& environmentPath, const std::string& appKeyPath);
 
 // Makes the key `appKeyPath` (below HKEY_CURRENT_USER) hold exactly `keys` (keys[0] the version key
 // itself, the others by their path below it): keys and values that are not in the snapshot are

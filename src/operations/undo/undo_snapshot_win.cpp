@@ -102,6 +102,118 @@ std::vector<UndoFolderEntry> ListUndoFolderAt(const std::string& folder) {
   return entries;
 }
 
+// A name that no file of the snapshot folder or of the kept-files folder begins with.
+std::optional<std::string> NewSnapshotName(const TavoraManage& manage) {
+  std::vector<UndoFolderEntry> entries = ListUndoFolder(manage);
+  for (std::string& kept : ListUndoKeptFolder(manage)) entries.push_back({std::move(kept), true, false, ""});
+  return NextUndoSnapshotName(Now(), entries);
+}
+
+// A snapshot's two files, and the frame and password files it holds whole (empty for none).
+struct SnapshotFiles {
+  std::string name, environmentPath, recordPath;
+  std::string framePath, passwordPath;
+};
+
+// The frame and password files as the registry names them now, with their times, into `files`
+// and `record`. False, with what could not be read in `failure`.
+bool RecordHeldFiles(TavoraManage& manage, SnapshotFiles& files, UndoRecord& record, std::string& failure) {
+  if (manage.FindFrameFile(files.framePath) == win::RegistryRead::Failed) {
+    failure = manage.version.appKeyPath + "\\General\\Frame Name";
+    return false;
+  }
+  if (manage.FindPasswordFile(files.passwordPath) == win::RegistryRead::Failed) {
+    failure = manage.version.appKeyPath + "\\System\\Secret File Name";
+    return false;
+  }
+  auto held = [&](const std::string& path, std::optional<UndoHeldFile>& into) {
+    std::int64_t modified = 0;
+    if (path.empty()) return true;
+    if (!ModifiedTimeOf(path, modified)) {
+      failure = path;
+      return false;
+    }
+    into = UndoHeldFile{path, modified};
+    return true;
+  };
+  return held(files.framePath, record.frame) && held(files.passwordPath, record.password);
+}
+
+// The operation's targets into the record: those there now as files it holds, those not there as
+// files an undo removes (and into `absentTargets`, lower-cased). Each path once, as the system
+// compares names, the frame and password files being held already.
+void RecordTargets(const SnapshotTargets& targets, const SnapshotFiles& files, UndoRecord& record,
+                   std::unordered_set<std::string>& absentTargets) {
+  FileNameSet listed;
+  listed.TakeFirst(files.framePath);
+  listed.TakeFirst(files.passwordPath);
+  // What the operation found at its targets is taken as it found it; the others are looked at
+  // here. A folder that is not there holds none of its targets: asked once per folder.
+  std::unordered_map<std::string, bool> folderThere;
+  auto status = [&](const std::string& path) {
+    const std::string folder = text::FolderOf(path);
+    if (folder.empty()) return lfileCheckPath(path);
+    const auto [known, added] = folderThere.try_emplace(text::ToLower(folder), false);
+    if (added) known->second = lfileCheckPath(folder) == 1;
+    return known->second ? lfileCheckPath(path) : -1;
+  };
+  absentTargets.clear();
+  auto absent = [&](const UndoTarget& target) {
+    record.absent.push_back(target);
+    absentTargets.insert(text::ToLower(target.path));
+  };
+  for (const UndoTarget& target : targets.replaced)
+    if (listed.TakeFirst(target.path)) record.files.push_back(target);
+  for (const UndoTarget& target : targets.created)
+    if (listed.TakeFirst(target.path)) absent(target);
+  for (const UndoTarget& target : targets.unknown) {
+    if (!listed.TakeFirst(target.path)) continue;
+    switch (status(target.path)) {
+      case -1: absent(target); break;
+      case 0: record.files.push_back(target); break;
+      default: break;  // a folder: no operation puts a file in its place
+    }
+  }
+}
+
+// The environment file and the record, each written under a staging name and moved into place;
+// an undo's own record (`pending`) stays beside its place, in `taken`. False, with what could not
+// be saved in `failedAt`, and nothing of the snapshot left.
+bool WriteSnapshotFiles(TavoraManage& manage, const SnapshotFiles& files, UndoRecord& record, bool pending,
+                        TakenSnapshot& taken, std::string& failedAt) {
+  const std::string staging = files.environmentPath + ".saving";
+  const std::string recordStaging = files.recordPath + ".saving";
+  staging::Note(staging);
+  staging::Note(recordStaging);
+  bool written = false, environmentMoved = false;
+  failedAt = files.environmentPath;
+  std::vector<std::string> registryLeftOut;
+  try {
+    written = WriteSnapshot(manage, staging, files.framePath, files.passwordPath, record.files, failedAt, registryLeftOut);
+  } catch (const std::exception&) {
+    written = false;
+  }
+  record.keptRegistry = registryLeftOut;
+  if (written) {
+    failedAt = files.recordPath;
+    // Neither move replaces a file: a name taken since the folder was listed fails the snapshot.
+    written = WriteWholeFile(recordStaging, record.Encode());
+    environmentMoved = written && MoveIntoPlace(staging, files.environmentPath);
+    written = environmentMoved && (pending || MoveIntoPlace(recordStaging, files.recordPath));
+  }
+  staging::Remove(staging);
+  if (written && pending) {
+    // The record waits beside its place until the undo has completed.
+    taken.pending = PendingSnapshot{files.name, files.environmentPath, recordStaging, files.recordPath};
+    return true;
+  }
+  staging::Remove(recordStaging);
+  if (written) return true;
+  if (environmentMoved) DeleteFileW(win::Wide(files.environmentPath).c_str());
+  RemoveKeptFilesOf(manage, files.name);
+  return false;
+}
+
 }  // namespace
 
 std::vector<UndoFolderEntry> ListUndoFolder(const TavoraManage& manage) { return ListUndoFolderAt(manage.UndoFolder()); }
@@ -151,133 +263,33 @@ bool TakeInitSnapshot(TavoraManage& manage, const SnapshotTargets& targets, Tavo
 
 bool TakeUndoSnapshot(TavoraManage& manage, const std::string& operation, const std::string& source,
                       const SnapshotTargets& targets, TavoraLogFile* log, TakenSnapshot& taken, bool pending) {
-  const std::string folder = manage.UndoFolder();
   auto fail = [&](const std::string& what) {
     taken.failure = what;
     manage.RecordExit(ExitCode::kSnapshotFailed);
     BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄ作成ｴﾗｰ " + what);
     if (!manage.commandLine)
       manage.ShowMessage("元に戻すためのスナップショットを保存できませんでした。\n何も変更せずに処理を中止します。\n\n" + what,
-                  MB_ICONERROR);
+                         MB_ICONERROR);
     return false;
   };
+  const std::string folder = manage.UndoFolder();
   if (folder.empty() || !lfileCreateSubDir(folder) || lfileCheckPath(folder) != 1) return fail(folder);
-  // A name that no file of the snapshot folder or of the kept-files folder begins with.
-  std::vector<UndoFolderEntry> entries = ListUndoFolder(manage);
-  for (std::string& kept : ListUndoKeptFolder(manage)) entries.push_back({std::move(kept), true, false, ""});
-  const std::optional<std::string> name = NextUndoSnapshotName(Now(), entries);
+  const std::optional<std::string> name = NewSnapshotName(manage);
   if (!name) return fail(folder);
-  const std::string environmentPath = folder + *name + kUndoEnvironmentExtension;
-  const std::string recordPath = folder + *name + kUndoRecordExtension;
+  SnapshotFiles files{*name, folder + *name + kUndoEnvironmentExtension, folder + *name + kUndoRecordExtension, {}, {}};
 
   UndoRecord record;
   record.operation = operation;
   record.version = manage.version.code + (manage.editionE ? "e" : "");
   record.source = source;
   record.computer = ThisComputerName();
-  std::string framePath, passwordPath;
-  if (manage.FindFrameFile(framePath) == win::RegistryRead::Failed)
-    return fail(manage.version.appKeyPath + "\\General\\Frame Name");
-  if (manage.FindPasswordFile(passwordPath) == win::RegistryRead::Failed)
-    return fail(manage.version.appKeyPath + "\\System\\Secret File Name");
-  std::int64_t modified = 0;
-  if (!framePath.empty()) {
-    if (!ModifiedTimeOf(framePath, modified)) return fail(framePath);
-    record.frame = UndoHeldFile{framePath, modified};
-  }
-  if (!passwordPath.empty()) {
-    if (!ModifiedTimeOf(passwordPath, modified)) return fail(passwordPath);
-    record.password = UndoHeldFile{passwordPath, modified};
-  }
-  // Each path once, as the system compares names.
-  FileNameSet listed;
-  listed.TakeFirst(framePath);
-  listed.TakeFirst(passwordPath);
-  // What the operation found at its targets is taken as it found it; the others are looked at
-  // here. A folder that is not there holds none of its targets: asked once per folder.
-  std::unordered_map<std::string, bool> folderThere;
-  auto status = [&](const std::string& path) {
-    const std::string folder = text::FolderOf(path);
-    if (folder.empty()) return lfileCheckPath(path);
-    const auto [known, added] = folderThere.try_emplace(text::ToLower(folder), false);
-    if (added) known->second = lfileCheckPath(folder) == 1;
-    return known->second ? lfileCheckPath(path) : -1;
-  };
-  taken.absentTargets.clear();
-  auto absent = [&](const UndoTarget& target) {
-    record.absent.push_back(target);
-    taken.absentTargets.insert(text::ToLower(target.path));
-  };
-  for (const UndoTarget& target : targets.replaced)
-    if (listed.TakeFirst(target.path)) record.files.push_back(target);
-  for (const UndoTarget& target : targets.created)
-    if (listed.TakeFirst(target.path)) absent(target);
-  for (const UndoTarget& target : targets.unknown) {
-    if (!listed.TakeFirst(target.path)) continue;
-    switch (status(target.path)) {
-      case -1: absent(target); break;
-      case 0: record.files.push_back(target); break;
-      default: break;  // a folder: no operation puts a file in its place
-    }
-  }
+  if (std::string failure; !RecordHeldFiles(manage, files, record, failure)) return fail(failure);
+  RecordTargets(targets, files, record, taken.absentTargets);
+  KeepReplacedFiles(manage, *name, record);
 
-  // Each file the run replaces kept by a second name where that can be done; the others are
-  // copied into the environment file. Nothing writes into a target between here and its
-  // replacement, so the second name keeps the file as it is now.
-  const std::string keptFolder = manage.UndoKeptFolder();
-  if (!record.files.empty() && !keptFolder.empty()) {
-    std::vector<UndoTarget> copied;
-    bool folderMade = false;
-    for (UndoTarget& target : record.files) {
-      const std::size_t number = record.linked.size() + 1;
-      const std::string kept = keptFolder + UndoKeptFilePath(*name, number);
-      if ((number - 1) % kUndoKeptFilesPerFolder == 0) {
-        const std::string folder = text::FolderOf(kept);
-        folderMade = lfileCreateSubDir(folder) && lfileCheckPath(folder) == 1;
-      }
-      if (folderMade && KeepByLink(target.path, kept)) {
-        record.linked.push_back(std::move(target));
-      } else {
-        copied.push_back(std::move(target));
-      }
-    }
-    record.files = std::move(copied);
-    if (record.linked.empty()) RemoveKeptFilesOf(manage, *name);  // its folders, made for nothing
-  }
-
-  const std::string staging = environmentPath + ".saving";
-  const std::string recordStaging = recordPath + ".saving";
-  staging::Note(staging);
-  staging::Note(recordStaging);
-  bool written = false, environmentMoved = false;
-  std::string failedAt = environmentPath;
-  std::vector<std::string> registryLeftOut;
-  try {
-    written = WriteSnapshot(manage, staging, framePath, passwordPath, record.files, failedAt, registryLeftOut);
-  } catch (const std::exception&) {
-    written = false;
-  }
-  record.keptRegistry = registryLeftOut;
-  if (written) {
-    failedAt = recordPath;
-    // Neither move replaces a file: a name taken since the folder was listed fails the snapshot.
-    written = WriteWholeFile(recordStaging, record.Encode());
-    environmentMoved = written && MoveIntoPlace(staging, environmentPath);
-    written = environmentMoved && (pending || MoveIntoPlace(recordStaging, recordPath));
-  }
-  staging::Remove(staging);
-  if (written && pending) {
-    // The record waits beside its place until the undo has completed.
-    taken.pending = PendingSnapshot{*name, environmentPath, recordStaging, recordPath};
-    return true;
-  }
-  staging::Remove(recordStaging);
-  if (!written) {
-    if (environmentMoved) DeleteFileW(win::Wide(environmentPath).c_str());
-    RemoveKeptFilesOf(manage, *name);
-    return fail(failedAt);
-  }
-  RemoveOldSnapshots(manage);
+  std::string failedAt;
+  if (!WriteSnapshotFiles(manage, files, record, pending, taken, failedAt)) return fail(failedAt);
+  if (!pending) RemoveOldSnapshots(manage);
   return true;
 }
 
