@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/progress.h"
@@ -33,6 +34,9 @@ class TavoraManage : public ManageState {
   // run's staging record. Called when the run's work is over, while every other global of the
   // program still stands; the destructor calls it again, with nothing left to do.
   void EndRun();
+  // A line for the run's log from before any operation: written after the header of the log an
+  // operation opens, or added at the end of the log by EndRun when none does.
+  void NoteForLog(std::string line) { startUpNotes_.push_back(std::move(line)); }
   // Cleans up what runs that were killed left staged, as staging::CleanUpInterrupted does with
   // the product's folders of every installed version; the lines it drops go to this run's log.
   void CleanUpInterruptedRuns();
@@ -129,9 +133,6 @@ class TavoraManage : public ManageState {
   // A quiet run's message, in place of its box: one line in the run's log (the one open, or
   // opened for it). When it cannot be written the run ends with exit code 11 in place of success.
   void LogUnattendedMessage(const std::string& text, UINT flags, int answer);
-  // A line for the run's log from before any operation opened it: written after its header, or
-  // at the end of the run when no operation opens it.
-  void AddStartUpNote(const std::string& line) { startUpNotes_.push_back(line); }
   // Puts the queued files in place and adds a line to the run's log for each that could not be;
   // true when all were put in place.
   bool RunDelayedCopiesAndLogFailures();
@@ -164,7 +165,7 @@ class TavoraManage : public ManageState {
   ProgressSink* progress_ = nullptr;
   ProgressSink noProgress_;
   std::string logPath_;  // the log this run last created, for what happens after its operation
-  std::vector<std::string> startUpNotes_;      // see AddStartUpNote
+  std::vector<std::string> startUpNotes_;      // see NoteForLog
   std::optional<std::string> pinnedWorkPath_;  // see PinnedWorkFolder
   bool noFoldersMade_ = false;                 // see NoFoldersMade
 };

@@ -1,5 +1,9 @@
 #include "operations/set/restore_file_data_win.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <optional>
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/binary_file.h"
+#include "core/file_name_set.h"
 #include "core/text.h"
 #include "operations/manager/environment_file_kind.h"
 #include "operations/manager/tavora_manage_win.h"
@@ -216,7 +217,7 @@ bool SetBack(TavoraManage& manage, const UndoRun& run, const std::vector<Registr
   bool ok = SetVersionKeyBack(manage.version.appKeyPath, keys, run.record.keptRegistry, log);
   if (!RemoveCreatedFiles(run.record, log)) ok = false;
   for (const DelayCopyEntry* entry : manage.delayedCopies.Entries())
-    if (!run.queuedBefore.count(text::ToLower(entry->conversion.GetOrgPath())))
+    if (!run.queuedBefore.count(FileNameKey(entry->conversion.GetOrgPath())))
       BFL_CTavoraUtil::LogOutput(log, entry->conversion.GetOrgPath());
   return ok;
 }

@@ -244,7 +244,7 @@ void MoveRoamingSnapshots(TavoraManage& manage) {
       ++left;
   }
   RemoveDirectoryW(win::Wide(roaming).c_str());  // only when nothing else is left in it
-  manage.AddStartUpNote(text::Format("ｽﾅｯﾌﾟｼｮｯﾄ移動 %s -> %s %d files, %d left", roaming.c_str(), local.c_str(), moved, left));
+  manage.NoteForLog(text::Format("ｽﾅｯﾌﾟｼｮｯﾄ移動 %s -> %s %d files, %d left", roaming.c_str(), local.c_str(), moved, left));
 }
 
 bool TakeSetSnapshot(TavoraManage& manage, const SnapshotTargets& targets, TavoraLogFile* log, TakenSnapshot& taken) {
