@@ -65,30 +65,31 @@ bool ResetProductRegistry(TavoraManage& manage) {
 }
 
 void PreviewInitializeRegistry(TavoraManage& manage, PreviewReport& report, bool& ok) {
-  if (manage.version.code.empty() || manage.version.appKeyPath.empty()) {
+  const std::string& appKeyPath = manage.version.appKeyPath;
+  if (manage.version.code.empty() || appKeyPath.empty()) {
     report.Add("not previewed registry data: no version key", false);
     ok = false;
     return;
   }
   const InitialiseKeptValues kept = ReadInitialiseKeptValues(manage);
-  const std::string systemKey = manage.version.appKeyPath + "\\System", generalKey = manage.version.appKeyPath + "\\General";
+  const std::string systemKey = appKeyPath + "\\System", generalKey = appKeyPath + "\\General";
   auto isKept = [&](const std::string& key, const std::string& name) {
     return (!kept.secretFileName.empty() && text::EqualNoCase(key, systemKey) && text::EqualNoCase(name, "Secret File Name")) ||
            (!kept.defaultFolder.empty() && text::EqualNoCase(key, systemKey) && text::EqualNoCase(name, "Default Folder")) ||
            (!kept.startUpApplication.empty() && text::EqualNoCase(key, generalKey) &&
             text::EqualNoCase(name, "Start Up Application"));
   };
-  const bool read = ForEachValueBelow(manage.version.appKeyPath, [&](const std::string& key, const win::RegistryValue& value) {
+  const bool read = ForEachValueBelow(appKeyPath, [&](const std::string& key, const win::RegistryValue& value) {
     const bool keep = isKept(key, value.name);
     report.Add(std::string(keep ? "registry kept " : "registry deleted ") + key + "\\" + value.name, !keep);
   });
   if (!read) {
-    report.Add("not previewed registry data: " + manage.version.appKeyPath + " cannot be read", false);
+    report.Add("not previewed registry data: " + appKeyPath + " cannot be read", false);
     ok = false;
     return;
   }
   // The whole key goes; the kept values are written back into it.
   win::RegistryKey versionKey;
-  if (win::RegistryKey::OpenExisting(HKEY_CURRENT_USER, manage.version.appKeyPath, versionKey) == win::RegistryRead::Found)
-    report.Add("registry key deleted " + manage.version.appKeyPath, true);
+  if (win::RegistryKey::OpenExisting(HKEY_CURRENT_USER, appKeyPath, versionKey) == win::RegistryRead::Found)
+    report.Add("registry key deleted " + appKeyPath, true);
 }

@@ -93,7 +93,8 @@ bool WritePreviewReport(TavoraManage& manage, const PreviewReport& report) {
   if (!folder.empty() && lfileCheckPath(folder) == -1 && !lfileCreateSubDir(folder)) return false;
   TavoraLogFile file;
   if (!file.Create(folder + kReportName)) return false;
-  bool written = file.Write(text::Format("HEADER,%s%s\r\n", manage.GetBaseKeyPath().c_str(), manage.version.code.c_str()));
+  bool written =
+      file.Write(text::Format("HEADER,%s%s\r\n", manage.GetBaseKeyPath().c_str(), manage.version.code.c_str()));
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_s(&local, &now);

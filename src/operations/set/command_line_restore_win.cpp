@@ -37,12 +37,15 @@ bool PrepareCommandLineRestore(TavoraManage& manage) {
 void SetSelectionsFromDefinition(TavoraManage& manage, TavoraDataManage& data) {
   std::vector<std::string> items;
   for (int number : data.GetAppNumbers()) {
-    if (data.GetRegistryItems(number, items, kFilterAny, 0) > 0) manage.SetRegistrySelection(number, kRegistryListed, items, false);
-    else manage.SetRegistrySelection(number, kRegistryWhole, {}, false);
+    if (data.GetRegistryItems(number, items, kFilterAny, 0) > 0)
+      manage.SetRegistrySelection(number, kRegistryListed, items, false);
+    else
+      manage.SetRegistrySelection(number, kRegistryWhole, {}, false);
     items.clear();
   }
   for (int number : data.GetAppNumbers()) {
-    if (data.GetRegistryItems(number, items, kFilterAny, 1) > 0) manage.SetRegistrySelection(number, kRegistryNothing, items, true);
+    if (data.GetRegistryItems(number, items, kFilterAny, 1) > 0)
+      manage.SetRegistrySelection(number, kRegistryNothing, items, true);
     items.clear();
   }
 }

@@ -44,10 +44,10 @@
 
 namespace {
 
-// A file the set refuses before it changes anything: an unusable file, whatever the step.
-bool RefuseFile(TavoraManage& manage, const SetRun& run, const std::string& problem) {
+// A file the set refuses before it changes anything: an unusable file, whatever refused it.
+bool RefuseFile(TavoraManage& manage, const std::string& file, TavoraLogFile* log, const std::string& problem) {
   manage.RecordExit(ExitCode::kEnvironmentFileUnusable);
-  BFL_CTavoraUtil::LogOutput(run.log, "環境情報ﾌｧｲﾙ読込みｴﾗｰ " + run.file + " " + problem);
+  BFL_CTavoraUtil::LogOutput(log, "環境情報ﾌｧｲﾙ読込みｴﾗｰ " + file + " " + problem);
   if (!manage.commandLine) manage.ShowMessage(kUnusableEnvironmentFileMessage, MB_ICONWARNING);
   return false;
 }
@@ -61,7 +61,7 @@ bool PrepareSet(TavoraManage& manage, SetRun& run) {
   // The registry records are read whole first: a file whose registry data is damaged is refused
   // as such, before the format looks at its table.
   if (std::string damage; ReadRegistryToSet(manage, run, damage) == PrepareOutcome::Damaged)
-    return RefuseFile(manage, run, damage);
+    return RefuseFile(manage, run.file, run.log, damage);
   SetRefusal refusal;
   if (!run.format.Prepare(run.log, refusal)) {
     manage.ShowMessage(refusal.message, MB_ICONERROR);
@@ -74,9 +74,11 @@ bool PrepareSet(TavoraManage& manage, SetRun& run) {
     PrepareOutcome (*prepare)(TavoraManage& manage, SetRun& run, std::string& damage);
   };
   const Step steps[] = {
-      {kDataRegistry, kRegistryFailure, [](TavoraManage& m, SetRun& r, std::string&) { return PrepareRegistryData(m, r); }},
+      {kDataRegistry, kRegistryFailure,
+       [](TavoraManage& m, SetRun& r, std::string&) { return PrepareRegistryData(m, r); }},
       {kDataFrame, kFrameFailure, [](TavoraManage& m, SetRun& r, std::string&) { return PrepareFrameData(m, r); }},
-      {kDataPassword, kPasswordFailure, [](TavoraManage& m, SetRun& r, std::string&) { return PreparePasswordFile(m, r); }},
+      {kDataPassword, kPasswordFailure,
+       [](TavoraManage& m, SetRun& r, std::string&) { return PreparePasswordFile(m, r); }},
       {kDataFiles, kFileDataFailure,
        [](TavoraManage& m, SetRun& r, std::string& damage) { return PrepareFileData(m, r, false, damage); }},
   };
@@ -89,7 +91,7 @@ bool PrepareSet(TavoraManage& manage, SetRun& run) {
     } catch (const std::exception&) {
       outcome = PrepareOutcome::Failed;  // the library's standard error or the archive's end of data
     }
-    if (outcome == PrepareOutcome::Damaged) return RefuseFile(manage, run, damage);
+    if (outcome == PrepareOutcome::Damaged) return RefuseFile(manage, run.file, run.log, damage);
     if (outcome == PrepareOutcome::Failed) {
       manage.ShowMessage(step.failure, MB_ICONERROR);
       return false;
@@ -107,11 +109,13 @@ bool ApplySet(TavoraManage& manage, SetRun& run) {
     bool (*apply)(TavoraManage& manage, SetRun& run, std::string& message);
   };
   const Step steps[] = {
-      {kDataRegistry, kRegistryFailure, [](TavoraManage& m, SetRun& r, std::string&) { return RestoreRegistryData(m, r); }},
+      {kDataRegistry, kRegistryFailure,
+       [](TavoraManage& m, SetRun& r, std::string&) { return RestoreRegistryData(m, r); }},
       // The older line saves its conversion table after the registry data.
       {kDataRegistry, kTableFailure, [](TavoraManage&, SetRun& r, std::string&) { return r.format.AfterRegistry(); }},
       {kDataFrame, kFrameFailure, [](TavoraManage& m, SetRun& r, std::string&) { return RestoreFrameData(m, r); }},
-      {kDataPassword, kPasswordFailure, [](TavoraManage& m, SetRun& r, std::string&) { return RestorePasswordFile(m, r); }},
+      {kDataPassword, kPasswordFailure,
+       [](TavoraManage& m, SetRun& r, std::string&) { return RestorePasswordFile(m, r); }},
       {kDataFiles, kFileDataFailure, RestoreFileData},
   };
   for (const Step& step : steps) {
@@ -155,12 +159,8 @@ bool RestoreEnvironmentSteps(TavoraManage& manage) {
   // nobody may change it between the checks and the set.
   OpenedEnvironmentFile opened;
   std::string problem;
-  if (!OpenEnvironmentFile(file, opened, problem, BinaryFile::Mode::ReadDenyWrite)) {
-    manage.RecordExit(ExitCode::kEnvironmentFileUnusable);
-    BFL_CTavoraUtil::LogOutput(log, "環境情報ﾌｧｲﾙ読込みｴﾗｰ " + file + " " + problem);
-    if (!manage.commandLine) manage.ShowMessage(kUnusableEnvironmentFileMessage, MB_ICONWARNING);
-    return false;
-  }
+  if (!OpenEnvironmentFile(file, opened, problem, BinaryFile::Mode::ReadDenyWrite))
+    return RefuseFile(manage, file, log, problem);
   const std::unique_ptr<SetFormat> format = MakeSetFormat(manage, file, manage.zentorRestore);
   SetRun run{file, opened, *format, log, {}};
 
@@ -215,5 +215,6 @@ bool CheckSetFile(TavoraManage& manage, const std::string& file, bool olderLayou
   }
   // Every file entry is decoded, as the set's prepare phase decodes it.
   std::vector<UndoTarget> targets;
-  return !(manage.restoreKinds & kDataFiles) || CollectFileEntryTargets(manage, file, olderLayout, false, targets, &problem);
+  return !(manage.restoreKinds & kDataFiles) ||
+         CollectFileEntryTargets(manage, file, olderLayout, false, targets, &problem);
 }

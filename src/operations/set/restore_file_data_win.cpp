@@ -113,8 +113,8 @@ PrepareOutcome PrepareFileData(TavoraManage& manage, SetRun& run, bool initialis
   FileDataStep step(run.log, run.plan.folders);
   while (!reader.AtEnd()) {
     win::HoldPoint("set-file");
-    const PrepareOutcome outcome = RestoreFileEntry(manage, reader, step, run.format.EntryContext(), initialise, run.log,
-                                                    converters.empty() ? nullptr : &converters);
+    const PrepareOutcome outcome = RestoreFileEntry(manage, reader, step, run.format.EntryContext(), initialise,
+                                                    run.log, converters.empty() ? nullptr : &converters);
     if (outcome == PrepareOutcome::Damaged) damage = reader.Error().empty() ? "the file data is damaged" : reader.Error();
     if (outcome != PrepareOutcome::Done) return outcome;
   }

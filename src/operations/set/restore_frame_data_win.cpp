@@ -148,5 +148,6 @@ void PreviewFrameData(TavoraManage& manage, OpenedEnvironmentFile& file, Preview
       report.Add("frame kept " + std::to_string(application), false);
   for (const FrameCarryNote& note : plan.notes) report.Add(FrameCarryPreviewEvent(note, plan.currentPath), false);
   report.Add((changes ? "frame file written " : "frame file kept ") + plan.newPath, changes);
-  PreviewStringValue(manage, manage.version.appKeyPath + "\\General", "Frame Name", text::FileNameOf(plan.newPath), report);
+  PreviewStringValue(manage, manage.version.appKeyPath + "\\General", "Frame Name", text::FileNameOf(plan.newPath),
+                     report);
 }

@@ -119,8 +119,8 @@ void PreviewRegistryData(TavoraManage& manage, SetRun& run, PreviewReport& repor
     std::vector<BFL_TAVORA_ForceOperate> list;
     int filter = 0;
     const bool chosen = manage.selectedEquipments[0] && RegistryGroupChosen(manage, group, list, filter);
-    if (!PreviewRegistryRecords(key, records, list, manage.registrySelections[0], filter, chosen, kValuesNeverSetFromFile,
-                                report)) {
+    if (!PreviewRegistryRecords(key, records, list, manage.registrySelections[0], filter, chosen,
+                                kValuesNeverSetFromFile, report)) {
       report.Add("not previewed registry data: " + key + " cannot be read", false);
       ok = false;
       return;

@@ -30,7 +30,8 @@ class CurrentFormat : public SetFormat {
   bool AfterRegistry() override { return true; }
   const BCN_CCnvZentorTavora* SavedTable() const override { return nullptr; }
   bool ConvertsPassword() const override { return false; }
-  void PrepareFileData(EquipmentLibraryCache& libraries, std::vector<PLANOX_EquipmentConvFilePath>& converters) override {
+  void PrepareFileData(EquipmentLibraryCache& libraries,
+                       std::vector<PLANOX_EquipmentConvFilePath>& converters) override {
     LoadNameConverters(manage_, libraries, converters);
   }
   BFL_CTavoraRestoreZentor* EntryContext() override { return nullptr; }
@@ -75,7 +76,8 @@ class OlderLineFormat : public SetFormat {
   bool AfterRegistry() override { return SaveConversionTable(manage_, table_, file_); }
   const BCN_CCnvZentorTavora* SavedTable() const override { return &table_; }
   bool ConvertsPassword() const override { return true; }
-  void PrepareFileData(EquipmentLibraryCache& libraries, std::vector<PLANOX_EquipmentConvFilePath>& converters) override {
+  void PrepareFileData(EquipmentLibraryCache& libraries,
+                       std::vector<PLANOX_EquipmentConvFilePath>& converters) override {
     converters.clear();
     // Libraries a previous step left in the cache are released, not forgotten.
     libraries.FreeAll();

@@ -51,7 +51,8 @@ class SetFormat {
   // Before the file entries: loads, through the run's library cache, what the entries need (the
   // name converters of a file of version 1.0 or older; for the older line, every equipment
   // library prepares its outline handling). The caller frees the cache when its step ends.
-  virtual void PrepareFileData(EquipmentLibraryCache& libraries, std::vector<PLANOX_EquipmentConvFilePath>& converters) = 0;
+  virtual void PrepareFileData(EquipmentLibraryCache& libraries,
+                               std::vector<PLANOX_EquipmentConvFilePath>& converters) = 0;
   // The context of the file-outline converters (the older line's restore object), or none.
   virtual BFL_CTavoraRestoreZentor* EntryContext() = 0;
 

@@ -19,6 +19,6 @@ void PreviewStringValue(TavoraManage& manage, const std::string& key, const std:
   else if (current == value)
     report.AddValue(where, "registry unchanged " + where, false);
   else
-    report.AddValue(where, preview::RegistryChanged(where, REG_SZ, {current.begin(), current.end()}, REG_SZ, newData, false),
-                    true);
+    report.AddValue(
+        where, preview::RegistryChanged(where, REG_SZ, {current.begin(), current.end()}, REG_SZ, newData, false), true);
 }

@@ -116,7 +116,8 @@ struct UndoRun {
 // is opened in `logFile` either way.
 bool ChooseSnapshot(TavoraManage& manage, UndoRun& run, TavoraLogFile& logFile, TavoraLogFile*& log) {
   const std::string folder = manage.UndoFolder();
-  const std::optional<std::string> latest = folder.empty() ? std::nullopt : UndoSnapshotToSetBack(ListUndoFolder(manage));
+  const std::optional<std::string> latest =
+      folder.empty() ? std::nullopt : UndoSnapshotToSetBack(ListUndoFolder(manage));
   if (!latest) {
     log = manage.OpenLogFile(logFile) ? &logFile : nullptr;
     BFL_CTavoraUtil::LogOutput(log, "元に戻すｽﾅｯﾌﾟｼｮｯﾄがありません " + folder);
@@ -171,7 +172,8 @@ bool PrepareSetBack(TavoraManage& manage, UndoRun& run, std::vector<RegistryKeyR
     keys = ReadSnapshotRegistry(run.environmentPath, manage.version.appKeyPath);
     // Every path the record names lies where the undone run could have written, before any is
     // touched, staged beside or deleted.
-    if (const std::optional<std::string> outside = FindPathOutsideTheProduct(run.record, UndoRecordFoldersFor(manage, keys)))
+    const std::optional<std::string> outside = FindPathOutsideTheProduct(run.record, UndoRecordFoldersFor(manage, keys));
+    if (outside)
       throw UndoRefusal{"a path outside the product's folders: " + *outside};
     StageSnapshotFiles(manage, run.setBack, run.environmentPath, head, run.record);
   } catch (const UndoRefusal& refusal) {

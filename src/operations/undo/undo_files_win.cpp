@@ -93,7 +93,8 @@ class SnapshotStager {
 
   // The files the snapshot `snapshot` keeps by a second name in `keptFolder`: linked beside their
   // places, content and times as they were kept.
-  void StageKeptFiles(const std::string& keptFolder, const std::string& snapshot, const std::vector<UndoTarget>& linked) {
+  void StageKeptFiles(const std::string& keptFolder, const std::string& snapshot,
+                      const std::vector<UndoTarget>& linked) {
     for (std::size_t i = 0; i < linked.size(); ++i) {
       const std::string& destination = linked[i].path;
       const std::string kept = keptFolder + UndoKeptFilePath(snapshot, i + 1);

@@ -189,7 +189,8 @@ bool WriteSnapshotFiles(TavoraManage& manage, const SnapshotFiles& files, UndoRe
   failedAt = files.environmentPath;
   std::vector<std::string> registryLeftOut;
   try {
-    written = WriteSnapshot(manage, staging, files.framePath, files.passwordPath, record.files, failedAt, registryLeftOut);
+    written =
+        WriteSnapshot(manage, staging, files.framePath, files.passwordPath, record.files, failedAt, registryLeftOut);
   } catch (const std::exception&) {
     written = false;
   }
@@ -216,7 +217,9 @@ bool WriteSnapshotFiles(TavoraManage& manage, const SnapshotFiles& files, UndoRe
 
 }  // namespace
 
-std::vector<UndoFolderEntry> ListUndoFolder(const TavoraManage& manage) { return ListUndoFolderAt(manage.UndoFolder()); }
+std::vector<UndoFolderEntry> ListUndoFolder(const TavoraManage& manage) {
+  return ListUndoFolderAt(manage.UndoFolder());
+}
 
 std::string ThisComputerName() {
   wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
@@ -244,7 +247,8 @@ void MoveRoamingSnapshots(TavoraManage& manage) {
       ++left;
   }
   RemoveDirectoryW(win::Wide(roaming).c_str());  // only when nothing else is left in it
-  manage.NoteForLog(text::Format("ｽﾅｯﾌﾟｼｮｯﾄ移動 %s -> %s %d files, %d left", roaming.c_str(), local.c_str(), moved, left));
+  manage.NoteForLog(
+      text::Format("ｽﾅｯﾌﾟｼｮｯﾄ移動 %s -> %s %d files, %d left", roaming.c_str(), local.c_str(), moved, left));
 }
 
 bool TakeSetSnapshot(TavoraManage& manage, const SnapshotTargets& targets, TavoraLogFile* log, TakenSnapshot& taken) {
