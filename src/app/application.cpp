@@ -9,9 +9,11 @@
 #include "app/inexact_names.h"
 #include "core/text.h"
 #include "definition/definition_data.h"
-#include "operations/running_product_check.h"
-#include "operations/tavora_manage_win.h"
-#include "operations/unattended_message.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/manager/unattended_message.h"
+#include "operations/protected_values/force_handlers.h"
+#include "operations/undo/undo_snapshot_win.h"
 #include "productlibs/system_object.h"
 #include "productlibs/version.h"
 #include "win/handle.h"
@@ -127,6 +129,7 @@ bool RARARORUze::InitInstance() {
   BGB_fSystemSetting = 1;
 
   g_manage.LoadProductData();
+  RegisterForceHandlers();
 
   CSysCommandLineInfo info(g_manage, history_, [](const std::string& code) { g_manage.SelectVersion(code); });
   std::vector<std::string> inexactArguments;
@@ -164,8 +167,12 @@ bool RARARORUze::InitInstance() {
     return false;
   }
   // What a run that was killed staged beside destinations is cleaned up before anything new
-  // (not by a preview, which changes nothing).
-  if (!g_manage.preview) g_manage.CleanUpInterruptedRuns();
+  // (not by a preview, which changes nothing), and the snapshots older versions kept in the
+  // roaming profile are moved into the undo folder.
+  if (!g_manage.preview) {
+    g_manage.CleanUpInterruptedRuns();
+    MoveRoamingSnapshots(g_manage);
+  }
   RunWizard();
   g_manage.EndRun();
   return false;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "history/point_choice.h"
-#include "operations/manage_state.h"
+#include "operations/manager/manage_state.h"
 
 // What a command line asks of the history, beside the manager's choices:
 //   /func history            the history run: a new point when the environment changed

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "history/schedule_win.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "win/user_name.h"
 #include "win/wide.h"
 

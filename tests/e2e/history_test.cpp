@@ -5,7 +5,7 @@
 
 #include "driver/driver.h"
 #include "fixtures/installation.h"
-#include "operations/exit_code.h"
+#include "operations/manager/exit_code.h"
 #include "win/registry.h"
 
 namespace {
