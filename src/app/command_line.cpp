@@ -90,8 +90,8 @@ bool CSysCommandLineInfo::HistoryValue(const std::string& value) {
 
 void CSysCommandLineInfo::Finish() {
   const bool historyFunction = history_.function != HistoryRequest::kNone;
-  const bool misplaced = (historyGiven_ && (state_.mode != kModeRestore || fileGiven_)) ||
-                         (history_.off && history_.function != HistoryRequest::kSchedule) ||
+  history_.refused = historyGiven_ && (!history_.when || state_.mode != kModeRestore || fileGiven_);
+  const bool misplaced = history_.refused || (history_.off && history_.function != HistoryRequest::kSchedule) ||
                          (fileGiven_ && historyFunction);
   if (misplaced) state_.RecordExit(ExitCode::kUsageError);
 }

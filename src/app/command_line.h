@@ -19,6 +19,9 @@ struct HistoryRequest {
   bool off = false;
   std::string whenText;              // /history's value as given
   std::optional<history::When> when;  // and as read, when it is one
+  // /history given where a set from it cannot run (a value that is no time, beside /file, with
+  // another function): the run does nothing.
+  bool refused = false;
 };
 
 class CSysCommandLineInfo {

@@ -36,7 +36,7 @@ void Fail(const std::string& message, const std::string& what) {
 }  // namespace
 
 void ScheduleHistoryRun(bool off) {
-  const std::string& version = g_manage.version.code;
+  const std::string version = g_manage.SelectedVersionCode();
   const std::optional<std::string> program = ProgramPath();
   const std::optional<std::string> user = win::ExactCp932(win::UserNameW());
   if (!program || !user) {

@@ -15,6 +15,9 @@ struct LocalTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
+// The local clock now (core/local_clock_*.cpp).
+LocalTime LocalNow();
+
 // Days from 1970-01-01 to the time's date on the proleptic Gregorian calendar (negative before),
 // and seconds from 1970-01-01 00:00 of the same clock. Clock arithmetic only: a local time keeps
 // no zone, so a change to or from summer time is an hour more or less between two times.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/text.h"
+#include "history/history_folder.h"
 #include "history/thinning.h"
 #include "win/registry.h"
 #include "win/wide.h"
@@ -67,6 +68,19 @@ HistorySettings ReadHistorySettings(const SettingsKeys& keys) {
     break;
   }
   return settings;
+}
+
+std::optional<VersionHistory> VersionHistoryOf(const std::string& localDataFolder, const std::string& version,
+                                               std::string& problem, const SettingsKeys& keys) {
+  const HistorySettings settings = ReadHistorySettings(keys);
+  if (settings.folderUnusable) {
+    const std::string& key = settings.folderSource == SettingSource::Policy ? keys.policyKey : keys.userKey;
+    problem = text::Format("%s の値を使用できません (%s)", kFolderValue, key.c_str());
+    return std::nullopt;
+  }
+  const std::optional<std::string> folder = VersionHistoryFolder(settings.folder, localDataFolder, version, problem);
+  if (!folder) return std::nullopt;
+  return VersionHistory{*folder, settings.budgetBytes, settings.notes};
 }
 
 }  // namespace history

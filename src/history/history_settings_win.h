@@ -48,4 +48,14 @@ struct HistorySettings {
 
 HistorySettings ReadHistorySettings(const SettingsKeys& keys = {});
 
+// The history of one version as the settings place it (history/history_folder.h) and bound it.
+struct VersionHistory {
+  std::string folder;  // ending with a backslash
+  std::uint64_t budgetBytes = 0;
+  std::vector<std::string> notes;  // values passed over, for the log
+};
+// Nothing, with `problem`, when the settings name no folder that can be used.
+std::optional<VersionHistory> VersionHistoryOf(const std::string& localDataFolder, const std::string& version,
+                                               std::string& problem, const SettingsKeys& keys = {});
+
 }  // namespace history

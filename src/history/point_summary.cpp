@@ -90,7 +90,7 @@ void EnvironmentSummary::SetFrameData(const FrameDigests& digests) { frame_ = di
 void EnvironmentSummary::SetPasswordFile(const Digest& digest) { password_ = digest; }
 
 void EnvironmentSummary::AddFile(std::optional<std::uint8_t> folderType, std::string_view path, std::uint64_t size,
-                                 std::int64_t modified) {
+                                 std::optional<std::int64_t> modified) {
   const std::string id = (folderType ? std::to_string(*folderType) : std::string("-")) + ":" + FileNameKey(path);
   files_.try_emplace(id, FileState{size, modified});
 }

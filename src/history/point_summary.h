@@ -39,9 +39,10 @@ class EnvironmentSummary {
   void SetFrameData(const FrameDigests& digests);
   void SetPasswordFile(const Digest& digest);
   // A file of the file data; a later one that names the same file (in any letter case) is passed
-  // over, as a set passes it over.
+  // over, as a set passes it over. Without a time (one a save would give the file anew, such as
+  // the all-user file it brings up to date first) only the size tells it apart.
   void AddFile(std::optional<std::uint8_t> folderType, std::string_view path, std::uint64_t size,
-               std::int64_t modified);
+               std::optional<std::int64_t> modified);
 
   std::size_t FileCount() const { return files_.size(); }
 
@@ -50,8 +51,10 @@ class EnvironmentSummary {
  private:
   struct FileState {
     std::uint64_t size = 0;
-    std::int64_t modified = 0;
-    bool operator==(const FileState&) const = default;
+    std::optional<std::int64_t> modified;
+    bool operator==(const FileState& o) const {
+      return size == o.size && (!modified || !o.modified || *modified == *o.modified);
+    }
   };
   std::unordered_set<std::string> keys_;
   std::unordered_map<std::string, Digest> values_;  // by key and name, of the type and data
