@@ -9,6 +9,7 @@
 #include "fixtures/environment_fixture.h"
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/temp_dir.h"
+#include "history/history_folder.h"
 #include "history/point_choice.h"
 #include "history/point_folder.h"
 #include "history/point_summary.h"
@@ -156,6 +157,33 @@ TEST(HistoryNames, ANewPointIsNamedAfterTheNewestAndAfterNoNameInUse) {
   for (const char* notPoint : {"20240305-143012.mnt", "20240305-143012-07.txt", "20241305-143012-07.mnt",
                                "x0240305-143012-07.mnt", "20240305-143012-07.mnt.saving"})
     EXPECT_FALSE(history::PointTimeOf(notPoint)) << notPoint;
+}
+
+TEST(HistoryFolder, TheSettingsFolderOrTheLocalOneWithTheVersionBelowIt) {
+  const struct {
+    std::optional<std::string> configured;
+    const char* local;
+    const char* folder;  // nullptr: refused
+  } cases[] = {
+      {std::nullopt, "C:\\Users\\u\\AppData\\Local\\VEVUDAZ\\PLANOX\\",
+       "C:\\Users\\u\\AppData\\Local\\VEVUDAZ\\PLANOX\\History\\6.00e\\"},
+      {std::string("\\\\server\\history\\u"), "C:\\L\\", "\\\\server\\history\\u\\6.00e\\"},
+      {std::string("D:\\ソ\\"), "", "D:\\ソ\\6.00e\\"},
+      {std::string("relative\\history"), "C:\\L\\", nullptr},
+      {std::string(""), "C:\\L\\", nullptr},
+      {std::string("\\\\?\\C:\\history"), "C:\\L\\", nullptr},
+      {std::nullopt, "", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string problem;
+    const std::optional<std::string> folder = history::VersionHistoryFolder(c.configured, c.local, "6.00e", problem);
+    ASSERT_EQ(folder.has_value(), c.folder != nullptr) << c.configured.value_or("(none)");
+    if (folder) {
+      EXPECT_EQ(*folder, c.folder);
+    } else {
+      EXPECT_FALSE(problem.empty());
+    }
+  }
 }
 
 // Files named as points that are no environment file of this program, folders so named and any
