@@ -300,6 +300,53 @@ TEST_F(HistoryTest, ARunKilledAtChosenMomentsLeavesNoHalfPoint) {
   EXPECT_EQ(Points().size(), 3u);
 }
 
+// The wizard's set-from-file page lists the points newest first, each with its time and what
+// changed since the point before; a point chosen there goes through the data selection tree
+// item by item, as a file does.
+TEST_F(HistoryTest, TheWizardListsThePointsAndAChosenOneGoesThroughTheTree) {
+  ASSERT_EQ(History(), DWORD{0});
+  installation_.SetString(kVersionKey + "\\System", "Name", "second");
+  ASSERT_EQ(History(), DWORD{0});
+  Installation::WriteFile(data_, "a.dat", "third a, longer");
+  ASSERT_EQ(History(), DWORD{0});
+  const std::vector<std::string> taken = Points();
+  ASSERT_EQ(taken.size(), 3u);
+  const char* const names[] = {"20240301-090000-00.mnt", "20240302-093015-00.mnt", "20240303-180000-00.mnt"};
+  for (std::size_t i = 0; i < taken.size(); ++i)
+    ASSERT_TRUE(MoveFileW(win::Wide(folder_ + taken[i]).c_str(), win::Wide(folder_ + names[i]).c_str()));
+  installation_.SetString(kVersionKey + "\\System", "Name", "now");
+  Installation::WriteFile(data_, "a.dat", "now a");
+
+  e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath());
+  const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(tavora, 1008);  // set
+  ASSERT_TRUE(at.page);
+  const e2e::ListView list(e2e::FindControl(at.page, 1051));
+  const std::vector<std::vector<std::string>> expected = {
+      {"2024/03/03 18:00", "ﾌｧｲﾙ 1"}, {"2024/03/02 09:30", "ﾚｼﾞｽﾄﾘ 1"}, {"2024/03/01 09:00", "最初の履歴"}};
+  EXPECT_TRUE(e2e::WaitUntil([&] { return list.Rows(2) == expected; })) << list.Rows(2).size();
+  EXPECT_TRUE(e2e::IsChecked(at.page, 1049)) << "a file, until a point is chosen";
+  ASSERT_TRUE(list.ClickRow(1));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::IsChecked(at.page, 1050); }));
+  EXPECT_FALSE(e2e::TakeScreenshot(at.sheet.Handle(), e2e::CurrentTestName() + ".history_list").empty());
+
+  // The point of 2 March through the tree: its System group, not its files.
+  ASSERT_TRUE(at.sheet.Next());
+  const HWND selection = at.sheet.WaitForPageOtherThan(at.page);
+  ASSERT_TRUE(selection);
+  const e2e::TreeView tree(e2e::FindControl(selection, 1035));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return tree.Find({"<基本>", "Files"}) != nullptr; }));
+  ASSERT_TRUE(tree.ClickCheckBox(tree.Find({"<基本>", "Files"})));
+  EXPECT_EQ(tree.State(tree.Find({"<基本>", "Files"})), e2e::CheckState::unchecked);
+  EXPECT_EQ(tree.State(tree.Find({"<基本>", "System"})), e2e::CheckState::checked);
+  ASSERT_TRUE(at.sheet.Finish());
+  auto done = e2e::WaitForMessageBox(tavora, "PLANOX 2014 環境保守");
+  ASSERT_TRUE(done);
+  done->Press(IDOK);
+  EXPECT_EQ(tavora.WaitForExit(), DWORD{0});
+  EXPECT_EQ(Value(), "second");
+  EXPECT_EQ(ReadAll(data_ + "a.dat"), "now a");
+}
+
 const std::string kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 class HistoryScheduleTest : public ::testing::Test {
