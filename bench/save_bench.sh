@@ -191,20 +191,19 @@ if ((history_rounds > 0)) && [[ " ${sets[*]} " == *" text "* ]]; then
   cp -r "$source_root/text" "$documents/Bench/text"
   run reg add 'HKCU\Software\VEVUDAZ\Tavora' /v 'History Folder' /d 'C:\bench-history' /f >/dev/null
   rm -rf "$drive_c/bench-history"
-  touched=$(find "$documents/Bench/text" -type f | sort | head -1)
+  touched=$(find "$documents/Bench/text" -type f | sort | sed -n 1p)
   history_results="$bench/history.txt"
   : >"$history_results"
+  points() { if [ -d "$drive_c/bench-history/6.00" ]; then ls "$drive_c/bench-history/6.00" | wc -l; else echo 0; fi; }
   for ((round = 1; round <= history_rounds; round++)); do
     rm -f "$drive_c/bench.mnt"
     timed save.tavora "$root/tools/wine/run" "$bench" 'C:\Planox\Program\Tavora.exe' /func save /file 'C:\bench.mnt' >>"$history_results"
     touch "$touched"
-    before=$(ls "$drive_c/bench-history/6.00" 2>/dev/null | wc -l)
+    before=$(points)
     timed history.added "$root/tools/wine/run" "$bench" 'C:\Planox\Program\Tavora.exe' /quiet /func history >>"$history_results"
-    [ "$(ls "$drive_c/bench-history/6.00" | wc -l)" -eq $((before + 1)) ] ||
-      { echo "save_bench: the history run after a change added no point" >&2; exit 1; }
+    [ "$(points)" -eq $((before + 1)) ] || { echo "save_bench: the history run after a change added no point" >&2; exit 1; }
     timed history.same "$root/tools/wine/run" "$bench" 'C:\Planox\Program\Tavora.exe' /quiet /func history >>"$history_results"
-    [ "$(ls "$drive_c/bench-history/6.00" | wc -l)" -eq $((before + 1)) ] ||
-      { echo "save_bench: the history run with nothing changed added a point" >&2; exit 1; }
+    [ "$(points)" -eq $((before + 1)) ] || { echo "save_bench: the history run with nothing changed added a point" >&2; exit 1; }
   done
   echo "sizes: a point $(stat -c %s "$(ls -d "$drive_c"/bench-history/6.00/*.mnt | tail -1)") bytes, the save's $(stat -c %s "$drive_c/bench.mnt") bytes"
   awk '
