@@ -83,11 +83,8 @@ bool KeptWhole(IRegisteredTask& registered, const std::string& program) {
       FAILED(actions->get_Count(&actionCount)) || actionCount != 1 || FAILED(actions->get_Item(1, action.Out())) ||
       FAILED(action->QueryInterface(IID_IExecAction, exec.OutVoid())))
     return false;
-  BSTR path = nullptr;
-  if (FAILED(exec->get_Path(&path)) || !path) return false;
-  const bool same = win::Wide(program) == std::wstring(path, SysStringLen(path));
-  SysFreeString(path);
-  return same;
+  win::Bstr path;
+  return SUCCEEDED(exec->get_Path(path.Out())) && path.Text() == win::Wide(program);
 }
 
 }  // namespace

@@ -44,17 +44,25 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
-// A BSTR made from UTF-16, freed on every path.
+// A BSTR made from UTF-16, or handed out by a call, freed on every path.
 class Bstr {
  public:
+  Bstr() = default;
   explicit Bstr(const std::wstring& text) : b_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
   ~Bstr() { SysFreeString(b_); }
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;
   BSTR Get() const { return b_; }
+  // For a call that hands out a string: the old one is freed first.
+  BSTR* Out() {
+    SysFreeString(b_);
+    b_ = nullptr;
+    return &b_;
+  }
+  std::wstring Text() const { return b_ ? std::wstring(b_, SysStringLen(b_)) : std::wstring(); }
 
  private:
-  BSTR b_;
+  BSTR b_ = nullptr;
 };
 
 class ComApartment {

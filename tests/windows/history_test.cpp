@@ -117,14 +117,12 @@ std::string TaskXml(const std::string& name) {
   VARIANT none;
   VariantInit(&none);
   const win::Bstr root(L"\\"), taskName(win::Wide(name));
-  BSTR xml = nullptr;
+  win::Bstr xml;
   if (FAILED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService, service.OutVoid())) ||
       FAILED(service->Connect(none, none, none, none)) || FAILED(service->GetFolder(root.Get(), folder.Out())) ||
-      FAILED(folder->GetTask(taskName.Get(), task.Out())) || FAILED(task->get_Xml(&xml)))
+      FAILED(folder->GetTask(taskName.Get(), task.Out())) || FAILED(task->get_Xml(xml.Out())))
     return {};
-  const std::string text = win::Narrow(xml);
-  SysFreeString(xml);
-  return text;
+  return win::Narrow(xml.Text());
 }
 
 // Where the Task Scheduler serves, the task is there, runs the program with the history run's
