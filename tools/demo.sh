@@ -10,7 +10,8 @@
 # Run tools/setup.sh first on a fresh machine.
 #
 # TAVORA_DEMO_TREE=<configured Windows x86_64 build tree> runs the demo from that tree, in the
-# prefix <tree>/demo, instead of configuring build/win64 (the CTest test "demo" does this).
+# prefix <tree>/demo, instead of configuring build/win64 (the CTest test "demo" does this);
+# TAVORA_PREBUILT_TREE=1 beside it uses the tree as it is, without building.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVORA_BUILD:-$root/build}
@@ -19,8 +20,11 @@ build=${TAVORA_BUILD:-$root/build}
 targets=(mntcheck framedump frame_fixture_data)
 if [ -n "${TAVORA_DEMO_TREE:-}" ]; then
   tree=$(cd "$TAVORA_DEMO_TREE" && pwd)
-  cmake --build "$tree" --target tavora sample_installation planox_base_program "${targets[@]}" \
-    >"$tree/demo.build.log" 2>&1 || { tail -50 "$tree/demo.build.log"; exit 1; }
+  # A copy of a built tree without its compilers (the 32-bit guest's) runs as it is.
+  if [ -z "${TAVORA_PREBUILT_TREE:-}" ]; then
+    cmake --build "$tree" --target tavora sample_installation planox_base_program "${targets[@]}" \
+      >"$tree/demo.build.log" 2>&1 || { tail -50 "$tree/demo.build.log"; exit 1; }
+  fi
   prefix=$tree/demo
 else
   sample_build win64 Debug "${targets[@]}"
