@@ -9,8 +9,10 @@
 # The sample installation stays afterwards: tools/wizard.sh opens the wizard on it.
 # Run tools/setup.sh first on a fresh machine.
 #
-# TAVORA_DEMO_TREE=<configured Windows x86_64 build tree> runs the demo from that tree, in the
-# prefix <tree>/demo, instead of configuring build/win64 (the CTest test "demo" does this);
+# The demo runs the 32-bit Tavora.exe (build/win32), the program users of the product run, where
+# this machine runs 32-bit programs under Wine; elsewhere the 64-bit one (build/win64).
+# TAVORA_DEMO_TREE=<configured Windows build tree> runs the demo from that tree, in the prefix
+# <tree>/demo, instead (the CTest test "demo" of each Windows tree does this);
 # TAVORA_PREBUILT_TREE=1 beside it uses the tree as it is, without building.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +29,10 @@ if [ -n "${TAVORA_DEMO_TREE:-}" ]; then
   fi
   prefix=$tree/demo
 else
-  sample_build win64 Debug "${targets[@]}"
+  bits=win64
+  "$root/tools/wine/runs_i386" && [ -x /usr/lib/wine/wine ] && bits=win32
+  sample_build "$bits" Debug "${targets[@]}"
+  echo "demo: the $([ "$bits" = win32 ] && echo 32 || echo 64)-bit Tavora.exe of $tree"
   prefix=$build/demo
 fi
 utf8() { iconv -f CP932 -t UTF-8 | tr -d '\r'; }

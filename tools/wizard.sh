@@ -24,9 +24,9 @@ fi
 
 program=$prefix/wineprefix/drive_c/Planox/Program/Tavora.exe
 [ -f "$program" ] || { echo "wizard: no sample installation in $prefix: run tools/demo.sh first" >&2; exit 1; }
-# The program built last, when it is newer than the sample's copy.
-built=$build/win64/src/app/Tavora.exe
-if [ -z "${TAVORA_DEMO_PREFIX:-}" ] && [ -f "$built" ] && [ "$built" -nt "$program" ]; then
+# The program built last (32 or 64-bit), when it is newer than the sample's copy.
+built=$(ls -t "$build"/win32/src/app/Tavora.exe "$build"/win64/src/app/Tavora.exe 2>/dev/null | head -n 1)
+if [ -z "${TAVORA_DEMO_PREFIX:-}" ] && [ -n "$built" ] && [ "$built" -nt "$program" ]; then
   cp "$built" "$program"
   echo "wizard: the sample's Tavora.exe replaced by $built"
 fi

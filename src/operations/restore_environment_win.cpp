@@ -39,6 +39,7 @@
 #include "productlibs/tavora_util.h"
 #include "productlibs/user_file_name.h"
 #include "productlibs/version.h"
+#include "win/hold_point.h"
 #include "win/interruption_point.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
@@ -397,6 +398,7 @@ PrepareOutcome TavoraManage::PrepareFileData(SetRun& run, bool initialise, std::
   FileDataSectionReader reader(section, run.format.Layout(), codec);
   FileDataStep step(run.log, run.plan.folders);
   while (!reader.AtEnd()) {
+    win::HoldPoint("set-file");
     const PrepareOutcome outcome = RestoreFileEntry(reader, step, run.format.EntryContext(), initialise, run.log,
                                                     converters.empty() ? nullptr : &converters);
     if (outcome == PrepareOutcome::Damaged) damage = reader.Error().empty() ? "the file data is damaged" : reader.Error();

@@ -27,6 +27,7 @@
 #include "win/registry.h"
 #include "win/file_time.h"
 #include "win/handle.h"
+#include "win/hold_point.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
 
@@ -383,6 +384,7 @@ bool TavoraManage::WriteFileData(ByteSink& sink, const std::vector<FileDataItem>
     std::uint64_t size = 0;
     std::string error;
     progress.NoteFile(item.full);
+    win::HoldPoint("save-file");
     switch (WriteFileEntryFromDisk(writer, file, item.full, item.item.path, static_cast<std::uint8_t>(item.item.folderType),
                                    size, error, &progress)) {
       case DiskEntryResult::Written:

@@ -27,6 +27,7 @@
 #include "productlibs/std_head.h"
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"
+#include "win/hold_point.h"
 #include "win/interruption_point.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
@@ -110,6 +111,7 @@ UndoRecordFolders TavoraManage::UndoRecordFoldersFor(const std::vector<RegistryK
 }
 
 bool TavoraManage::UndoLatest() {
+  win::HoldPoint("undo");
   bool setBack = false;
   {
     win::WaitCursor wait;

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/progress.h"
 #include "core/text.h"
 #include "driver/driver.h"
 #include "fixtures/host_path.h"
@@ -38,15 +40,15 @@ struct Watch {
   bool progressWindowSeen = false;
   std::vector<int> positions;  // of the progress bar, as they changed
   std::vector<std::string> steps;  // the step line, as it changed
-  std::string screenshot;
+};
 
-  // The positions rose: one strictly inside the bar, and a later one further on.
-  bool SawPositionRise() const {
-    for (std::size_t i = 0; i < positions.size(); ++i)
-      for (std::size_t j = i + 1; j < positions.size(); ++j)
-        if (positions[i] > 0 && positions[i] < 1000 && positions[j] > positions[i]) return true;
-    return false;
-  }
+// What the progress window showed while the operation was held at a point of its file data.
+struct HeldView {
+  bool picture = false;  // whether to take the README's picture of it
+  bool seen = false;
+  int position = -1;
+  std::string step, file, timeLeft;
+  std::string screenshot;
 };
 
 // Copies files of this machine (its shared libraries: real data, not made-up bytes) into
@@ -76,6 +78,35 @@ int CopyMachineFiles(const std::string& folder, std::uint64_t bytes) {
   }
   if (copied < bytes) ADD_FAILURE() << "only " << copied << " bytes of files found to copy from " << source;
   return count;
+}
+
+// Writes one file of `bytes` joined from this machine's shared libraries, in name order: a file
+// large enough that closing and moving it is work of its own.
+void JoinMachineFiles(const std::string& path, std::uint64_t bytes) {
+  std::vector<std::filesystem::path> sources;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(
+           win::Wide(fixtures::WindowsPathFromHost("/usr/lib/x86_64-linux-gnu") + "\\")))) {
+    std::error_code error;
+    if (entry.is_regular_file(error) && entry.path().filename().wstring().find(L".so") != std::wstring::npos)
+      sources.push_back(entry.path());
+  }
+  std::sort(sources.begin(), sources.end());
+  std::ofstream out(std::filesystem::path(win::Wide(path)), std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  std::uint64_t written = 0;
+  while (out && written < bytes && !sources.empty()) {
+    for (const auto& source : sources) {
+      std::ifstream in(source, std::ios::binary);
+      while (written < bytes && in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())).gcount() > 0) {
+        const std::uint64_t take = std::min<std::uint64_t>(static_cast<std::uint64_t>(in.gcount()), bytes - written);
+        out.write(buffer.data(), static_cast<std::streamsize>(take));
+        written += take;
+      }
+      if (written >= bytes) break;
+    }
+  }
+  out.close();
+  if (written < bytes || !out) ADD_FAILURE() << "could not write " << bytes << " bytes into " << path;
 }
 
 // Whether two files hold the same bytes.
@@ -142,10 +173,11 @@ class ProgressTest : public ::testing::Test {
     return found.empty() ? nullptr : found.front();
   }
 
-  // One look at the program: every window probed with WM_NULL (one second to answer), the
-  // progress window's bar and step read.
-  void Look(Watch& watch, const std::string& function, const std::string& screenshotName = {}) {
-    for (HWND window : e2e::FindWindows(*tavora_)) {
+  // One look at the program: every window of it, shown or not, probed with WM_NULL (one second
+  // to answer), the progress window's bar and step read. A program held at its point gets a look
+  // of its own.
+  void Look(Watch& watch, const std::string& function, e2e::HoldAt* hold = nullptr, HeldView* held = nullptr) {
+    for (HWND window : e2e::AllWindows(*tavora_)) {
       const DWORD start = GetTickCount();
       DWORD_PTR result = 0;
       const bool sent = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0;
@@ -164,22 +196,33 @@ class ProgressTest : public ::testing::Test {
     if (watch.positions.empty() || watch.positions.back() != position) watch.positions.push_back(position);
     const std::string step = e2e::ControlText(progress, IDC_PROGRESS_STEP);
     if (watch.steps.empty() || watch.steps.back() != step) watch.steps.push_back(step);
-    // A picture for the README: the file data under way, the time left shown.
-    if (!screenshotName.empty() && watch.screenshot.empty() && position >= 150 && position <= 850 &&
-        !e2e::ControlText(progress, IDC_PROGRESS_TIME).empty()) {
-      const std::string path = e2e::ScreenshotFolder() + "\\" + e2e::CurrentTestName() + "." + screenshotName + ".png";
-      if (e2e::SavePng(e2e::CaptureWindow(progress), path)) watch.screenshot = path;
-    }
+    if (hold && held && !held->seen && hold->Held()) LookWhileHeld(progress, *hold, *held);
+  }
+
+  // The window while the operation waits at its point: once the time left shows (it does after
+  // the step has run a while, and the step's clock runs on while it is held), what the window
+  // shows is read, the README's picture taken if asked for, and the operation goes on.
+  void LookWhileHeld(HWND progress, e2e::HoldAt& hold, HeldView& held) {
+    const std::string timeLeft = e2e::ControlText(progress, IDC_PROGRESS_TIME);
+    if (timeLeft.empty()) return;
+    held.seen = true;
+    held.position = static_cast<int>(e2e::SendBounded(e2e::FindControl(progress, IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0));
+    held.step = e2e::ControlText(progress, IDC_PROGRESS_STEP);
+    held.file = e2e::ControlText(progress, IDC_PROGRESS_FILE);
+    held.timeLeft = timeLeft;
+    const std::string path = e2e::ScreenshotFolder() + "\\" + e2e::CurrentTestName() + ".progress_window.png";
+    if (held.picture && e2e::SavePng(e2e::CaptureWindow(progress), path)) held.screenshot = path;
+    hold.Release();
   }
 
   // Watches the program until a message box with the program's caption comes up (the
   // completion message), looking at it all the while.
   std::optional<e2e::MessageBoxWindow> WatchUntilMessage(Watch& watch, const std::string& function,
-                                                         const std::string& screenshotName = {}) {
+                                                         e2e::HoldAt* hold = nullptr, HeldView* held = nullptr) {
     std::optional<e2e::MessageBoxWindow> box;
     e2e::WaitUntil(
         [&] {
-          Look(watch, function, screenshotName);
+          Look(watch, function, hold, held);
           box = e2e::WaitForMessageBox(*tavora_, kCaption, e2e::Duration(0));
           return box.has_value();
         },
@@ -192,7 +235,17 @@ class ProgressTest : public ::testing::Test {
     EXPECT_GT(watch.probes, 10);
     EXPECT_EQ(watch.unanswered, 0) << "of " << watch.probes << " probes";
     EXPECT_LT(watch.slowestMs, 1000u);
-    EXPECT_TRUE(watch.SawPositionRise()) << ::testing::PrintToString(watch.positions);
+    std::printf("probes %d, slowest answer %lu ms, bar positions %s\n", watch.probes,
+                static_cast<unsigned long>(watch.slowestMs), ::testing::PrintToString(watch.positions).c_str());
+  }
+
+  // Halfway through the file data: the step named, a file named, the bar strictly inside.
+  static void ExpectHeldHalfway(const HeldView& held) {
+    ASSERT_TRUE(held.seen);
+    EXPECT_EQ(held.step, "処理中：ファイルデータ");
+    EXPECT_FALSE(held.file.empty());
+    EXPECT_GT(held.position, 0);
+    EXPECT_LT(held.position, ProgressMeter::kRange);
   }
 
   Installation installation_;
@@ -202,23 +255,28 @@ class ProgressTest : public ::testing::Test {
 };
 
 TEST_F(ProgressTest, SaveAndSetOfAFewHundredMegabytesFromTheWizardKeepEveryWindowAnswering) {
-  const int files = CopyMachineFiles(data_, 200 * kMegabyte);
+  // Many files, and one large one last, whose close and move end the run.
+  const int files = CopyMachineFiles(data_, 200 * kMegabyte) + 1;
+  JoinMachineFiles(data_ + "zz-large.bin", 300 * kMegabyte);
+  const std::string halfway = std::to_string(files / 2);
   const std::string wizardFile = installation_.TestFolder() + "wizard.mnt";
   const std::string commandLineFile = installation_.TestFolder() + "command-line.mnt";
 
-  ASSERT_TRUE(OpenSavePage(wizardFile));
-  ASSERT_TRUE(sheet_.Finish());
   Watch save;
-  auto saved = WatchUntilMessage(save, "保存", "progress_window");
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->Text(), "PLANOX 2014 の環境情報を保存しました");
-  EXPECT_EQ(saved->Icon(), e2e::MessageIcon::none);
-  saved->Press(IDOK);
-  EXPECT_EQ(tavora_->WaitForExit(), 0u);
+  HeldView saveHeld;
+  {
+    e2e::HoldAt hold("save-file:" + halfway);
+    ASSERT_TRUE(OpenSavePage(wizardFile));
+    ASSERT_TRUE(sheet_.Finish());
+    auto saved = WatchUntilMessage(save, "保存", &hold, &saveHeld);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Text(), "PLANOX 2014 の環境情報を保存しました");
+    EXPECT_EQ(saved->Icon(), e2e::MessageIcon::none);
+    saved->Press(IDOK);
+    EXPECT_EQ(tavora_->WaitForExit(), 0u);
+  }
   ExpectAnswering(save);
-  EXPECT_NE(std::find(save.steps.begin(), save.steps.end(), "処理中：ファイルデータ"), save.steps.end())
-      << ::testing::PrintToString(save.steps);
-  EXPECT_FALSE(save.screenshot.empty());
+  ExpectHeldHalfway(saveHeld);
 
   // The same save from the command line writes the same file.
   e2e::Process commandLine =
@@ -226,19 +284,30 @@ TEST_F(ProgressTest, SaveAndSetOfAFewHundredMegabytesFromTheWizardKeepEveryWindo
   ASSERT_EQ(commandLine.WaitForExit(e2e::Duration(300000)), 0u);
   EXPECT_TRUE(SameBytes(wizardFile, commandLineFile));
 
-  // The files go aside, and the set from the wizard brings them back.
+  // The files go aside, and the set from the wizard brings them back; halfway through, the
+  // README's picture of the progress window.
   const std::string aside = installation_.UserDocumentFolder() + "Data.saved\\";
   ASSERT_TRUE(MoveFileW(win::Wide(data_).c_str(), win::Wide(aside).c_str()));
-  ASSERT_TRUE(OpenDataSelection(wizardFile));
-  ASSERT_TRUE(sheet_.Finish());
+  Installation::WriteFile(data_, "zz-large.bin", "the large file of the week before");  // replaced last
   Watch set;
-  auto done = WatchUntilMessage(set, "設定");
-  ASSERT_TRUE(done);
-  EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を設定しました\n\n元に戻すには、環境保守を起動して「元に戻す」を選択してください。");
-  EXPECT_EQ(done->Icon(), e2e::MessageIcon::none);
-  done->Press(IDOK);
-  EXPECT_EQ(tavora_->WaitForExit(e2e::Duration(300000)), 0u);
+  HeldView setHeld;
+  setHeld.picture = true;
+  {
+    e2e::HoldAt hold("set-file:" + halfway);
+    ASSERT_TRUE(OpenDataSelection(wizardFile));
+    ASSERT_TRUE(sheet_.Finish());
+    auto done = WatchUntilMessage(set, "設定", &hold, &setHeld);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を設定しました\n\n元に戻すには、環境保守を起動して「元に戻す」を選択してください。");
+    EXPECT_EQ(done->Icon(), e2e::MessageIcon::none);
+    done->Press(IDOK);
+    EXPECT_EQ(tavora_->WaitForExit(e2e::Duration(300000)), 0u);
+  }
   ExpectAnswering(set);
+  ExpectHeldHalfway(setHeld);
+  EXPECT_FALSE(setHeld.screenshot.empty());
+  EXPECT_NE(std::find(save.steps.begin(), save.steps.end(), "処理中：ファイルデータ"), save.steps.end())
+      << ::testing::PrintToString(save.steps);
 
   const std::vector<std::string> names = FileNames(aside);
   EXPECT_EQ(static_cast<int>(names.size()), files);
@@ -247,26 +316,25 @@ TEST_F(ProgressTest, SaveAndSetOfAFewHundredMegabytesFromTheWizardKeepEveryWindo
 }
 
 TEST_F(ProgressTest, CancelStopsASaveAndKeepsTheFileThatWasThere) {
-  CopyMachineFiles(data_, 160 * kMegabyte);
+  CopyMachineFiles(data_, 16 * kMegabyte);
   const std::string folder = installation_.TestFolder() + "保存先\\";
   const std::string target = Installation::WriteFile(folder, "env.mnt", "the environment saved the week before");
 
+  // Cancel while the file data is under way: the save waits at its third file meanwhile.
+  e2e::HoldAt hold("save-file:3");
   ASSERT_TRUE(OpenSavePage(target));
   ASSERT_TRUE(sheet_.Finish());
   auto overwrite = e2e::WaitForMessageBox(*tavora_, kCaption);
   ASSERT_TRUE(overwrite);
   overwrite->Press(IDYES);
-
-  // Cancel once the file data is under way.
-  HWND progress = nullptr;
-  ASSERT_TRUE(e2e::WaitUntil(
-      [&] {
-        progress = ProgressWindow("保存");
-        return progress && e2e::SendBounded(e2e::FindControl(progress, IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0) > 0;
-      },
-      e2e::Duration(120000)));
+  ASSERT_TRUE(hold.WaitUntilHeld(e2e::Duration(120000)));
+  HWND progress = ProgressWindow("保存");
+  ASSERT_TRUE(progress);
   EXPECT_TRUE(e2e::IsEnabled(progress, IDCANCEL));
   ASSERT_TRUE(e2e::PressButton(progress, IDCANCEL));
+  // The click is posted: the save goes on once the window has taken it (it greys its button).
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !e2e::IsEnabled(progress, IDCANCEL); }));
+  hold.Release();
   ASSERT_TRUE(e2e::WaitForNoWindow(*tavora_, {"#32770", kCaption + " - 保存中"}, e2e::Duration(60000)));
 
   // No failure message: the page stays for another try, or for Cancel.

@@ -119,7 +119,9 @@ TEST(Quiet, NoWindowTheLogAndTheExitCode) {
     if (c.setUp) c.setUp(installation, file);
     const std::string log = installation.UserDocumentFolder() + "Tavora_log.csv";
     // A folder where the log would be: it cannot be opened.
-    if (!c.logWritable) ASSERT_TRUE(CreateDirectoryW(win::Wide(log).c_str(), nullptr));
+    if (!c.logWritable) {
+      ASSERT_TRUE(CreateDirectoryW(win::Wide(log).c_str(), nullptr));
+    }
     std::optional<e2e::Process> product;
     if (c.productRunning) {
       product = e2e::Process::Start(installation.InstallFakeProduct("XPLANOX.EXE"));

@@ -711,7 +711,7 @@ std::string Noise(std::size_t size, std::uint32_t seed) {
 // The wizard's undo: its page names the snapshot the set left (when, which operation, from which
 // file, what it holds), and Finish sets it back behind the progress window, then says so.
 TEST_F(UndoTest, TheWizardsUndoPageNamesTheSnapshotAndFinishSetsItBack) {
-  // A large file that the set replaces: the undo takes long enough for its window to be seen.
+  // A large file that the set replaces, kept by the snapshot and put back by the undo.
   Installation::WriteFile(data_, "big.dat", Noise(16u << 20, 1));
   SaveThenChange();
   const std::string bigBefore = Noise(16u << 20, 2);
@@ -729,6 +729,8 @@ TEST_F(UndoTest, TheWizardsUndoPageNamesTheSnapshotAndFinishSetsItBack) {
   const std::string when = name.substr(0, 4) + "/" + name.substr(4, 2) + "/" + name.substr(6, 2) + " " +
                            name.substr(9, 2) + ":" + name.substr(11, 2) + ":" + name.substr(13, 2);
 
+  // The undo waits at its start, behind its progress window, until the test has seen it.
+  e2e::HoldAt hold("undo");
   e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), "");
   const e2e::WizardFunctionPage at = e2e::OpenWizardFunction(tavora, IDC_FUNC_UNDO);
   ASSERT_TRUE(at.page);
@@ -750,16 +752,11 @@ TEST_F(UndoTest, TheWizardsUndoPageNamesTheSnapshotAndFinishSetsItBack) {
   EXPECT_FALSE(e2e::TakeScreenshot(at.sheet.Handle(), e2e::CurrentTestName() + ".undo_page").empty());
 
   ASSERT_TRUE(at.sheet.Finish());
-  bool progressSeen = false;
-  std::optional<e2e::MessageBoxWindow> done;
-  ASSERT_TRUE(e2e::WaitUntil(
-      [&] {
-        if (!e2e::FindWindows(tavora, {"#32770", kCaption + " - 元に戻し中"}).empty()) progressSeen = true;
-        done = e2e::WaitForMessageBox(tavora, kCaption, e2e::Duration(0));
-        return done.has_value();
-      },
-      e2e::Duration(120000)));
-  EXPECT_TRUE(progressSeen);
+  ASSERT_TRUE(hold.WaitUntilHeld());
+  EXPECT_TRUE(e2e::WaitForWindow(tavora, {"#32770", kCaption + " - 元に戻し中"}));
+  hold.Release();
+  std::optional<e2e::MessageBoxWindow> done = e2e::WaitForMessageBox(tavora, kCaption, e2e::Duration(120000));
+  ASSERT_TRUE(done);
   EXPECT_EQ(done->Text(), "PLANOX 2014 の環境情報を元に戻しました\n\n" + when + " に行った設定の前の状態です。");
   EXPECT_EQ(done->Icon(), e2e::MessageIcon::none);
   done->Press(IDOK);

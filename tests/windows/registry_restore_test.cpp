@@ -212,7 +212,9 @@ TEST_F(RegistryRestoreTest, DefaultDirectoriesKeepsItsTypeAndBytesWhateverTheGro
     SCOPED_TRACE(c.what);
     win::DeleteKeyTree(HKEY_CURRENT_USER, kVersionKey);
     win::RegistryKey key = win::RegistryKey::Create(HKEY_CURRENT_USER, kSystemKey);
-    if (c.before) ASSERT_TRUE(key.SetValue(*c.before));
+    if (c.before) {
+      ASSERT_TRUE(key.SetValue(*c.before));
+    }
     TavoraManage manage;
     manage.version = {"6.00", kVersionKey, 0};
     manage.registrySelections[0] = kRegistryWhole;

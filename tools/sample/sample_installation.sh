@@ -3,10 +3,10 @@
 # set `root` (the repository) and `build` (the build folder) and runs under `set -euo pipefail`.
 #
 #   sample_build TREE TYPE [-DOPTION=VALUE...] [TARGET...]
-#                                       configures $build/TREE for Windows x86_64 with CMake build
-#                                       type TYPE and the options given, and builds Tavora.exe, the
-#                                       sample installation's programs and the targets given; sets
-#                                       `tree`
+#                                       configures $build/TREE for Windows (i686 when TREE begins
+#                                       with win32, else x86_64) with CMake build type TYPE and the
+#                                       options given, and builds Tavora.exe, the sample
+#                                       installation's programs and the targets given; sets `tree`
 #   sample_session FOLDER               starts a Wine session with its prefix in FOLDER (stopped
 #                                       when the script exits); `run PROGRAM ARGS...` runs in it
 #   sample_lay_out [FRAME-FILE]         lays out the sample PLANOX 6.00 in that prefix: Tavora.exe
@@ -21,9 +21,11 @@ sample_build() {  # tree, build type, more targets...
     case "$arg" in -D*) options+=("$arg") ;; *) targets+=("$arg") ;; esac
   done
   tree="$build/$name"
+  local toolchain=mingw-x86_64
+  [[ $name == win32* ]] && toolchain=mingw-i686
   mkdir -p "$build"
-  cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${options[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$tree.configure.log" 2>&1 ||
+  cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTAVORA_TESTS=ON "${options[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain.cmake" >"$tree.configure.log" 2>&1 ||
     { cat "$tree.configure.log"; exit 1; }
   cmake --build "$tree" -j "$(nproc)" --target tavora sample_installation planox_base_program "${targets[@]}" \
     >"$tree.build.log" 2>&1 || { tail -50 "$tree.build.log"; exit 1; }

@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "driver/hold.h"
 #include "driver/message_box.h"
 #include "driver/process.h"
 #include "driver/property_sheet.h"

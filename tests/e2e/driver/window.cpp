@@ -1,6 +1,7 @@
 #include "driver/window.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "core/text.h"
 #include "win/wide.h"
@@ -39,6 +40,15 @@ BOOL CALLBACK CollectTopLevel(HWND window, LPARAM lparam) {
   return TRUE;
 }
 
+// Every window of the process `lparam` names (a pair of its id and the windows found).
+BOOL CALLBACK CollectAllOfProcess(HWND window, LPARAM lparam) {
+  auto& windows = *reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lparam);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == windows.first) windows.second.push_back(window);
+  return TRUE;
+}
+
 BOOL CALLBACK CollectDescendants(HWND window, LPARAM lparam) {
   reinterpret_cast<std::vector<HWND>*>(lparam)->push_back(window);
   return TRUE;
@@ -74,6 +84,15 @@ std::vector<HWND> FindWindows(DWORD process_id, const WindowQuery& query) {
   Search search{process_id, &query, &found};
   EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
   return found;
+}
+
+std::vector<HWND> AllWindows(const Process& process) {
+  std::pair<DWORD, std::vector<HWND>> windows{process.Id(), {}};
+  EnumWindows(CollectAllOfProcess, reinterpret_cast<LPARAM>(&windows));
+  for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); window;
+       window = FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr))
+    CollectAllOfProcess(window, reinterpret_cast<LPARAM>(&windows));
+  return windows.second;
 }
 
 HWND WaitForWindow(const Process& process, const WindowQuery& query, Duration timeout) {

@@ -24,6 +24,9 @@ struct WindowQuery {
 // The visible top-level windows of `process` that match `query`, topmost first.
 std::vector<HWND> FindWindows(const Process& process, const WindowQuery& query = {});
 std::vector<HWND> FindWindows(DWORD process_id, const WindowQuery& query = {});
+// Every window of the process that has no parent, shown or hidden, message-only windows too:
+// each belongs to a thread that must answer it.
+std::vector<HWND> AllWindows(const Process& process);
 // Waits for such a window; nullptr when none appeared within `timeout`.
 HWND WaitForWindow(const Process& process, const WindowQuery& query = {},
                    Duration timeout = kDefaultTimeout);
