@@ -3,9 +3,11 @@
 # prefix build/demo, the program folder C:\Planox\Program\. Arguments after the options go to
 # Tavora.exe as they are (tools/wizard.sh /func save opens the save page first).
 #
-# With an X display (DISPLAY set) the wizard opens there, and the script waits until it closes.
-# Without one it runs on a virtual display (Xvfb): the script saves a screenshot of it once it
-# shows, says where, and waits until the wizard closes (or Ctrl-C, which ends it).
+# With an X display (DISPLAY set) the wizard opens there, also while a Wine session of the prefix
+# runs on a display of its own; the script says so once the window shows and waits until it
+# closes. A display that does not answer is refused, with the reason. Without one it runs on a
+# virtual display (Xvfb): the script saves a screenshot of it once it shows, says where, and
+# waits until the wizard closes (or Ctrl-C, which ends it).
 #
 # usage: tools/wizard.sh [--screenshot FILE] [TAVORA-ARGUMENTS...]
 #   --screenshot FILE   on a virtual display whatever DISPLAY says: save a screenshot of the
@@ -25,17 +27,49 @@ fi
 program=$prefix/wineprefix/drive_c/Planox/Program/Tavora.exe
 [ -f "$program" ] || { echo "wizard: no sample installation in $prefix: run tools/demo.sh first" >&2; exit 1; }
 # The program built last (32 or 64-bit), when it is newer than the sample's copy.
-built=$(ls -t "$build"/win32/src/app/Tavora.exe "$build"/win64/src/app/Tavora.exe 2>/dev/null | head -n 1)
+built=
+for candidate in "$build"/win32/src/app/Tavora.exe "$build"/win64/src/app/Tavora.exe; do
+  [ -f "$candidate" ] && { [ -z "$built" ] || [ "$candidate" -nt "$built" ]; } && built=$candidate
+done
 if [ -z "${TAVORA_DEMO_PREFIX:-}" ] && [ -n "$built" ] && [ "$built" -nt "$program" ]; then
   cp "$built" "$program"
   echo "wizard: the sample's Tavora.exe replaced by $built"
 fi
 run() { "$root/tools/wine/run" "$prefix" "$@"; }
+# The id of the wizard's window on `display`, once it shows there; empty when it does not show
+# while `pid` runs (20 s at most).
+wait_for_window() {  # display pid
+  local shown=
+  for _ in $(seq 1 200); do
+    shown=$(DISPLAY=$1 xwininfo -root -tree 2>/dev/null | awk '/PLANOX/ { print $1; exit }')
+    [ -n "$shown" ] && break
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$shown"
+}
 
 if [ -n "${DISPLAY:-}" ]; then
+  if ! xdpyinfo >/dev/null 2>&1; then
+    echo "wizard: the X display $DISPLAY does not answer (is it running, and may this user open windows there?);" \
+         "unset DISPLAY to use a virtual display" >&2
+    exit 1
+  fi
+  session=$prefix/wine-session/display
+  if [ -f "$session" ] && [ "$(cat "$session")" != "$DISPLAY" ]; then
+    echo "wizard: a Wine session of the prefix runs on its own display $(cat "$session"); the wizard opens on $DISPLAY all the same"
+  fi
   echo "wizard: Tavora.exe on display $DISPLAY (prefix $prefix, program folder C:\\Planox\\Program\\)"
+  TAVORA_KEEP_DISPLAY=1 run 'C:\Planox\Program\Tavora.exe' "$@" &
+  wizard=$!
+  trap 'kill "$wizard" 2>/dev/null' INT TERM  # Ctrl-C ends the wizard too
+  if [ -n "$(wait_for_window "$DISPLAY" "$wizard")" ]; then
+    echo "wizard: its window is on display $DISPLAY; waiting until it closes"
+  else
+    echo "wizard: no window of Tavora.exe showed on display $DISPLAY" >&2
+  fi
   code=0
-  run 'C:\Planox\Program\Tavora.exe' "$@" || code=$?
+  wait "$wizard" || code=$?
   echo "wizard: Tavora.exe ended with exit code $code"
   exit 0
 fi
@@ -46,13 +80,7 @@ trap '"$root/tools/wine/session" stop "$prefix" >/dev/null' EXIT
 display=$(cat "$prefix/wine-session/display")
 run 'C:\Planox\Program\Tavora.exe' "$@" 2>"$prefix/wizard.log" &
 wizard=$!
-shown=
-for _ in $(seq 1 200); do
-  shown=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | awk '/PLANOX/ { print $1; exit }')
-  [ -n "$shown" ] && break
-  kill -0 "$wizard" 2>/dev/null || break
-  sleep 0.1
-done
+shown=$(wait_for_window "$display" "$wizard")
 if [ -z "$shown" ]; then
   code=0
   kill -0 "$wizard" 2>/dev/null && kill "$wizard" 2>/dev/null

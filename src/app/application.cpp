@@ -7,10 +7,12 @@
 #include <algorithm>
 
 #include "app/command_line.h"
+#include "app/inexact_names.h"
 #include "core/text.h"
 #include "definition/definition_data.h"
 #include "operations/running_product_check.h"
 #include "operations/tavora_manage_win.h"
+#include "operations/unattended_message.h"
 #include "productlibs/system_object.h"
 #include "productlibs/version.h"
 #include "win/handle.h"
@@ -19,13 +21,16 @@
 
 RARARORUze theApp;
 
-std::vector<std::string> ProgramArguments() {
+std::vector<std::string> ProgramArguments(std::vector<std::string>& inexact) {
   std::vector<std::string> args;
   int count = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
   if (!argv) return args;
   win::LocalMemory owner(argv);
-  for (int i = 1; i < count; ++i) args.push_back(win::Narrow(argv[i]));
+  for (int i = 1; i < count; ++i) {
+    args.push_back(win::Narrow(argv[i]));
+    if (!win::RepresentableInCp932(argv[i])) inexact.push_back(args.back());
+  }
   return args;
 }
 
@@ -38,6 +43,17 @@ bool ProveDefinitionFileReadable(bool oldVersion) {
   const bool read = !path.empty() && data.ReadDefinitionFile(path);
   data.ClearModel();
   return read;
+}
+
+// A run with a name CP932 cannot hold exactly stops here, before it reads or writes anything. Its
+// line goes at the end of the log (a run stopped before it starts adds to the log, never replaces
+// it); the log cannot be written when the documents folder is the name refused.
+void RefuseToStart(const InexactName& name) {
+  g_manage.NoteForLog(name.logLine);
+  if (g_manage.quiet) g_manage.NoteForLog(UnattendedMessageLogText(name.message, ""));
+  else g_manage.ShowMessage(name.message, MB_ICONERROR);
+  g_manage.RecordExit(ExitCode::kNameNotRepresentable);
+  g_manage.EndRun();
 }
 
 const std::string& DisplayName() {
@@ -114,7 +130,8 @@ bool RARARORUze::InitInstance() {
   g_manage.LoadProductData();
 
   CSysCommandLineInfo info(g_manage, [](const std::string& code) { g_manage.SelectVersion(code); });
-  ParseCommandLine(info, ProgramArguments());
+  std::vector<std::string> inexactArguments;
+  ParseCommandLine(info, ProgramArguments(inexactArguments));
   // From here on a quiet run shows no window: every message goes to the log.
   if (g_manage.quiet)
     win::SetUnattended([](const std::string& text, UINT flags, int answer) {
@@ -127,6 +144,10 @@ bool RARARORUze::InitInstance() {
   if (!runLock_) {
     g_manage.ShowMessage("環境保守は既に実行中です。\n\n実行中の環境保守を終了してから、処理を実行してください。", MB_ICONWARNING);
     g_manage.RecordExit(ExitCode::kAlreadyRunning);
+    return false;
+  }
+  if (const std::optional<InexactName> inexact = FirstInexactName(inexactArguments)) {
+    RefuseToStart(*inexact);
     return false;
   }
 

@@ -29,5 +29,6 @@ class RARARORUze {
 
 extern RARARORUze theApp;
 
-// The program's arguments (without the program name), as CP932 texts.
-std::vector<std::string> ProgramArguments();
+// The program's arguments (without the program name), as CP932 texts. An argument CP932 cannot
+// hold exactly comes with each character it lacks as '?', and is added to `inexact` as well.
+std::vector<std::string> ProgramArguments(std::vector<std::string>& inexact);

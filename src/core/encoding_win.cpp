@@ -13,13 +13,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   if (n <= 0) return std::nullopt;
   std::wstring wide(n, L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, wide.data(), n);
-  BOOL usedDefault = FALSE;
-  const int m = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), n, nullptr, 0, nullptr, &usedDefault);
-  if (m <= 0 || usedDefault) return std::nullopt;
-  std::string out(m, '\0');
-  WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), n, out.data(), m, nullptr, &usedDefault);
-  if (usedDefault) return std::nullopt;
-  return out;
+  return win::ExactCp932(wide);
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {

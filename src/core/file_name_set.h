@@ -1,19 +1,20 @@
-// Paths that name one file. The system takes file names without regard to letter case, so two
-// stored paths that differ only in case are one file; everything that takes entries by path (the
-// set, its preview and undo snapshot, mntcheck's extract and diff) takes the first entry of a
-// file and passes over the later ones as duplicates, by this one rule.
+// Paths that name one file. The file system takes names without regard to letter case, as the
+// system compares them (by their capitals); everything that takes entries by path (the set, its
+// preview and undo snapshot, the delayed copies, mntcheck's extract and diff) takes the first
+// entry of a file and passes over the later ones as duplicates, by this one rule.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
-#include "core/text.h"
-
-// The key under which paths naming the same file meet: CP932-aware, so the trail byte of a
-// double-byte character is never taken for a letter; ASCII letters and the full-width Latin
-// letters fold, as the product's comparison folds them.
-inline std::string FileNameKey(std::string_view path) { return text::ToLower(path); }
+// The key under which CP932 paths naming the same file meet. Each character is put in the one
+// form it has in UTF-16, where the file system keeps names (CP932 holds some characters twice:
+// the NEC and IBM extensions repeat each other and parts of JIS X 0208), and then in capitals as
+// the system folds them: ASCII and full-width Latin letters, Greek, Cyrillic and Roman numerals.
+// The trail byte of a double-byte character is never taken for a letter. The key is itself a
+// CP932 path of that file.
+std::string FileNameKey(std::string_view path);
 
 class FileNameSet {
  public:

@@ -3,6 +3,7 @@
 // user of the definition data reads the same file.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "core/text.h"
@@ -27,7 +28,7 @@ std::string ModulePath(const std::string& moduleFileName) {
 
 // The path of the one file (folders do not count) in `folder` matching "*.<extension>" whose extension is exactly
 // that (the file system's match also returns longer extensions and short names); empty when
-// there are none or several.
+// there are none or several, or when CP932 cannot name the one exactly.
 std::string FindOnlyFile(const std::string& folder, const std::string& extension) {
   const std::string pattern = folder + "*." + extension;
   const std::string wanted = "." + extension;
@@ -38,10 +39,11 @@ std::string FindOnlyFile(const std::string& folder, const std::string& extension
   std::string last;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;  // only files count
-    const std::string name = win::Narrow(found.cFileName);
-    if (text::EqualNoCase(text::ExtensionOf(name), wanted)) {
+    // A name CP932 cannot hold still counts, so that it is never passed over for another file.
+    const std::optional<std::string> exact = win::ExactCp932(found.cFileName);
+    if (text::EqualNoCase(text::ExtensionOf(exact.value_or(win::Narrow(found.cFileName))), wanted)) {
       ++count;
-      last = folder + name;
+      last = exact ? folder + *exact : std::string();
     }
   } while (FindNextFileW(find.Get(), &found));
   return count == 1 ? last : std::string();

@@ -11,18 +11,13 @@
 #include "productlibs/file_helpers.h"
 #include "productlibs/system_object.h"
 #include "win/registry.h"
+#include "win/user_name.h"
+#include "win/wide.h"
 
 namespace {
 
-// The Windows user name, CP932; empty when it cannot be read.
-std::string UserName() {
-  wchar_t name[257] = {};
-  DWORD length = 257;
-  if (!GetUserNameW(name, &length)) return {};
-  char narrow[257 * 2 + 1] = {};
-  const int n = WideCharToMultiByte(932, 0, name, -1, narrow, sizeof narrow, nullptr, nullptr);
-  return n > 0 ? std::string(narrow) : std::string();
-}
+// The Windows user name, CP932; empty when it cannot be read or CP932 cannot hold it exactly.
+std::string UserName() { return win::ExactCp932(win::UserNameW()).value_or(std::string()); }
 
 }  // namespace
 

@@ -16,4 +16,6 @@ enum class ExitCode : int {
   kPreviewFoundChanges = 9,      // a preview found that the set would change something
   kAlreadyRunning = 10,          // another run of Tavora for the same user is under way; nothing was changed
   kLogUnwritable = 11,           // /quiet: the log could not be written (in place of success only)
+  kNameNotRepresentable = 12,    // a folder of the system, the user's name or an argument that CP932
+                                 // cannot hold exactly: refused before anything was read or changed
 };

@@ -50,7 +50,8 @@ std::string TavoraManage::ChooseInitFile(bool mayAsk) {
                          text::Format("設定ファイル (%s)|%s||", kInitFilePattern, kInitFilePattern), win::MainWindow());
   dialog.SetInitialFolder(folder);
   dialog.SetTitle("定義ファイルを選択してください");
-  return dialog.DoModal() ? dialog.PathName() : std::string();
+  // A choice CP932 cannot name exactly is no file of ours: none chosen.
+  return dialog.DoModal() ? dialog.PathName().value_or(std::string()) : std::string();
 }
 
 bool TavoraManage::InitializeEnvironment() {

@@ -30,7 +30,8 @@ const char* AnswerName(int answer) {
 
 TavoraManage::LogOpen TavoraManage::OpenRunLogFile(TavoraLogFile& log, std::string& where, unsigned long& error) {
   const std::string& folder = BGB_sCSys.Folder(SystemFolder::UserDocumentFolder);
-  if (!folder.empty() && lfileCheckPath(folder) == -1 && !lfileCreateSubDir(folder)) {
+  // No documents folder: a log without it would be written in the current folder.
+  if (folder.empty() || (lfileCheckPath(folder) == -1 && !lfileCreateSubDir(folder))) {
     error = GetLastError();
     where = folder;
     return LogOpen::FolderFailed;

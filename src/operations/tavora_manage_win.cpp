@@ -49,7 +49,8 @@ void TavoraManage::EndRun() {
   DropPendingSnapshot();  // an undo that did not complete: its own snapshot does not count
   RunDelayedCopiesAndLogFailures();
   staging::ForgetMine();  // everything this run staged has been put in place or removed
-  if (!startUpNotes_.empty()) {
+  // Without a documents folder there is no log (a path without one would lie in the current folder).
+  if (!startUpNotes_.empty() && !Folder(SystemFolder::UserDocumentFolder).empty()) {
     // No operation opened the log: the notes go at the end of the last one, or into a new one.
     TavoraLogFile log;
     const std::string path = BGB_sCSys.Folder(SystemFolder::UserDocumentFolder) + "Tavora_log.csv";

@@ -64,6 +64,9 @@ class TavoraManage : public ManageState {
   // run's staging record. Called when the run's work is over, while every other global of the
   // program still stands; the destructor calls it again, with nothing left to do.
   void EndRun();
+  // A line for the run's log from before any operation: written after the header of the log an
+  // operation opens, or added at the end of the log by EndRun when none does.
+  void NoteForLog(std::string line) { startUpNotes_.push_back(std::move(line)); }
   // Cleans up what runs that were killed left staged, as staging::CleanUpInterrupted does with
   // the product's folders of every installed version; the lines it drops go to this run's log.
   void CleanUpInterruptedRuns();

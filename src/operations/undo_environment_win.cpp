@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/binary_file.h"
+#include "core/file_name_set.h"
 #include "core/text.h"
 #include "operations/environment_file_kind.h"
 #include "operations/staging_record.h"
@@ -310,7 +311,7 @@ bool TavoraManage::SetBackSnapshot() {
     }
   }
   for (const DelayCopyEntry* entry : delayedCopies.Entries())
-    if (!queuedBefore.count(text::ToLower(entry->conversion.GetOrgPath())))
+    if (!queuedBefore.count(FileNameKey(entry->conversion.GetOrgPath())))
       BFL_CTavoraUtil::LogOutput(log, entry->conversion.GetOrgPath());
   return ok;
 }

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <optional>
+
 #include "core/text.h"
 #include "productlibs/file_find_win.h"
 #include "win/wide.h"
@@ -11,22 +13,14 @@ bool Wanted(const WIN32_FIND_DATAW& data, unsigned flags) {
   return !(flags & kFindFilesOnly) || !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The name with every character CP932 lacks as '?', never as a look-alike that names another file.
-std::string NarrowVisibly(const wchar_t* name) {
-  const int length = static_cast<int>(wcslen(name));
-  const int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, name, length, nullptr, 0, "?", nullptr);
-  std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0) WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, name, length, out.data(), n, "?", nullptr);
-  return out;
-}
-
-// Whether the match is one to give: wanted, and named exactly in CP932 (else noted as passed over).
-bool Accept(const WIN32_FIND_DATAW& data, unsigned flags, const std::string& folder,
-            std::vector<std::string>& unrepresentable) {
-  if (!Wanted(data, flags)) return false;
-  if (win::RepresentableInCp932(data.cFileName)) return true;
-  unrepresentable.push_back(folder + NarrowVisibly(data.cFileName));
-  return false;
+// The match's name when it is one to give: wanted, and named exactly in CP932 (else noted as
+// passed over, with each character CP932 lacks as '?').
+std::optional<std::string> Accept(const WIN32_FIND_DATAW& data, unsigned flags, const std::string& folder,
+                                  std::vector<std::string>& unrepresentable) {
+  if (!Wanted(data, flags)) return std::nullopt;
+  std::optional<std::string> name = win::ExactCp932(data.cFileName);
+  if (!name) unrepresentable.push_back(folder + win::Narrow(data.cFileName));
+  return name;
 }
 
 }  // namespace
@@ -46,10 +40,11 @@ int lfileFindFileAll(LFileFind& find, const std::string& pattern, unsigned flags
     if (!find.handle_) return kFindNoMore;
     if (!FindNextFileW(find.handle_.Get(), &data)) return GetLastError() == ERROR_NO_MORE_FILES ? kFindNoMore : kFindStop;
   }
-  while (!Accept(data, flags, find.folder_, find.unrepresentable_)) {
+  std::optional<std::string> name;
+  while (!(name = Accept(data, flags, find.folder_, find.unrepresentable_))) {
     if (!FindNextFileW(find.handle_.Get(), &data)) return GetLastError() == ERROR_NO_MORE_FILES ? kFindNoMore : kFindStop;
   }
-  found = find.folder_ + win::Narrow(data.cFileName);
+  found = find.folder_ + *name;
   find.foundSize_ = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   return kFindFound;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class SystemFolder {
   ProgramFolder,         // folder of the running program
@@ -27,9 +28,14 @@ class BGB_CSys_PathData {
   const std::string& Get(SystemFolder role) const { return folders_[static_cast<int>(role)]; }
   // For tests and tools that lay out a product elsewhere.
   void Set(SystemFolder role, std::string value) { folders_[static_cast<int>(role)] = std::move(value); }
+  // The system's folders whose names CP932 cannot hold exactly, as a message can show them
+  // (each character CP932 lacks as '?'). The product's folders below them are left empty: no
+  // CP932 path names them, and any other would be another folder. A run must not start.
+  const std::vector<std::string>& InexactFolders() const { return inexact_; }
 
  private:
   std::string folders_[static_cast<int>(SystemFolder::UserLocalAppDataFolder) + 1];
+  std::vector<std::string> inexact_;
 };
 
 class BGB_CSys {

@@ -4,15 +4,17 @@
 
 namespace win {
 
-std::string WindowText(HWND window) {
+std::wstring WideWindowText(HWND window) {
   if (!window) return {};
   int length = GetWindowTextLengthW(window);
   if (length <= 0) return {};
   std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
   int got = GetWindowTextW(window, buffer.data(), length + 1);
   buffer.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return Narrow(buffer);
+  return buffer;
 }
+
+std::string WindowText(HWND window) { return Narrow(WideWindowText(window)); }
 
 void SetWindowTextCp932(HWND window, const std::string& text) {
   if (window) SetWindowTextW(window, Wide(text).c_str());

@@ -21,7 +21,9 @@ class DataExchange {
   bool save_;
 };
 
-// Text of a window or control as CP932.
+// Text of a window or control, as the system holds it and as CP932 (characters CP932 lacks as
+// '?': a text that names a file is taken through ExactCp932 from the first).
+std::wstring WideWindowText(HWND window);
 std::string WindowText(HWND window);
 void SetWindowTextCp932(HWND window, const std::string& text);
 
@@ -35,6 +37,7 @@ class DialogWindow {
   HWND Window() const { return hwnd_; }
   HWND Item(int id) const { return hwnd_ ? GetDlgItem(hwnd_, id) : nullptr; }
   std::string ItemText(int id) const { return WindowText(Item(id)); }
+  std::wstring ItemWideText(int id) const { return WideWindowText(Item(id)); }
   void SetItemText(int id, const std::string& text) { SetWindowTextCp932(Item(id), text); }
   bool IsChecked(int id) const { return hwnd_ && IsDlgButtonChecked(hwnd_, id) == BST_CHECKED; }
   void CheckButton(int id, bool checked) { if (hwnd_) CheckDlgButton(hwnd_, id, checked ? BST_CHECKED : BST_UNCHECKED); }

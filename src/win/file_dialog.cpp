@@ -57,8 +57,10 @@ bool FileDialog::DoModal() {
 
   const BOOL chosen = static_cast<BOOL>(OnUiThread([&] { return open_ ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn); }));
   if (!chosen) return false;
-  path_ = Narrow(buffer.c_str());
+  path_ = buffer.c_str();
   return true;
 }
+
+std::optional<std::string> FileDialog::PathName() const { return ExactCp932(path_); }
 
 }  // namespace win

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <optional>
 #include <string>
 
 namespace win {
@@ -19,8 +20,10 @@ class FileDialog {
   void SetInitialFolder(std::string folder) { initialFolder_ = std::move(folder); }
   // True when the user chose a file (OK). Shown by the user-interface thread.
   bool DoModal();
-  // The full path chosen.
-  const std::string& PathName() const { return path_; }
+  // The full path chosen, as the system gives it; in CP932 when CP932 holds it exactly (a name
+  // it cannot hold would name another file, or none: the caller says so).
+  const std::wstring& WidePathName() const { return path_; }
+  std::optional<std::string> PathName() const;
 
  private:
   bool open_;
@@ -31,7 +34,7 @@ class FileDialog {
   HWND owner_;
   std::string title_;
   std::string initialFolder_;
-  std::string path_;
+  std::wstring path_;
 };
 
 // The filter text in the double-zero-terminated form of the system: each '|' becomes a zero.

@@ -4,18 +4,20 @@
 
 namespace win {
 
-std::string ModuleFileName(HMODULE module) {
+std::wstring ModuleFileNameW(HMODULE module) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
     if (n == 0) return {};
     if (n < path.size()) {
       path.resize(n);
-      return Narrow(path);
+      return path;
     }
     path.resize(path.size() * 2);  // the name was cut: try again with room for it
   }
 }
+
+std::string ModuleFileName(HMODULE module) { return ExactCp932(ModuleFileNameW(module)).value_or(std::string()); }
 
 DataFileModule::DataFileModule(const std::string& path)
     : module_(LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH)) {}

@@ -10,8 +10,9 @@
 
 namespace win {
 
-// The full path (CP932) of the file the module was loaded from, the program's own for none;
-// empty when the system cannot tell.
+// The full path of the file the module was loaded from, the program's own for none; empty when
+// the system cannot tell, and in CP932 also when CP932 cannot hold the path exactly.
+std::wstring ModuleFileNameW(HMODULE module);
 std::string ModuleFileName(HMODULE module);
 
 class DataFileModule {

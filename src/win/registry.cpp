@@ -46,11 +46,13 @@ std::optional<std::string> RegistryKey::SubKeyName(DWORD index, bool* exact) con
 
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
-std::vector<std::uint8_t> AnsiData(DWORD type, const std::uint8_t* data, std::size_t size) {
+std::vector<std::uint8_t> AnsiData(DWORD type, const std::uint8_t* data, std::size_t size, bool* exact) {
+  if (exact) *exact = true;
   if (!IsStringType(type)) return std::vector<std::uint8_t>(data, data + size);
   std::wstring wide(size / sizeof(wchar_t), L'\0');
   if (!wide.empty()) std::memcpy(wide.data(), data, wide.size() * sizeof(wchar_t));
   std::string ansi = Narrow(wide);  // the zeros inside and at the end convert one for one
+  if (exact) *exact = Wide(ansi) == wide;
   return std::vector<std::uint8_t>(ansi.begin(), ansi.end());
 }
 
@@ -80,8 +82,9 @@ std::optional<RegistryValue> RegistryKey::ValueAt(DWORD index) const {
     }
     if (rc != ERROR_SUCCESS) return std::nullopt;
     const std::wstring_view wideName(name.data(), nameLength);
-    return RegistryValue{Narrow(wideName), type, AnsiData(type, data.data(), dataLength),
-                         RepresentableInCp932(wideName)};
+    bool dataExact = true;
+    std::vector<std::uint8_t> ansi = AnsiData(type, data.data(), dataLength, &dataExact);
+    return RegistryValue{Narrow(wideName), type, std::move(ansi), RepresentableInCp932(wideName), dataExact};
   }
   return std::nullopt;
 }
@@ -93,7 +96,9 @@ std::optional<RegistryValue> RegistryKey::Value(const std::string& name) const {
   std::vector<std::uint8_t> data(size + 2);
   DWORD got = size;
   if (RegQueryValueExW(Get(), wname.c_str(), nullptr, &type, data.data(), &got) != ERROR_SUCCESS) return std::nullopt;
-  return RegistryValue{name, type, AnsiData(type, data.data(), got)};
+  bool dataExact = true;
+  std::vector<std::uint8_t> ansi = AnsiData(type, data.data(), got, &dataExact);
+  return RegistryValue{name, type, std::move(ansi), true, dataExact};
 }
 
 bool RegistryKey::Exists(const std::string& name) const {

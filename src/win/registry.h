@@ -21,6 +21,9 @@ struct RegistryValue {
   DWORD type = REG_NONE;
   std::vector<std::uint8_t> data;
   bool nameExact = true;  // false when the name has characters CP932 cannot hold
+  // False when string data has characters CP932 cannot hold: they come out as '?' (never a
+  // look-alike), and the data is not what the registry holds.
+  bool dataExact = true;
 };
 
 struct RegistryKeyInfo {
@@ -70,8 +73,9 @@ class RegistryKey {
 bool DeleteKeyTree(HKEY parent, const std::string& path);
 
 bool IsStringType(DWORD type);
-// Conversions between the registry's UTF-16 data and the ANSI view above.
-std::vector<std::uint8_t> AnsiData(DWORD type, const std::uint8_t* data, std::size_t size);
+// Conversions between the registry's UTF-16 data and the ANSI view above. `exact`, when given,
+// tells whether string data came through CP932 unchanged.
+std::vector<std::uint8_t> AnsiData(DWORD type, const std::uint8_t* data, std::size_t size, bool* exact = nullptr);
 std::vector<std::uint8_t> WideData(DWORD type, const std::vector<std::uint8_t>& ansi);
 
 }  // namespace win

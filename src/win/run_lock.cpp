@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "win/user_name.h"
 #include "win/wide.h"
 
 namespace win {
@@ -23,9 +24,7 @@ std::string CurrentUserId() {
       return Narrow(text);
     }
   }
-  wchar_t name[257] = {};
-  DWORD length = 257;
-  return GetUserNameW(name, &length) ? Narrow(name) : std::string();
+  return Narrow(UserNameW());
 }
 
 std::optional<RunLock> RunLock::Take(const std::string& prefix) {

@@ -16,12 +16,21 @@ std::wstring Wide(std::string_view s) {
 
 std::string Narrow(std::wstring_view s) {
   if (s.empty()) return {};
-  int n = WideCharToMultiByte(kCodePage, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+  // Without best fit, a character the code page lacks takes the default character, '?'.
+  const int length = static_cast<int>(s.size());
+  int n = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, s.data(), length, nullptr, 0, "?", nullptr);
   std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0) WideCharToMultiByte(kCodePage, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+  if (n > 0) WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, s.data(), length, out.data(), n, "?", nullptr);
   return out;
 }
 
-bool RepresentableInCp932(std::wstring_view s) { return Wide(Narrow(s)) == s; }
+std::optional<std::string> ExactCp932(std::wstring_view s) {
+  std::string out = Narrow(s);
+  // The way back tells every replaced character, whatever the system's tables do with flags.
+  if (Wide(out) != s) return std::nullopt;
+  return out;
+}
+
+bool RepresentableInCp932(std::wstring_view s) { return ExactCp932(s).has_value(); }
 
 }  // namespace win

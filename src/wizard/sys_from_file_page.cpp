@@ -12,6 +12,7 @@
 #include "wizard/page_layout.h"
 #include "wizard/sys_property_sheet.h"
 #include "wizard/sys_to_file_page.h"
+#include "wizard/typed_path.h"
 #include "wizard/wizard_rules.h"
 
 namespace {
@@ -52,11 +53,14 @@ void CSysFromFilePage::Browse() {
                          kEnvironmentFileFilter, GetParent(Window()));
   dialog.SetTitle(g_manage.caption);
   if (!dialog.DoModal()) return;
-  SetItemText(IDC_FILE_NAME, dialog.PathName());
+  const std::optional<std::string> chosen = wizard::ExactTypedPath(dialog.WidePathName());
+  if (!chosen) return;
+  SetItemText(IDC_FILE_NAME, *chosen);
   wizard::ShowPathEnd(Item(IDC_FILE_NAME));
 }
 
 bool CSysFromFilePage::CheckFile() {
+  if (!wizard::ExactTypedPath(ItemWideText(IDC_FILE_NAME))) return false;
   UpdateData(true);
   if (!wizard::IsMissingFileName(filePath_) && AnythingMatches(filePath_)) {
     std::string fileVersion;

@@ -13,6 +13,7 @@
 #include "wizard/operation_progress.h"
 #include "wizard/page_layout.h"
 #include "wizard/sys_property_sheet.h"
+#include "wizard/typed_path.h"
 #include "wizard/wizard_rules.h"
 
 const char* const kEnvironmentFileFilter = "環境情報ﾌｧｲﾙ (*.mnt)|*.mnt|すべてのﾌｧｲﾙ (*.*)|*.*||";
@@ -25,7 +26,7 @@ std::optional<std::string> CurrentDirectory() {
   DWORD got = GetCurrentDirectoryW(length, buffer.data());
   if (got == 0 || got >= length) return std::nullopt;
   buffer.resize(got);
-  return win::Narrow(buffer);
+  return win::ExactCp932(buffer);  // a folder CP932 cannot name is no default
 }
 }  // namespace
 
@@ -53,12 +54,15 @@ void CSysToFilePage::Browse() {
                          GetParent(Window()));
   dialog.SetTitle(g_manage.caption);
   if (!dialog.DoModal()) return;
-  SetItemText(IDC_FILE_NAME, dialog.PathName());
+  const std::optional<std::string> chosen = wizard::ExactTypedPath(dialog.WidePathName());
+  if (!chosen) return;
+  SetItemText(IDC_FILE_NAME, *chosen);
   wizard::ShowPathEnd(Item(IDC_FILE_NAME));
-  browsedPath_ = dialog.PathName();
+  browsedPath_ = chosen;
 }
 
 bool CSysToFilePage::OnWizardFinish() {
+  if (!wizard::ExactTypedPath(ItemWideText(IDC_FILE_NAME))) return false;
   UpdateData(true);
   if (g_manage.checkRunning && !ConfirmProductNotRunning("保存")) return false;
   if (wizard::IsMissingFileName(filePath_)) {

@@ -148,20 +148,42 @@ TEST_F(PreviewTest, EndsAsTheSetWouldForADamagedFileAndARefusedEntry) {
   EXPECT_EQ(FilesDump(installation_), filesBefore);
 }
 
-// Two entries whose paths differ only in letter case are one file: the preview names the later
-// one a duplicate and the set writes the first, as mntcheck extract and diff take it.
+// Two entries whose paths differ only in letter case are one file, in every alphabet the system
+// folds (Latin, full-width Latin, Greek, Cyrillic, Roman numerals), and so are two codes of one
+// character: the preview names the later one a duplicate and the set writes the first, as
+// mntcheck extract and diff take it.
 TEST_F(PreviewTest, EntriesThatDifferInCaseAreOneFile) {
   EnvironmentFixture fixture;
   fixture.registry = RegistrySection{kVersionKey, {{"", {}}}};
-  fixture.files = {{"Data\\CASE.dat", 5, 1300000000, {'f', 'i', 'r', 's', 't'}},
-                   {"data\\case.DAT", 5, 1300000000, {'s', 'e', 'c', 'o', 'n', 'd'}}};
+  const struct {
+    std::string first, later;
+  } pairs[] = {
+      {"Data\\CASE.dat", "data\\case.DAT"},
+      {"Data\\\x82\x60.dat", "Data\\\x82\x81.dat"},  // Ａ ａ
+      {"Data\\\x83\x9F.dat", "Data\\\x83\xBF.dat"},  // Α α
+      {"Data\\\x84\x44.dat", "Data\\\x84\x74.dat"},  // Д д
+      {"Data\\\x87\x54.dat", "Data\\\xFA\x40.dat"},  // Ⅰ ⅰ
+      {"Data\\\xED\x40.dat", "Data\\\xFA\x5C.dat"},  // 纊 in both of its codes
+  };
+  for (const auto& pair : pairs) {
+    fixture.files.push_back({pair.first, 5, 1300000000, {'f', 'i', 'r', 's', 't'}});
+    fixture.files.push_back({pair.later, 5, 1300000000, {'s', 'e', 'c', 'o', 'n', 'd'}});
+  }
   WriteEnvironmentFixture(file_, fixture);
   const std::string data = installation_.UserDocumentFolder();
   EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore i /preview"), static_cast<DWORD>(ExitCode::kPreviewFoundChanges));
-  ExpectEvent(Report(), "file created " + data + "Data\\CASE.dat");
-  ExpectEvent(Report(), "file duplicate " + data + "data\\case.DAT");
+  const std::string report = Report();
+  for (const auto& pair : pairs) {
+    ExpectEvent(report, "file created " + data + pair.first);
+    ExpectEvent(report, "file duplicate " + data + pair.later);
+  }
   EXPECT_EQ(Run("/func restore /file \"" + file_ + "\" /restore i"), 0u);
-  EXPECT_EQ(ReadAll(data + "Data\\CASE.dat"), "first");
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(win::Wide(data + "Data")))) {
+    ++files;
+    EXPECT_EQ(ReadAll(win::Narrow(entry.path().wstring())), "first") << win::Narrow(entry.path().wstring());
+  }
+  EXPECT_EQ(files, std::size(pairs));
 }
 
 // A file that is not there, or that cannot be opened, is said to be so, not taken for a file of

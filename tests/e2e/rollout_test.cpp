@@ -95,6 +95,17 @@ TEST_F(RolloutTest, ARunningProductIsRetryLater) {
   EXPECT_NE(log.find("が起動中のため"), std::string::npos) << log;
 }
 
+// Another Tavora.exe of the user holds the run lock (the wizard is open): the preview is refused
+// with 10, and the script says to come back later without setting anything.
+TEST_F(RolloutTest, AnotherRunOfTavoraIsRetryLater) {
+  installation_.SetString(kVersionKey + "\\System", "Name", "changed");
+  e2e::Process wizard = e2e::Process::Start(installation_.ProgramPath());
+  ASSERT_TRUE(e2e::WaitForWindow(wizard));
+  EXPECT_EQ(RunScript(file_), kRetryLater);
+  EXPECT_EQ(Value(), "changed");
+  wizard.Kill();
+}
+
 TEST_F(RolloutTest, ADamagedFileIsLookAtTheLog) {
   installation_.SetString(kVersionKey + "\\System", "Name", "changed");
   const std::string damaged = Installation::WriteFile(installation_.TestFolder(), "damaged.mnt", "not an environment file");

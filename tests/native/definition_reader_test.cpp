@@ -273,4 +273,42 @@ TEST(DefinitionWriter, RejectsDescriptionsItCannotUnderstand) {
   }
 }
 
+// The description of a file read is the file: its text, built again, reads into the same model
+// (and describes the same). Names that no word can hold come as records of their bytes.
+TEST(DefinitionDescription, DescribesWhatWasReadInTheFormTheWriterReads) {
+  const std::string source =
+      "app 1 -FrameToolBarPos\n"
+      "group \"Basic settings\" default\n"
+      "  group \x83\x5C\x83\x74\x83\x67 default force\n"  // ソフト: its first trail byte is a backslash's
+      "    file UserAppData \"Settings\\*.ini\"\n"
+      "    file 7 odd.cfg\n"
+      "    reg \\System\\Colors\n"
+      "  group \"#hash\"\n"
+      "    reg \"\"\n"
+      "app 2 JointBase FrameDataHide -FrameGroup\n"
+      "group Drawing force\n"
+      "  record 2 indent=1 hex=612262002200\n"  // a"b, then bytes after the zero"
+      "    record 5 hex=09746162006D6F726500\n";  // a tab, and bytes after the zero
+  TavoraDataManage first;
+  ASSERT_TRUE(Read(first, source));
+  const std::string described = DescribeDefinition(first);
+  EXPECT_EQ(described,
+            "app 1 -FrameToolBarPos\n"
+            "group \"Basic settings\" default\n"
+            "  group \x83\x5C\x83\x74\x83\x67 default force\n"
+            "    file UserAppData Settings\\*.ini\n"
+            "    file 7 odd.cfg\n"
+            "    reg \\System\\Colors\n"
+            "  group \"#hash\"\n"
+            "    reg \"\"\n"
+            "app 2 -FrameGroup FrameDataHide JointBase\n"
+            "group Drawing force\n"
+            "  record 2 indent=1 flags=0 hex=61226200\n"
+            "    record 5 hex=0974616200\n");
+  TavoraDataManage second;
+  ASSERT_TRUE(Read(second, described));
+  EXPECT_EQ(DescribeDefinition(second), described);
+  EXPECT_EQ(BuildDefinitionFile(described), BuildDefinitionFile(DescribeDefinition(second)));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/binary_file.h"
 #include "core/file_bytes.h"
+#include "definition/definition_writer.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/temp_dir.h"
@@ -388,48 +389,63 @@ TEST(MntExtract, FrameDataAndRegistryData) {
 }
 
 // Names that differ only in letter case are one file: extract and diff take the first entry, as a
-// set does, and name the later one a duplicate. A double-byte character whose trail byte is a
-// letter ("ア" is 83 41) is no letter: it names another file than "ヂ" (83 61).
+// set does, and name the later one a duplicate; so are two codes of one character. A double-byte
+// character whose trail byte is a letter ("ア" is 83 41) is no letter: it names another file than
+// "ヂ" (83 61).
 TEST(MntExtract, NamesThatDifferInCaseAreOneFile) {
   TempDir dir;
   const std::string a = dir.File("a.mnt"), b = dir.File("b.mnt");
   EnvironmentFixture fx;
   fx.registry = SampleRegistry();
-  fx.files = {{"Setting\\CASE.INI", 5, 0, Bytes("first")},
-              {"setting\\case.ini", 5, 0, Bytes("second")},
-              {"\x83\x41.dat", 5, 0, Bytes("A")},
-              {"\x83\x61.dat", 5, 0, Bytes("a")},
-              {"\x82\x60.dat", 5, 0, Bytes("wide A")},   // full-width Ａ and ａ fold as the set folds them
-              {"\x82\x81.dat", 5, 0, Bytes("wide a")}};
+  // Each pair: the entry taken, then the later one for the same file.
+  fx.files = {{"Setting\\CASE.INI", 5, 0, Bytes("first")},   {"setting\\case.ini", 5, 0, Bytes("second")},
+              {"\x82\x60.dat", 5, 0, Bytes("wide A")},        {"\x82\x81.dat", 5, 0, Bytes("wide a")},  // Ａ ａ
+              {"\x83\x9F.dat", 5, 0, Bytes("Alpha")},         {"\x83\xBF.dat", 5, 0, Bytes("alpha")},   // Α α
+              {"\x84\x44.dat", 5, 0, Bytes("De")},            {"\x84\x74.dat", 5, 0, Bytes("de")},      // Д д
+              {"\x87\x54.dat", 5, 0, Bytes("I")},             {"\xFA\x40.dat", 5, 0, Bytes("i")},       // Ⅰ ⅰ
+              {"\xED\x40.dat", 5, 0, Bytes("NEC")},           {"\xFA\x5C.dat", 5, 0, Bytes("IBM")},     // 纊 twice
+              {"\x83\x41.dat", 5, 0, Bytes("A")},             {"\x83\x61.dat", 5, 0, Bytes("a")}};
   WriteEnvironmentFixture(a, fx);
   const fs::path out = dir.path() / "out";
   int status = -1;
   auto lines = Lines([&](const OutputLine& o) { return ExtractFromMntFile({a, out.string(), {}, false, false, false}, o); }, status);
   EXPECT_EQ(status, 0) << Joined(lines);
   const std::string all = Joined(lines);
-  EXPECT_NE(all.find("duplicate UserDocument:setting\\case.ini: an earlier entry names this file"), std::string::npos) << all;
-  EXPECT_NE(all.find("duplicate UserDocument:\x82\x81.dat"), std::string::npos) << all;
-  EXPECT_NE(all.find("result: 4 file(s) written"), std::string::npos) << all;
-  EXPECT_EQ(ReadAll(out / "UserDocument" / "Setting" / "CASE.INI"), "first");
-  EXPECT_FALSE(fs::exists(out / "UserDocument" / "setting"));
-  EXPECT_EQ(ReadAll(out / "UserDocument" / "\xE3\x82\xA2.dat"), "A");        // ア
-  EXPECT_EQ(ReadAll(out / "UserDocument" / "\xE3\x83\x82.dat"), "a");        // ヂ (83 61)
-  EXPECT_EQ(ReadAll(out / "UserDocument" / "\xEF\xBC\xA1.dat"), "wide A");
+  for (std::size_t i = 1; i < 12; i += 2)
+    EXPECT_NE(all.find("duplicate UserDocument:" + fx.files[i].path + ": an earlier entry names this file"), std::string::npos)
+        << fx.files[i].path << "\n" << all;
+  EXPECT_NE(all.find("result: 8 file(s) written"), std::string::npos) << all;
+  const fs::path user = out / "UserDocument";
+  EXPECT_EQ(ReadAll(user / "Setting" / "CASE.INI"), "first");
+  EXPECT_FALSE(fs::exists(user / "setting"));
+  EXPECT_EQ(ReadAll(user / "\xEF\xBC\xA1.dat"), "wide A");
+  EXPECT_EQ(ReadAll(user / "\xCE\x91.dat"), "Alpha");
+  EXPECT_FALSE(fs::exists(user / "\xCE\xB1.dat"));
+  EXPECT_EQ(ReadAll(user / "\xD0\x94.dat"), "De");
+  EXPECT_EQ(ReadAll(user / "\xE2\x85\xA0.dat"), "I");
+  EXPECT_EQ(ReadAll(user / "\xE7\xBA\x8A.dat"), "NEC");
+  EXPECT_EQ(ReadAll(user / "\xE3\x82\xA2.dat"), "A");        // ア
+  EXPECT_EQ(ReadAll(user / "\xE3\x83\x82.dat"), "a");        // ヂ (83 61)
 
-  // The later entry is no difference: a file with the first entries only compares the same.
+  // The later entries are no difference: a file with the first entries only compares the same.
   EnvironmentFixture firsts = fx;
-  firsts.files = {fx.files[0], fx.files[2], fx.files[3], fx.files[4]};
+  firsts.files.clear();
+  for (std::size_t i = 0; i < fx.files.size(); ++i)
+    if (i % 2 == 0 || i >= 12) firsts.files.push_back(fx.files[i]);
   WriteEnvironmentFixture(b, firsts);
   lines = Lines([&](const OutputLine& o) { return DiffMntFiles(a, b, o); }, status);
   EXPECT_EQ(status, 0) << Joined(lines);
-  EXPECT_EQ(lines.size(), 2u) << Joined(lines);
+  EXPECT_EQ(lines.size(), 6u) << Joined(lines);
   EXPECT_NE(Joined(lines).find("duplicate " + a + ": UserDocument:setting\\case.ini"), std::string::npos) << Joined(lines);
+  EXPECT_NE(Joined(lines).find("duplicate " + a + ": UserDocument:\xFA\x5C.dat"), std::string::npos) << Joined(lines);
   // Where the first entries differ, that is the difference, whatever the later ones hold.
   firsts.files[0].content = Bytes("second");
+  firsts.files[2].content = Bytes("alpha");
   WriteEnvironmentFixture(b, firsts);
   lines = Lines([&](const OutputLine& o) { return DiffMntFiles(a, b, o); }, status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(Joined(lines).find("file changed UserDocument:Setting\\CASE.INI"), std::string::npos) << Joined(lines);
+  EXPECT_NE(Joined(lines).find("file changed UserDocument:\x83\x9F.dat"), std::string::npos) << Joined(lines);
 }
 
 TEST(MntTable, ChecksTheTableAndShowsWhereASetPutsEachValue) {
@@ -482,6 +498,11 @@ TEST(MntCheckTool, CommandsAndTheirExitStatus) {
   changed.files[1].content.push_back('!');
   WriteEnvironmentFixture(b, changed);
   std::ofstream(table, std::ios::binary) << StandardLineTable();
+  const std::string definition = dir.File("Tavora.tvv"), cut = dir.File("cut.tvv");
+  ASSERT_TRUE(WriteDefinitionFile(definition, "app 1\ngroup \x8A\xEE\x96\x7B default\n  reg \\System\n"));  // 基本
+  std::vector<std::uint8_t> bytes = BuildDefinitionFile("app 1\ngroup G\n");
+  bytes.resize(bytes.size() - 4);
+  ASSERT_TRUE(WriteFixtureBytes(cut, bytes));
   std::string out;
   struct Case {
     std::string args;
@@ -502,6 +523,9 @@ TEST(MntCheckTool, CommandsAndTheirExitStatus) {
       {"table '" + table + "'", 0, "result: sound"},
       {"table '" + a + "'", 1, "result: NOT SOUND"},
       {"table", 2, "usage:"},
+      {"definition '" + definition + "'", 0, "\napp 1\ngroup \xE5\x9F\xBA\xE6\x9C\xAC default\n  reg \\System\nresult: sound\n"},
+      {"definition '" + cut + "'", 1, "problem: the file ends before its end record"},
+      {"definition", 2, "usage:"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunMntCheck(c.args, out), c.status) << c.args << "\n" << out;
@@ -510,6 +534,46 @@ TEST(MntCheckTool, CommandsAndTheirExitStatus) {
       EXPECT_EQ(out, "") << c.args;
     }
   }
+}
+
+// The work-management password and the identifier are shown as present and of what length, in
+// any letter case of their names, never their data; the help says so.
+TEST(MntCheckTool, TheProtectedValuesAreNeverShown) {
+  TempDir dir;
+  const std::string file = dir.File("env.mnt");
+  EnvironmentFixture fx = Base();  // "Admin String" holds "secret"
+  fx.registry->keys[1].values.push_back({"RANDAM ID", 1, Bytes(std::string("their id\0", 9))});
+  WriteEnvironmentFixture(file, fx);
+  std::string out;
+  EXPECT_EQ(RunMntCheck("'" + file + "'", out), 0) << out;
+  EXPECT_NE(out.find("    \"Admin String\" REG_SZ (protected: 7 bytes, not shown)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("    \"RANDAM ID\" REG_SZ (protected: 9 bytes, not shown)\n"), std::string::npos) << out;
+  for (const std::string& command : {"'" + file + "'", "--summary '" + file + "'", "diff '" + file + "' '" + file + "'"}) {
+    RunMntCheck(command, out);
+    EXPECT_EQ(out.find("secret"), std::string::npos) << command << "\n" << out;
+    EXPECT_EQ(out.find("their id"), std::string::npos) << command << "\n" << out;
+  }
+  EXPECT_EQ(RunMntCheck("--help", out), 0);
+  EXPECT_NE(out.find("shown as present and of what length, never their data"), std::string::npos) << out;
+}
+
+// An output folder whose name ends in "ソ", "表", "十" or "能" (whose second CP932 byte is a
+// backslash's) is that folder, given with a separator after it or without.
+TEST(MntCheckTool, ExtractWritesIntoAFolderWhoseNameEndsInAJapaneseCharacter) {
+  TempDir dir;
+  const std::string file = dir.File("env.mnt");
+  WriteEnvironmentFixture(file, Base());
+  for (const char* last : {"\xE3\x82\xBD", "\xE8\xA1\xA8", "\xE5\x8D\x81", "\xE8\x83\xBD"}) {
+    for (const char* after : {"", "/"}) {
+      const std::string name = std::string("\xE5\x87\xBA\xE5\x8A\x9B") + last;  // 出力 and the last character
+      std::string output;
+      EXPECT_EQ(RunMntCheck("extract --force '" + file + "' -o '" + dir.File(name) + after + "' 'Table/*' --registry", output), 0)
+          << output;
+      EXPECT_TRUE(fs::exists(dir.path() / name / "CommonAppData" / "Table" / "a.mtt")) << name << "\n" << output;
+      EXPECT_TRUE(fs::exists(dir.path() / name / "registry.reg")) << name << "\n" << output;
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 5) << "env.mnt and four folders";
 }
 
 // extract as scripts run it: the values a set guards stay out of a .reg file, "/" separates as

@@ -75,6 +75,23 @@ TEST_F(DefinitionLocator, FindsExactlyOneFileWithTheExactExtension) {
   }
 }
 
+// A definition file whose name CP932 cannot hold is one of the files there, but no path names it:
+// alone it is not found (a look-alike would be another file), beside another it makes two.
+TEST_F(DefinitionLocator, AFileNamedOutsideCp932CountsButIsNeverTaken) {
+  const std::wstring name = L"d\u00E9finition.tvv";
+  const auto putOdd = [&] {
+    ASSERT_TRUE(CopyFileW(win::Wide(folder_ + "source.tvx").c_str(), (win::Wide(folder_) + name).c_str(), TRUE));
+  };
+  Put("source.tvx");
+  putOdd();
+  EXPECT_EQ(Locate(), "");
+  UseFreshFolder();
+  Put("source.tvx");
+  putOdd();
+  Put("def.tvv");
+  EXPECT_EQ(Locate(), "");
+}
+
 TEST_F(DefinitionLocator, KeepsTheFirstPathFoundButNotAFailure) {
   Put("a.tvv");
   Put("b.tvv");

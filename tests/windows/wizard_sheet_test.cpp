@@ -170,7 +170,11 @@ class WizardSheetTest : public ::testing::Test {
     g_manage.checkRunning = false;
     g_manage.environmentFile.clear();
     g_manage.selectedEquipments = {};
+    // A documents folder of the test's own: the log of a save that fails goes there.
+    savedDocuments_ = BGB_sCSys.Folder(SystemFolder::UserDocumentFolder);
+    BGB_sCSys.PathData().Set(SystemFolder::UserDocumentFolder, win::Narrow(documents_.path().wstring()) + "\\");
   }
+  void TearDown() override { BGB_sCSys.PathData().Set(SystemFolder::UserDocumentFolder, savedDocuments_); }
 
   static HWND ActivePageWindow(CSysPropertySheet& sheet) {
     return reinterpret_cast<HWND>(SendMessageW(sheet.Window(), PSM_GETCURRENTPAGEHWND, 0, 0));
@@ -185,6 +189,10 @@ class WizardSheetTest : public ::testing::Test {
     for (int i = 0; i < sheet.GetPageCount(); ++i) pages.push_back(sheet.GetPage(i));
     return pages;
   }
+
+ private:
+  TempDir documents_;
+  std::string savedDocuments_;
 };
 
 TEST_F(WizardSheetTest, StartsWithEveryPageAndSetFunctionKeepsOnlyTheChosenOnes) {

@@ -11,15 +11,15 @@
 #include "core/encoding.h"
 #include "core/file_bytes.h"
 #include "definition/definition_writer.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include "win/wide.h"
-#endif
+#include "tool_io.h"
 
 namespace {
 
+void Fail(const std::string& path, const std::string& what) {
+  tool::Write(stderr, "defgen: " + tool::ArgumentText(path) + what + "\n");
+}
+
+// `args`: the program's name, then its arguments.
 int Run(std::vector<std::string> args) {
   bool utf8 = args.size() > 1 && args[1] == "--utf8";
   if (utf8) args.erase(args.begin() + 1);
@@ -29,25 +29,25 @@ int Run(std::vector<std::string> args) {
   }
   std::vector<std::uint8_t> bytes;
   if (!ReadFileBytes(args[1], bytes)) {
-    std::fprintf(stderr, "defgen: cannot read %s\n", args[1].c_str());
+    Fail(args[1], ": cannot be read");
     return 1;
   }
   std::string description(bytes.begin(), bytes.end());
   if (utf8) {
     std::optional<std::string> converted = text::Utf8ToCp932(description);
     if (!converted) {
-      std::fprintf(stderr, "defgen: %s is not UTF-8 that code page 932 can hold\n", args[1].c_str());
+      Fail(args[1], " is not UTF-8 that code page 932 can hold");
       return 1;
     }
     description = std::move(*converted);
   }
   try {
     if (!WriteDefinitionFile(args[2], description)) {
-      std::fprintf(stderr, "defgen: cannot write %s\n", args[2].c_str());
+      Fail(args[2], ": cannot be written");
       return 1;
     }
   } catch (const std::invalid_argument& e) {
-    std::fprintf(stderr, "defgen: %s: %s\n", args[1].c_str(), e.what());
+    Fail(args[1], std::string(": ") + e.what());
     return 1;
   }
   return 0;
@@ -55,12 +55,9 @@ int Run(std::vector<std::string> args) {
 
 }  // namespace
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(win::Narrow(argv[i]));
-  return Run(std::move(args));
+int main(int argc, char** argv) {
+  std::optional<std::vector<std::string>> args = tool::Arguments("defgen", argc, argv);
+  if (!args) return 2;
+  args->insert(args->begin(), "defgen");
+  return Run(std::move(*args));
 }
-#else
-int main(int argc, char** argv) { return Run(std::vector<std::string>(argv, argv + argc)); }
-#endif

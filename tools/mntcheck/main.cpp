@@ -5,12 +5,13 @@
 //   mntcheck diff A B
 //   mntcheck extract FILE -o DIR [--force] [--frame] [--registry] [PATTERN...]
 //   mntcheck table TABLE [FILE]
+//   mntcheck definition FILE.tvv
 //
 // Exit status: 0 every file is sound, 1 a file is damaged or unreadable, 2 wrong usage; for diff
 // 0 the same, 1 different, 2 trouble; for extract 0 all written, 1 something refused or damaged,
 // 3 all written but a pattern matched no entry; for table 0 sound, 1 not sound, 2 the file cannot
-// be read. An argument that CP932 cannot hold ends any command with 2. Reports are shown in the
-// terminal's encoding (terminal_text.h).
+// be read; for definition 0 read whole, 1 not. An argument that CP932 cannot hold ends any
+// command with 2. Reports are shown as the terminal shows them (tool_io.h).
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -22,23 +23,11 @@
 #include "mnt_extract.h"
 #include "mnt_printer.h"
 #include "mnt_reader.h"
+#include "definition_print.h"
 #include "table_check.h"
-#include "terminal_text.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-
-#include "win/handle.h"
-#include "win/wide.h"
-#endif
+#include "tool_io.h"
 
 namespace {
-
-// The reports are CP932; they are shown in the terminal's encoding.
-const TerminalText* terminal = nullptr;
-
-std::string ForOutput(const std::string& cp932) { return (*terminal)(cp932); }
 
 int Usage() {
   std::fputs(
@@ -46,8 +35,11 @@ int Usage() {
       "       mntcheck diff A B\n"
       "       mntcheck extract FILE -o DIR [--force] [--frame] [--registry] [PATTERN...]\n"
       "       mntcheck table TABLE [FILE]\n"
+      "       mntcheck definition FILE.tvv\n"
       "Shows what an environment information file holds (head, sections, registry data, file\n"
       "entries, frame and password sections) and checks every offset, length, block and checksum.\n"
+      "The work-management password (\\System\\Admin String) and the identifier (\\System\\Randam ID)\n"
+      "are shown as present and of what length, never their data; diff and extract leave them out too.\n"
       "  --summary  show the head, the sections and the problems only\n"
       "diff: one line per difference between A and B (exit 0 the same, 1 different, 2 trouble).\n"
       "extract: writes the file entries whose stored path matches a PATTERN (no PATTERN: every\n"
@@ -60,16 +52,15 @@ int Usage() {
       "  (with --frame or --registry and no PATTERN, no file entries are written)\n"
       "table: checks a conversion table; with an older-line FILE, shows where a set puts each of\n"
       "  its registry values (exit 0 sound, 1 not sound, 2 the file cannot be read).\n"
+      "definition: shows a definition file as the program reads it, in the form defgen reads\n"
+      "  (exit 0 read whole, 1 not).\n"
       "Exit status: 0 all files sound, 1 a file is damaged or unreadable, 2 wrong usage.\n",
       stderr);
   return 2;
 }
 
 // Writes one line of a report.
-void Print(const std::string& line) {
-  const std::string shown = ForOutput(line + "\n");
-  std::fwrite(shown.data(), 1, shown.size(), stdout);
-}
+void Print(const std::string& line) { tool::Write(stdout, line + "\n"); }
 
 // A pattern from the command line in CP932, as the stored paths are: on Windows it is already.
 bool PatternText(const std::string& arg, std::string& out) {
@@ -109,6 +100,7 @@ int RunExtract(const std::vector<std::string>& args) {
     } else {
       std::string pattern;
       if (!PatternText(arg, pattern)) {
+        // Only natively: the pattern is the terminal's own text, given back as it came.
         std::fprintf(stderr, "mntcheck: the pattern %s holds a character CP932 lacks\n", arg.c_str());
         return 2;
       }
@@ -119,40 +111,20 @@ int RunExtract(const std::vector<std::string>& args) {
   return ExtractFromMntFile(request, Print);
 }
 
+int RunDefinition(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage();
+  return PrintDefinitionFile(args[0], Print);
+}
+
 int RunTable(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2) return Usage();
   return CheckConversionTableFile(args[0], args.size() == 2 ? &args[1] : nullptr, Print);
 }
 
-// The arguments as CP932 texts: on Windows from the UTF-16 command line, whatever the system's
-// code page; natively as they came. An argument CP932 cannot hold would name another file, or
-// none: it is refused (nothing), with a word on the error output.
-std::optional<std::vector<std::string>> Arguments(int argc, char** argv) {
-  std::vector<std::string> args;
-#ifdef _WIN32
-  int n = 0;
-  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n)) {
-    win::LocalMemory owner(wide);
-    for (int i = 1; i < n; ++i) {
-      args.push_back(win::Narrow(wide[i]));
-      if (!win::RepresentableInCp932(wide[i])) {
-        std::fprintf(stderr, "mntcheck: %s: the name has characters that CP932 cannot hold\n", args.back().c_str());
-        return std::nullopt;
-      }
-    }
-    return args;
-  }
-#endif
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  return args;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const TerminalText terminalText;
-  terminal = &terminalText;
-  const std::optional<std::vector<std::string>> given = Arguments(argc, argv);
+  const std::optional<std::vector<std::string>> given = tool::Arguments("mntcheck", argc, argv);
   if (!given) return 2;
   const std::vector<std::string>& args = *given;
   if (!args.empty()) {
@@ -161,6 +133,7 @@ int main(int argc, char** argv) {
     if (command == "diff") return RunDiff(rest);
     if (command == "extract") return RunExtract(rest);
     if (command == "table") return RunTable(rest);
+    if (command == "definition") return RunDefinition(rest);
   }
   MntPrintOptions options;
   std::vector<std::string> files;
@@ -180,9 +153,7 @@ int main(int argc, char** argv) {
   bool allSound = true;
   for (const std::string& path : files) {
     MntFileReport report = ReadMntFile(path);
-    std::string text = FormatMntReport(report, options);
-    std::string shown = ForOutput(text);
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    tool::Write(stdout, FormatMntReport(report, options));
     allSound = allSound && report.Sound();
   }
   return allSound ? 0 : 1;

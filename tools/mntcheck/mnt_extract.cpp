@@ -78,11 +78,6 @@ class StagedFile {
   BinaryFile file_;
 };
 
-std::string WithoutTrailingSeparator(std::string path) {
-  if (!path.empty() && path.back() == outfiles::Separator()) path.pop_back();
-  return path;
-}
-
 class Extractor {
  public:
   Extractor(const ExtractRequest& request, const OutputLine& out) : request_(request), out_(out) {
@@ -100,7 +95,7 @@ class Extractor {
     if (OpenMntFile(request_.file, opened, report_)) {
       // A file with a questionable head still gives what it holds; its problems are reported.
       for (const std::string& problem : report_.problems) Problem(problem);
-      base_ = WithoutTrailingSeparator(request_.folder);
+      base_ = outfiles::WithoutTrailingSeparator(request_.folder);
       if (!outfiles::CreateFolders(base_)) {
         Problem("the folder \"" + SystemPathAsCp932(base_) + "\" cannot be made");
       } else {
@@ -238,7 +233,7 @@ class Extractor {
         continue;
       }
       const std::string relative =
-          WithoutTrailingSeparator(label + separator + outfiles::SystemRelativePath(text::FolderOf(entryHead.path)));
+          outfiles::WithoutTrailingSeparator(label + separator + outfiles::SystemRelativePath(text::FolderOf(entryHead.path)));
       const std::string name = outfiles::SystemRelativePath(text::FileNameOf(entryHead.path));
       bool read = false, broken = false;
       Write(shown, relative, name, &entryHead.modified, [&](BinaryFile& file, std::string& why) {

@@ -5,6 +5,8 @@
 #include "core/byte_io.h"
 #include "core/encoding.h"
 #include "core/text.h"
+#include "operations/force_handlers.h"
+#include "productlibs/registry_restore_select.h"
 
 namespace {
 
@@ -141,8 +143,14 @@ std::string FormatMntReport(const MntFileReport& r, const MntPrintOptions& optio
       if (options.contents) {
         for (const RegistryKeyRecord& key : r.registry->keys) {
           line("  " + (key.path.empty() ? std::string("(version key)") : Quoted(key.path)));
-          for (const RegistryValueRecord& v : key.values)
-            line("    " + Quoted(v.name) + " " + RegistryTypeName(v.type) + " " + FormatValueData(v));
+          for (const RegistryValueRecord& v : key.values) {
+            // The work-management password and the installation's identifier are never shown,
+            // here as in the preview, the diff and the log: a pasted report must not carry them.
+            const std::string data = IsProtectedRegistryItem(RestoreItemText(key.path, v.name))
+                                         ? text::Format("(protected: %u bytes, not shown)", static_cast<unsigned>(v.data.size()))
+                                         : FormatValueData(v);
+            line("    " + Quoted(v.name) + " " + RegistryTypeName(v.type) + " " + data);
+          }
         }
       }
     } else {

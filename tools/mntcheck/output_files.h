@@ -24,6 +24,10 @@ enum class Kind { Missing, File, Folder, Other };
 // DIR itself, which is taken as the user gives it.
 bool CreateFolders(const std::string& path);
 
+// The path without its trailing separator, when it ends with one. On Windows the last character is
+// looked at whole: "ソ" ends with the byte of a backslash and is no separator.
+std::string WithoutTrailingSeparator(std::string path);
+
 // The full form of a path (the current folder before a relative one); as it is when that fails.
 std::string Absolute(const std::string& path);
 

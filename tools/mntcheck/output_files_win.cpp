@@ -32,6 +32,11 @@ win::FileHandle OpenItself(const std::string& path) {
 
 bool CreateFolders(const std::string& path) { return lfileCreateSubDir(path) != 0; }
 
+std::string WithoutTrailingSeparator(std::string path) {
+  if (text::EndsWithBackslash(path)) path.pop_back();
+  return path;
+}
+
 std::string Absolute(const std::string& path) {
   const std::wstring wide = win::Wide(path);
   const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

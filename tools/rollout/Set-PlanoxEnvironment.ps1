@@ -15,8 +15,10 @@ The script's exit code is what a software-distribution tool or a logon script ac
 
   0  done: the environment is as the file has it (set now, already so, or no PLANOX for this user;
      also when Tavora.exe could not write its log, exit code 11, which it gives only in place of 0)
-  1  retry later: PLANOX is running
+  1  retry later: PLANOX is running, or another Tavora.exe runs for this user (exit code 10)
   2  look at the log: Tavora_preview.csv or Tavora_log.csv in the user's documents, PLANOX folder
+     (exit code 12: the file's path, a folder of the user or the user's name has characters
+     Tavora.exe cannot use; no log is written when the documents folder is the one)
 
 The environment is the user's own (HKEY_CURRENT_USER, the user's folders): run the script as
 the logged-on user, never as the system account. A set keeps a snapshot first; the user (or a
@@ -50,6 +52,7 @@ $RetryLater = 1
 $LookAtLog = 2
 
 $logFolder = Join-Path ([Environment]::GetFolderPath('MyDocuments')) 'PLANOX'
+$refusedName = "look at the log: Tavora.exe ended with 12: the file's path, a folder of the user or the user's name has characters it cannot use ($logFolder\Tavora_log.csv, unless the documents folder is the one)"
 
 # Prints the outcome straight to the standard output (not to the pipeline, which would hand it
 # to a caller's variable when called from a function) and ends the script with its code.
@@ -94,6 +97,8 @@ switch ($code) {
     11 { Finish $Done 'done: the environment is already as the file has it, but Tavora_log.csv could not be written' }
     9 { }  # the set would change something
     4 { Finish $RetryLater 'retry later: PLANOX is running' }
+    10 { Finish $RetryLater 'retry later: another Tavora.exe runs for this user' }
+    12 { Finish $LookAtLog $refusedName }
     default { Finish $LookAtLog "look at the log: the preview ended with $code ($logFolder\Tavora_preview.csv, Tavora_log.csv)" }
 }
 
@@ -102,5 +107,7 @@ switch ($code) {
     0 { Finish $Done 'done: the environment is set' }
     11 { Finish $Done 'done: the environment is set, but Tavora_log.csv could not be written' }
     4 { Finish $RetryLater 'retry later: PLANOX is running' }
+    10 { Finish $RetryLater 'retry later: another Tavora.exe runs for this user' }
+    12 { Finish $LookAtLog $refusedName }
     default { Finish $LookAtLog "look at the log: the set ended with $code ($logFolder\Tavora_log.csv)" }
 }

@@ -6,8 +6,9 @@ rem with /quiet: it shows no window, and what it would have said goes to Tavora_
 rem
 rem   set_planox_environment.cmd FILE TAVORA [KINDS]
 rem
-rem Exit code: 0 done, 1 retry later (PLANOX is running), 2 look at the log.
-rem Written with "if errorlevel" tests only, which every cmd reads alike.
+rem Exit code: 0 done, 1 retry later (PLANOX or another Tavora.exe is running), 2 look at the log.
+rem Tavora.exe's exit code is read from %ERRORLEVEL% right after "start /wait", before any other
+rem command can change it; the registry check uses "if errorlevel", which every cmd reads alike.
 setlocal
 set "FILE=%~1"
 set "TAVORA=%~2"
@@ -46,6 +47,11 @@ if "%CODE%"=="4" (
   echo retry later: PLANOX is running
   exit /b 1
 )
+if "%CODE%"=="10" (
+  echo retry later: another Tavora.exe runs for this user
+  exit /b 1
+)
+if "%CODE%"=="12" goto refused_name
 if not "%CODE%"=="9" (
   echo look at the log: the preview ended with %CODE%, see Tavora_preview.csv and Tavora_log.csv in the documents' PLANOX folder
   exit /b 2
@@ -65,5 +71,14 @@ if "%CODE%"=="4" (
   echo retry later: PLANOX is running
   exit /b 1
 )
+if "%CODE%"=="10" (
+  echo retry later: another Tavora.exe runs for this user
+  exit /b 1
+)
+if "%CODE%"=="12" goto refused_name
 echo look at the log: the set ended with %CODE%, see Tavora_log.csv in the documents' PLANOX folder
+exit /b 2
+
+:refused_name
+echo look at the log: Tavora.exe ended with 12: the file's path, a folder of the user or the user's name has characters it cannot use, see Tavora_log.csv unless the documents folder is the one
 exit /b 2

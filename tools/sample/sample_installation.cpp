@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,11 +149,17 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: sample_installation PROGRAM-FOLDER [FRAME-FILE]\n");
     return 2;
   }
+  const std::optional<std::string> given = win::ExactCp932(argv[1]);
+  const std::optional<std::string> frame = argc == 3 ? win::ExactCp932(argv[2]) : std::string();
+  if (!given || !frame) {
+    std::fprintf(stderr, "sample_installation: a path has characters that CP932 cannot hold\n");
+    return 2;
+  }
   BGB_sCSys.PathData().InitPathData(1);
-  const std::string programFolder = text::WithTrailingBackslash(win::Narrow(argv[1]));
+  const std::string programFolder = text::WithTrailingBackslash(*given);
   BGB_sCSys.PathData().Set(SystemFolder::ProgramFolder, programFolder);
   lfileCreateSubDir(programFolder);
-  if (!Registry() || !Files(programFolder, argc == 3 ? win::Narrow(argv[2]) : std::string())) return 1;
-  std::printf("sample installation of PLANOX 6.00 laid out; program folder %s\n", win::Narrow(argv[1]).c_str());
+  if (!Registry() || !Files(programFolder, *frame)) return 1;
+  std::printf("sample installation of PLANOX 6.00 laid out; program folder %s\n", given->c_str());
   return 0;
 }

@@ -33,9 +33,13 @@ std::wstring Upper(std::wstring text) {
 
 Process Process::Start(const std::string& program, const std::string& arguments,
                        const std::string& work_folder) {
+  return Start(program, win::Wide(arguments), work_folder);
+}
+
+Process Process::Start(const std::string& program, const std::wstring& arguments, const std::string& work_folder) {
   const std::wstring path = win::Wide(program);
   std::wstring command_line = L"\"" + path + L"\"";
-  if (!arguments.empty()) command_line += L" " + win::Wide(arguments);
+  if (!arguments.empty()) command_line += L" " + arguments;
   std::wstring folder = work_folder.empty()
                             ? std::filesystem::path(path).parent_path().wstring()
                             : win::Wide(work_folder);

@@ -19,6 +19,8 @@ class Process {
   // a start that Wine reports as ended while starting is tried again (fixtures/start_process.h).
   static Process Start(const std::string& program, const std::string& arguments = "",
                        const std::string& work_folder = "");
+  // The same with arguments as the system passes them, which may hold what CP932 cannot.
+  static Process Start(const std::string& program, const std::wstring& arguments, const std::string& work_folder = "");
 
   Process(Process&& other) noexcept;
   Process& operator=(Process&& other) noexcept;

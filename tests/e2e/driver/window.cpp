@@ -184,6 +184,16 @@ bool SetEditText(HWND dialog, int id, const std::string& text) {
   return WindowText(edit) == text;
 }
 
+bool SetEditText(HWND dialog, int id, const std::wstring& text) {
+  HWND edit = FindControl(dialog, id);
+  if (!edit) return false;
+  SendBounded(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  std::wstring typed(text.size() + 2, L'\0');
+  typed.resize(static_cast<std::size_t>(
+      SendBounded(edit, WM_GETTEXT, typed.size(), reinterpret_cast<LPARAM>(typed.data()))));
+  return typed == text;
+}
+
 bool IsEnabled(HWND dialog, int id) {
   HWND control = FindControl(dialog, id);
   return control && IsWindowEnabled(control) && IsWindowVisible(control);

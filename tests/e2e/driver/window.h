@@ -51,6 +51,8 @@ std::string ControlText(HWND dialog, int id);
 std::vector<std::string> StaticTexts(HWND dialog);
 // Replaces an edit's text, as typing over it does (the owner is told of the change).
 bool SetEditText(HWND dialog, int id, const std::string& text);
+// The same with text as the system holds it, which may hold what CP932 cannot.
+bool SetEditText(HWND dialog, int id, const std::wstring& text);
 bool IsEnabled(HWND dialog, int id);
 bool IsChecked(HWND dialog, int id);
 // Clicks a radio button and waits until it shows as chosen.

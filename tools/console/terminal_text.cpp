@@ -1,23 +1,13 @@
 #include "terminal_text.h"
 
-#ifndef _WIN32
 #include <iconv.h>
 #include <langinfo.h>
 
 #include <clocale>
 #include <cstring>
-#endif
 
 #include "core/encoding.h"
 #include "core/text.h"
-
-#ifdef _WIN32
-
-TerminalText::TerminalText() { form_ = Form::Cp932; }
-TerminalText::~TerminalText() = default;
-std::string TerminalText::operator()(const std::string& cp932) const { return cp932; }
-
-#else
 
 namespace {
 
@@ -77,5 +67,3 @@ std::string TerminalText::operator()(const std::string& cp932) const {
   }
   return out;
 }
-
-#endif

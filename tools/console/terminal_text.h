@@ -1,5 +1,5 @@
-// The reports' CP932 text in the encoding the terminal expects. On Windows a console of the
-// Japanese system takes CP932 as it is. Natively the locale's character set (LC_CTYPE) decides:
+// The tools' CP932 text in the encoding a terminal of this system expects (natively; on Windows
+// tool::Write writes wide text to a console). The locale's character set (LC_CTYPE) decides:
 // UTF-8 where it says UTF-8, and also for the plain C locale (ASCII), where UTF-8 is what a
 // terminal most likely shows; CP932 as it is where it says Shift_JIS; any other set through the
 // system's converter, with "?" for a character that set lacks.
