@@ -30,14 +30,9 @@ suite native ctest --test-dir "$build/native" -j "$jobs"
 i386=$("$root/tools/guest/runtime")
 echo "== win32 (i686, the program users run, under 32-bit Wine on the $i386)"
 if [ "$i386" = guest ]; then
-  # Software emulation runs them about ten times slower: ten times the time-outs, and the suites
-  # labelled long left out unless TAVORA_GUEST_TESTS=all (so that CI keeps within its time).
+  # Software emulation runs them about ten times slower: ten times the time-outs.
   TAVORA_TIMEOUT_SCALE=10 configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
   win32_ctest=("$root/tools/guest/ctest" "$build/win32")
-  if [ "${TAVORA_GUEST_TESTS:-}" != all ]; then
-    win32_ctest+=(-LE long)
-    echo "test: the guest leaves out the suites labelled long; TAVORA_GUEST_TESTS=all runs them too"
-  fi
 else
   configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
   win32_ctest=(ctest)
