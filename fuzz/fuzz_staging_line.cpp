@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "operations/staging_record_line.h"
+#include "operations/staging/staging_record_line.h"
 
 namespace {
 

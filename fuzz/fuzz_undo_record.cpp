@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "operations/undo_record.h"
+#include "operations/undo/undo_record.h"
 
 namespace {
 

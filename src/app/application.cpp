@@ -10,9 +10,11 @@
 #include "app/inexact_names.h"
 #include "core/text.h"
 #include "definition/definition_data.h"
-#include "operations/running_product_check.h"
-#include "operations/tavora_manage_win.h"
-#include "operations/unattended_message.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/manager/unattended_message.h"
+#include "operations/protected_values/force_handlers.h"
+#include "operations/undo/undo_snapshot_win.h"
 #include "productlibs/system_object.h"
 #include "productlibs/version.h"
 #include "win/handle.h"
@@ -128,6 +130,7 @@ bool RARARORUze::InitInstance() {
   BGB_fSystemSetting = 1;
 
   g_manage.LoadProductData();
+  RegisterForceHandlers();
 
   CSysCommandLineInfo info(g_manage, [](const std::string& code) { g_manage.SelectVersion(code); });
   std::vector<std::string> inexactArguments;
@@ -165,8 +168,12 @@ bool RARARORUze::InitInstance() {
     return false;
   }
   // What a run that was killed staged beside destinations is cleaned up before anything new
-  // (not by a preview, which changes nothing).
-  if (!g_manage.preview) g_manage.CleanUpInterruptedRuns();
+  // (not by a preview, which changes nothing), and the snapshots older versions kept in the
+  // roaming profile are moved into the undo folder.
+  if (!g_manage.preview) {
+    g_manage.CleanUpInterruptedRuns();
+    MoveRoamingSnapshots(g_manage);
+  }
   RunWizard();
   g_manage.EndRun();
   return false;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/manage_state.h"
+#include "operations/manager/manage_state.h"
 
 class CSysCommandLineInfo {
  public:

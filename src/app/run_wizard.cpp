@@ -4,7 +4,13 @@
 
 #include "app/application.h"
 #include "core/text.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/init/initialize_environment_win.h"
+#include "operations/preview/preview_win.h"
+#include "operations/save/save_environment_win.h"
+#include "operations/set/command_line_restore_win.h"
+#include "operations/set/restore_environment_win.h"
+#include "operations/undo/undo_environment_win.h"
 #include "win/help.h"
 #include "wizard/sys_property_sheet.h"
 #include "wizard/wizard_rules.h"
@@ -34,15 +40,15 @@ void RunWithoutWizard() {
         g_manage.RecordExit(ExitCode::kNothingDone);
         return;
       }
-      g_manage.initFile = g_manage.ChooseInitFile(false);
-      g_manage.InitializeEnvironment();
+      g_manage.initFile = ChooseInitFile(false);
+      InitializeEnvironment(g_manage);
       break;
     }
     case kModeSave:
-      g_manage.SaveEnvironment();
+      SaveEnvironment(g_manage);
       break;
     case kModeRestore:
-      g_manage.RestoreEnvironment();
+      RestoreEnvironment(g_manage);
       break;
     default:
       break;
@@ -55,12 +61,12 @@ void RunPreview() {
   switch (g_manage.mode) {
     case kModeRestore:
       if (g_manage.environmentFile.empty()) break;
-      if (!g_manage.PrepareCommandLineRestore()) return;
-      g_manage.PreviewRestore();
+      if (!PrepareCommandLineRestore(g_manage)) return;
+      PreviewRestore(g_manage);
       return;
     case kModeInitialize:
-      g_manage.initFile = g_manage.ChooseInitFile(false);
-      g_manage.PreviewInitialize();
+      g_manage.initFile = ChooseInitFile(false);
+      PreviewInitialize(g_manage);
       return;
     default:
       break;
@@ -81,7 +87,7 @@ void RARARORUze::RunWizard() {
   }
   // The undo has no page: it sets the latest snapshot back and ends.
   if (g_manage.mode == kModeUndo) {
-    g_manage.UndoLatest();
+    UndoLatest(g_manage);
     return;
   }
 
@@ -103,7 +109,7 @@ void RARARORUze::RunWizard() {
       break;
     case kModeRestore:
       sheet.RemovePage(&sheet.DataSelPage());
-      if (!g_manage.PrepareCommandLineRestore()) return;
+      if (!PrepareCommandLineRestore(g_manage)) return;
       if (!g_manage.environmentFile.empty()) sheet.RemovePage(&sheet.FromFilePage());
       break;
     default:

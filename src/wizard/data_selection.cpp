@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/text.h"
-#include "operations/manage_state.h"
+#include "operations/manager/manage_state.h"
 
 namespace wizard {
 

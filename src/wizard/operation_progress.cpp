@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "core/progress.h"
-#include "operations/manage_state.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/manage_state.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "resource_ids.h"
 #include "win/modal_dialog.h"
 #include "win/taskbar_progress.h"

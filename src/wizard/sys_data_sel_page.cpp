@@ -2,9 +2,10 @@
 
 #include <windowsx.h>
 
-#include "operations/running_product_check.h"
 #include "core/text.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/set/restore_environment_win.h"
 #include "resource_ids.h"
 #include "wizard/operation_progress.h"
 #include "wizard/sys_property_sheet.h"
@@ -116,7 +117,7 @@ bool CSysDataSelPage::OnWizardFinish() {
   if (g_manage.checkRunning && !ConfirmProductNotRunning("設定")) return false;
   if (!ValidateSelection()) return false;
   // A failed set has told the user itself; the wizard ends either way.
-  if (wizard::RunPageOperation(GetParent(Window()), kModeRestore, [] { return g_manage.RestoreEnvironment(); }) &&
+  if (wizard::RunPageOperation(GetParent(Window()), kModeRestore, [] { return RestoreEnvironment(g_manage); }) &&
       !g_manage.commandLine)
     g_manage.ShowMessage(text::Format("%s の環境情報を設定しました\n\n%s", wizard::CurrentProductName(g_manage).c_str(),
                                       wizard::kUndoHint),

@@ -1,8 +1,9 @@
 #include "wizard/sys_from_file_page.h"
 
-#include "operations/running_product_check.h"
 #include "core/text.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/set/restore_environment_win.h"
 #include "productlibs/system_object.h"
 #include "resource_ids.h"
 #include "win/file_dialog.h"
@@ -81,6 +82,6 @@ bool CSysFromFilePage::OnWizardFinish() {
   if (g_manage.checkRunning && !ConfirmProductNotRunning("設定")) return false;
   if (!CheckFile()) return false;
   // The set reports its own failures; the wizard ends either way.
-  wizard::RunPageOperation(GetParent(Window()), kModeRestore, [] { return g_manage.RestoreEnvironment(); });
+  wizard::RunPageOperation(GetParent(Window()), kModeRestore, [] { return RestoreEnvironment(g_manage); });
   return true;
 }

@@ -1,6 +1,6 @@
 #include "wizard/sys_func_sel_page.h"
 
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "resource_ids.h"
 #include "wizard/sys_property_sheet.h"
 #include "wizard/wizard_rules.h"

@@ -1,8 +1,9 @@
 #include "wizard/sys_init_page.h"
 
-#include "operations/running_product_check.h"
 #include "core/text.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/init/initialize_environment_win.h"
 #include "resource_ids.h"
 #include "wizard/operation_progress.h"
 #include "wizard/sys_property_sheet.h"
@@ -18,7 +19,7 @@ void CSysInitPage::DoDataExchange(win::DataExchange& dx) { dx.Text(IDC_PAGE_DESC
 
 bool CSysInitPage::OnInitDialog() {
   const bool result = win::PropertyPage::OnInitDialog();
-  g_manage.initFile = g_manage.ChooseInitFile(!g_manage.commandLine);
+  g_manage.initFile = ChooseInitFile(!g_manage.commandLine);
   return result;
 }
 
@@ -31,7 +32,7 @@ bool CSysInitPage::OnWizardFinish() {
     return false;
   // A failed initialise has told the user itself and is not announced as done; the wizard
   // ends all the same.
-  if (wizard::RunPageOperation(GetParent(Window()), kModeInitialize, [] { return g_manage.InitializeEnvironment(); }) &&
+  if (wizard::RunPageOperation(GetParent(Window()), kModeInitialize, [] { return InitializeEnvironment(g_manage); }) &&
       !g_manage.commandLine)
     g_manage.ShowMessage(text::Format("%s の環境情報を初期化しました\n\n%s", product.c_str(), wizard::kUndoHint), MB_OK);
   return true;

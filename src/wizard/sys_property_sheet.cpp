@@ -1,7 +1,7 @@
 #include "wizard/sys_property_sheet.h"
 
 #include "core/text.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "resource_ids.h"
 #include "win/main_window.h"
 #include "wizard/page_layout.h"

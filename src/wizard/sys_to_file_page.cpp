@@ -2,9 +2,10 @@
 
 #include <optional>
 
-#include "operations/running_product_check.h"
 #include "core/text.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/save/save_environment_win.h"
 #include "productlibs/file_helpers.h"
 #include "productlibs/system_object.h"
 #include "resource_ids.h"
@@ -77,7 +78,7 @@ bool CSysToFilePage::OnWizardFinish() {
   g_manage.environmentFile = path;
   // A failed save has shown its own message, and a cancelled one needs none; the user may correct
   // the path and try again.
-  if (!wizard::RunPageOperation(GetParent(Window()), kModeSave, [] { return g_manage.SaveEnvironment(); })) return false;
+  if (!wizard::RunPageOperation(GetParent(Window()), kModeSave, [] { return SaveEnvironment(g_manage); })) return false;
   if (!g_manage.commandLine)
     g_manage.ShowMessage(text::Format("%s の環境情報を保存しました", wizard::CurrentProductName(g_manage).c_str()), MB_OK);
   return true;

@@ -1,7 +1,9 @@
 #include "wizard/sys_undo_page.h"
 
-#include "operations/running_product_check.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/undo/undo_environment_win.h"
+#include "operations/undo/undo_summary_win.h"
 #include "resource_ids.h"
 #include "wizard/operation_progress.h"
 #include "wizard/page_layout.h"
@@ -20,7 +22,7 @@ bool CSysUndoPage::OnSetActive() {
 }
 
 void CSysUndoPage::ShowSnapshot() {
-  summary_ = g_manage.DescribeUndoSnapshot();
+  summary_ = DescribeUndoSnapshot(g_manage);
   const wizard::UndoPageTexts texts = wizard::UndoPageText(summary_);
   SetItemText(IDC_UNDO_SNAPSHOT, texts.snapshot);
   SetItemText(IDC_UNDO_SOURCE, texts.source);
@@ -46,7 +48,7 @@ bool CSysUndoPage::OnWizardFinish() {
   // The wizard ends either way, with the completion message or why the undo did not complete.
   const std::optional<UndoSnapshotSummary> undone = summary_;
   const std::string product = wizard::CurrentProductName(g_manage);
-  const bool done = wizard::RunPageOperation(GetParent(Window()), kModeUndo, [] { return g_manage.UndoLatest(); });
+  const bool done = wizard::RunPageOperation(GetParent(Window()), kModeUndo, [] { return UndoLatest(g_manage); });
   // A run with parameters shows no more than it ever did.
   if (g_manage.commandLine) return true;
   if (done) g_manage.ShowMessage(wizard::UndoDoneMessage(product, undone), MB_OK);

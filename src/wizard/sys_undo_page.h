@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "operations/undo_summary.h"
+#include "operations/undo/undo_summary.h"
 #include "win/property_page.h"
 
 class CSysUndoPage : public win::PropertyPage {

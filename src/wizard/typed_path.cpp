@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/text.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "win/wide.h"
 
 namespace wizard {

@@ -1,7 +1,7 @@
 #include "wizard/wizard_rules.h"
 
 #include "core/text.h"
-#include "operations/manage_state.h"
+#include "operations/manager/manage_state.h"
 
 namespace wizard {
 

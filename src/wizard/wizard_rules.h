@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "operations/exit_code.h"
-#include "operations/undo_summary.h"
+#include "operations/manager/exit_code.h"
+#include "operations/undo/undo_summary.h"
 
 struct ManageState;
 

@@ -17,7 +17,7 @@
 #include "fixtures/environment_fixture.h"
 #include "fixtures/installation.h"
 #include "fixtures/registry_denial.h"
-#include "operations/exit_code.h"
+#include "operations/manager/exit_code.h"
 #include "productlibs/conversion_table.h"
 #include "productlibs/std_head.h"
 #include "resource_ids.h"

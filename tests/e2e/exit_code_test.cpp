@@ -9,7 +9,7 @@
 #include "definition/definition_writer.h"
 #include "driver/driver.h"
 #include "fixtures/installation.h"
-#include "operations/exit_code.h"
+#include "operations/manager/exit_code.h"
 #include "win/wide.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "fixtures/environment_fixture.h"
 #include "fixtures/installation.h"
 #include "fixtures/shell_folders.h"
-#include "operations/exit_code.h"
+#include "operations/manager/exit_code.h"
 #include "resource_ids.h"
 #include "win/wide.h"
 

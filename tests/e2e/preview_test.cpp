@@ -14,7 +14,7 @@
 #include "driver/driver.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/installation.h"
-#include "operations/exit_code.h"
+#include "operations/manager/exit_code.h"
 #include "win/registry.h"
 #include "win/wide.h"
 

@@ -14,7 +14,7 @@
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/installation.h"
 #include "frame/frame_file.h"
-#include "operations/exit_code.h"
+#include "operations/manager/exit_code.h"
 #include "win/wide.h"
 
 namespace {

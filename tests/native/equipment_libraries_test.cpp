@@ -1,4 +1,4 @@
-#include "operations/equipment_libraries.h"
+#include "operations/equipment/equipment_libraries.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "core/file_bytes.h"
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/temp_dir.h"
-#include "operations/frame_restore.h"
+#include "operations/set/frame_restore.h"
 
 namespace {
 

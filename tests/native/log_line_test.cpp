@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "fixtures/temp_dir.h"
-#include "operations/unattended_message.h"
+#include "operations/manager/unattended_message.h"
 #include "productlibs/log_file.h"
 #include "productlibs/tavora_util.h"
 

@@ -1,5 +1,5 @@
-#include "operations/environment_file_kind.h"
-#include "operations/manage_state.h"
+#include "operations/manager/environment_file_kind.h"
+#include "operations/manager/manage_state.h"
 
 #include <gtest/gtest.h>
 

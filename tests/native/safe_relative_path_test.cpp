@@ -1,4 +1,4 @@
-#include "operations/safe_relative_path.h"
+#include "operations/staging/safe_relative_path.h"
 
 #include <gtest/gtest.h>
 

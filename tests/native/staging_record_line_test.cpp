@@ -1,4 +1,4 @@
-#include "operations/staging_record_line.h"
+#include "operations/staging/staging_record_line.h"
 
 #include <gtest/gtest.h>
 

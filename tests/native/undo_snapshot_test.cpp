@@ -2,9 +2,9 @@
 // beside each, and what a record may name.
 #include <gtest/gtest.h>
 
-#include "operations/undo_names.h"
-#include "operations/undo_record.h"
-#include "operations/undo_record_check.h"
+#include "operations/undo/undo_names.h"
+#include "operations/undo/undo_record.h"
+#include "operations/undo/undo_record_check.h"
 
 namespace {
 

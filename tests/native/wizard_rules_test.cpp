@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "operations/manage_state.h"
+#include "operations/manager/manage_state.h"
 
 namespace {
 

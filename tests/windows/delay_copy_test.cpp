@@ -1,4 +1,4 @@
-#include "operations/file_delay_copy.h"
+#include "operations/staging/file_delay_copy.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,11 @@
 #include <sstream>
 
 #include "fixtures/temp_dir.h"
-#include "operations/equipment_libraries.h"
-#include "operations/equipment_library_cache_win.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/equipment/equipment_libraries.h"
+#include "operations/equipment/equipment_library_cache_win.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/equipment/equipment_update_win.h"
+#include "operations/equipment/name_converters_win.h"
 #include "productlibs/system_object.h"
 #include "win/wide.h"
 
@@ -63,10 +65,11 @@ class EquipmentUpdateTest : public ::testing::Test {
   std::string folder;
   const std::string envFile = "C:\\env\\ソ.mnt";
   TavoraManage manage;
+  EquipmentLibraryCache libraries;
 };
 
 TEST_F(EquipmentUpdateTest, NoEquipmentSelectedLoadsNoLibrary) {
-  EXPECT_TRUE(manage.UpdateEquipments("5.00", envFile, false, nullptr, nullptr));
+  EXPECT_TRUE(UpdateEquipments(manage, "5.00", envFile, false, nullptr, nullptr));
   EXPECT_EQ(Record(), std::vector<std::string>{});
   EXPECT_EQ(EquipmentLibraryNames[0], "VexaCommn") << "the names are read all the same";
   EXPECT_EQ(EquipmentLibraryNames[14], "Equip15");
@@ -78,7 +81,7 @@ TEST_F(EquipmentUpdateTest, ItemsUnderTheEquipmentKeyDecideWhoIsCalledWithWhat) 
   Select(3, 1, {"\\System\\x"});                                   // nothing under the key, value 1: skipped
   Select(5, 2, {});                                                 // empty list with 2
   Select(6, 0, {});                                                 // empty list with 0: skipped (and missing)
-  ASSERT_TRUE(manage.UpdateEquipments("5.00", envFile, false, nullptr, nullptr));
+  ASSERT_TRUE(UpdateEquipments(manage, "5.00", envFile, false, nullptr, nullptr));
   EXPECT_EQ(Record(), (std::vector<std::string>{Call("VexaCommn.dll", "0\t", 1), Call("Equip2.dll", "0\t", 0),
                                                 Call("Equip5.dll", "0\t", 2)}));
 }
@@ -87,18 +90,18 @@ TEST_F(EquipmentUpdateTest, ItemsAsWrittenAndLibrariesWithoutEntryPointsPassedOv
   Select(2, 1, {"\\System\\x", "\\equipment\\Aソ", "\\EQUIPMENT\\B\\c"});
   Select(4, 2, {});   // loads, but has no entry point
   Select(7, 2, {});   // no library at all
-  ASSERT_TRUE(manage.UpdateEquipments("5.00", envFile, false, nullptr, nullptr));
+  ASSERT_TRUE(UpdateEquipments(manage, "5.00", envFile, false, nullptr, nullptr));
   EXPECT_EQ(Record(), std::vector<std::string>{Call("Equip2.dll", "2\t\\equipment\\Aソ|\\EQUIPMENT\\B\\c", 1)});
 }
 
 TEST_F(EquipmentUpdateTest, ConvertingCallsTheZentorEntryWithItsContext) {
   Select(1, 2, {});
-  EXPECT_FALSE(manage.UpdateEquipments("1.05", envFile, true, nullptr, nullptr)) << "converting needs a context";
+  EXPECT_FALSE(UpdateEquipments(manage, "1.05", envFile, true, nullptr, nullptr)) << "converting needs a context";
   EXPECT_EQ(Record(), std::vector<std::string>{});
   int context = 0;
   char pointer[32];
   std::snprintf(pointer, sizeof pointer, "%p", static_cast<void*>(&context));
-  ASSERT_TRUE(manage.UpdateEquipments("1.05", envFile, true, &context, nullptr));
+  ASSERT_TRUE(UpdateEquipments(manage, "1.05", envFile, true, &context, nullptr));
   EXPECT_EQ(Record(), std::vector<std::string>{"VexaCommn.dll\tEquipmentUpdateProcZentor\t1.05\t" + envFile +
                                                "\tSoftware\\VEVUDAZ\\PLANOX_T\\6.00\\EQUIPMENT\t0\t\t2\t" + pointer});
 }
@@ -106,9 +109,9 @@ TEST_F(EquipmentUpdateTest, ConvertingCallsTheZentorEntryWithItsContext) {
 TEST_F(EquipmentUpdateTest, FailsWithoutNamesOrProgramFolder) {
   Select(1, 2, {});
   fs::remove(dir.path() / "ZentorEqup.Nms");
-  EXPECT_FALSE(manage.UpdateEquipments("5.00", envFile, false, nullptr, nullptr));
+  EXPECT_FALSE(UpdateEquipments(manage, "5.00", envFile, false, nullptr, nullptr));
   BGB_sCSys.PathData().Set(SystemFolder::ProgramFolder, "");
-  EXPECT_FALSE(manage.UpdateEquipments("5.00", envFile, false, nullptr, nullptr));
+  EXPECT_FALSE(UpdateEquipments(manage, "5.00", envFile, false, nullptr, nullptr));
   EXPECT_EQ(Record(), std::vector<std::string>{});
 }
 
@@ -139,10 +142,10 @@ TEST_F(EquipmentUpdateTest, NameConvertersOnlyForFilesOfVersionOneOrOlder) {
   Select(4, 2, {});  // no converter
   std::vector<PLANOX_EquipmentConvFilePath> converters;
   manage.fileVersionText = "1.00";
-  manage.LoadNameConverters(converters);
+  LoadNameConverters(manage, libraries, converters);
   EXPECT_TRUE(converters.empty()) << "no names before the first update";
 
-  ASSERT_TRUE(manage.UpdateEquipments("1.00", envFile, false, nullptr, nullptr));
+  ASSERT_TRUE(UpdateEquipments(manage, "1.00", envFile, false, nullptr, nullptr));
   struct Case {
     const char* version;
     bool zentor;
@@ -151,16 +154,16 @@ TEST_F(EquipmentUpdateTest, NameConvertersOnlyForFilesOfVersionOneOrOlder) {
   for (const auto& c : cases) {
     manage.fileVersionText = c.version;
     manage.zentorRestore = c.zentor;
-    manage.LoadNameConverters(converters);
+    LoadNameConverters(manage, libraries, converters);
     EXPECT_EQ(converters.size(), c.count) << c.version << " " << c.zentor;
   }
   manage.fileVersionText = "1.00";
   manage.zentorRestore = false;
-  manage.LoadNameConverters(converters);
+  LoadNameConverters(manage, libraries, converters);
   ASSERT_EQ(converters.size(), 2u);
   EXPECT_EQ(ConvertFileName(converters[1], "plan.old"), "plan.NEW");
   EXPECT_NE(GetModuleHandleW(win::Wide(folder + "Equip2.dll").c_str()), nullptr) << "held by the cache";
-  manage.equipmentLibraryCache.FreeAll();
+  libraries.FreeAll();
   EXPECT_EQ(GetModuleHandleW(win::Wide(folder + "Equip2.dll").c_str()), nullptr);
 }
 

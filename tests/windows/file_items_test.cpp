@@ -6,7 +6,8 @@
 #include <fstream>
 
 #include "fixtures/temp_dir.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/save/file_items_win.h"
 #include "productlibs/system_object.h"
 #include "win/wide.h"
 
@@ -27,7 +28,7 @@ class FileItemsTest : public ::testing::Test {
 
   std::vector<std::string> Expand(std::vector<FileDataItem> patterns) {
     std::vector<FileDataItem> out = {{"stale", FolderType::None}};
-    manage_.ExpandFileItems(patterns, out);
+    ExpandFileItems(manage_, patterns, out);
     std::vector<std::string> paths;
     for (const auto& item : out) {
       EXPECT_EQ(item.folderType, FolderType::UserAppData);

@@ -1,10 +1,10 @@
 // The handlers of the protected values against the real registry, the password dialog driven
 // from a second thread.
-#include "operations/force_handlers.h"
+#include "operations/protected_values/force_handlers.h"
 
 #include <gtest/gtest.h>
 
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "productlibs/force_context_win.h"
 #include "resource_ids.h"
 #include "win/app_message_box.h"

@@ -14,9 +14,10 @@
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/temp_dir.h"
 #include "frame/frame_verup.h"
-#include "operations/set_format_win.h"
-#include "operations/staging_record.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/set/set_format_win.h"
+#include "operations/staging/staging_record.h"
+#include "operations/set/restore_frame_data_win.h"
 #include "productlibs/system_object.h"
 #include "win/registry.h"
 #include "win/wide.h"
@@ -92,7 +93,7 @@ class FrameRestoreTest : public ::testing::Test {
     if (!OpenEnvironmentFile(path, opened, error)) return false;
     const std::unique_ptr<SetFormat> format = MakeSetFormat(manage_, path, false);
     SetRun run{path, opened, *format, nullptr, {}};
-    return manage_.PrepareFrameData(run) == PrepareOutcome::Done && manage_.RestoreFrameData(run);
+    return PrepareFrameData(manage_, run) == PrepareOutcome::Done && RestoreFrameData(manage_, run);
   }
   std::string FrameName() {
     std::string name;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "fixtures/temp_dir.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "productlibs/log_file.h"
 #include "productlibs/system_object.h"
 #include "productlibs/tavora_util.h"

@@ -1,11 +1,14 @@
 // The manager against the real registry and file system of the Wine prefix.
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 
 #include <gtest/gtest.h>
 
 #include <sddl.h>
 
-#include "operations/running_product_check.h"
+#include "operations/manager/running_product_check.h"
+#include "operations/protected_values/force_handlers.h"
+#include "operations/save/save_environment_win.h"
+#include "operations/set/restore_registry_data_win.h"
 #include "productlibs/system_object.h"
 #include "win/registry.h"
 #include "win/wide.h"
@@ -124,12 +127,12 @@ TEST_F(ManagerTest, UnreadableRegistryDataIsNotMissing) {
   {
     DeniedKey denied(version + "\\System");
     EXPECT_EQ(manage.RegReadString(version + "\\System", "Secret File Name", value), win::RegistryRead::Failed);
-    EXPECT_FALSE(manage.SavePasswordFile()) << "the password file would be left out silently";
+    EXPECT_FALSE(SavePasswordFile(manage, manage.environmentFile)) << "the password file would be left out silently";
   }
   {
     DeniedKey denied(version + "\\General");
     EXPECT_EQ(manage.FindFrameFile(frame), win::RegistryRead::Failed);
-    EXPECT_FALSE(manage.SaveFrameData());
+    EXPECT_FALSE(SaveFrameData(manage, manage.environmentFile));
   }
   {
     DeniedKey denied("Software\\VEVUDAZ\\PLANOX_T");
@@ -214,38 +217,38 @@ TEST(ForceItems, FilterByGroupPrefix) {
   // The group's own prefix in the list: the whole group is meant.
   manage.forceOperations = {{"\\General\\A", 0, nullptr}, {"\\SYSTEM\\", 0, nullptr}, {"\\System\\B", 1, nullptr}};
   out = {{"stale", 0, nullptr}};
-  EXPECT_EQ(manage.FilterForceItems("\\System\\", out), 1);
+  EXPECT_EQ(FilterForceItems(manage, "\\System\\", out), 1);
   EXPECT_TRUE(out.empty());
   // Only forced items under the prefix: 2 with those items.
   manage.forceOperations = {{"\\General\\A", 1, nullptr}, {"\\general\\B", 1, nullptr}, {"\\System\\C", 0, nullptr}};
   out.clear();
-  EXPECT_EQ(manage.FilterForceItems("\\General\\", out), 2);
+  EXPECT_EQ(FilterForceItems(manage, "\\General\\", out), 2);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[1].path, "\\general\\B");
   // A plain item under the prefix makes it 1, forced ones beside it kept.
   manage.forceOperations.push_back({"\\General\\D", 0, nullptr});
   out.clear();
-  EXPECT_EQ(manage.FilterForceItems("\\General\\", out), 1);
+  EXPECT_EQ(FilterForceItems(manage, "\\General\\", out), 1);
   EXPECT_EQ(out.size(), 3u);
   // Forced items elsewhere and none under the prefix: 2 with an empty list.
   manage.forceOperations = {{"\\System\\C", 1, nullptr}};
   out.clear();
-  EXPECT_EQ(manage.FilterForceItems("\\TEXT\\", out), 2);
+  EXPECT_EQ(FilterForceItems(manage, "\\TEXT\\", out), 2);
   EXPECT_TRUE(out.empty());
   // Nothing forced and nothing under the prefix: 1.
   manage.forceOperations = {{"\\System\\C", 0, nullptr}};
-  EXPECT_EQ(manage.FilterForceItems("\\TEXT\\", out), 1);
+  EXPECT_EQ(FilterForceItems(manage, "\\TEXT\\", out), 1);
   // The group named without its closing backslash is the whole group too, forced items elsewhere
   // or not.
   manage.forceOperations = {{"\\System\\C", 1, nullptr}, {"\\text", 0, nullptr}, {"\\TEXT\\Font", 1, nullptr}};
   out = {{"stale", 0, nullptr}};
-  EXPECT_EQ(manage.FilterForceItems("\\TEXT\\", out), 1);
+  EXPECT_EQ(FilterForceItems(manage, "\\TEXT\\", out), 1);
   EXPECT_TRUE(out.empty());
 }
 
 TEST(ForceItems, RegistrySelectionKeepsItsFirstValueAndEquipmentOneGetsHandlers) {
   TavoraManage manage;
-  manage.LoadProductData();  // registers the protected values' handlers
+  RegisterForceHandlers();  // the protected values' handlers
   EXPECT_TRUE(manage.SetRegistrySelection(2, kRegistryWhole, {"\\EQUIPMENT\\A"}, false));
   EXPECT_TRUE(manage.SetRegistrySelection(2, kRegistryListed, {"\\EQUIPMENT\\B"}, false));
   EXPECT_EQ(manage.registrySelections[1], static_cast<std::uint32_t>(kRegistryWhole));

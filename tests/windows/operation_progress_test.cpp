@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "resource_ids.h"
 #include "win/ui_thread.h"
 #include "wizard/wizard_rules.h"

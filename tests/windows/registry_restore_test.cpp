@@ -9,13 +9,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "operations/force_handlers.h"
 #include "core/binary_file.h"
-#include "productlibs/environment_file.h"
-#include "productlibs/force_context_win.h"
 #include "fixtures/registry_denial.h"
 #include "fixtures/temp_dir.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/protected_values/force_handlers.h"
+#include "operations/save/save_registry_data_win.h"
+#include "operations/set/restore_registry_data_win.h"
+#include "productlibs/environment_file.h"
+#include "productlibs/force_context_win.h"
 #include "productlibs/log_file.h"
 #include "win/registry.h"
 
@@ -219,7 +221,7 @@ TEST_F(RegistryRestoreTest, DefaultDirectoriesKeepsItsTypeAndBytesWhateverTheGro
     manage.version = {"6.00", kVersionKey, 0};
     manage.registrySelections[0] = kRegistryWhole;
     ASSERT_TRUE(log.Create(logPath));
-    EXPECT_FALSE(manage.RestoreSystemGroup(section, &log));
+    EXPECT_FALSE(RestoreSystemGroup(manage, section, &log));
     const std::optional<win::RegistryValue> after = Read(kSystemKey, "Default Directories");
     ASSERT_EQ(after.has_value(), c.before.has_value());
     if (after) {
@@ -241,8 +243,8 @@ TEST_F(RegistryRestoreTest, NamesOfFilesAreNeverTakenFromTheRegistryData) {
   const std::vector<RestoreKeyRecord> section = {
       {"\\System", {{"Secret File Name", REG_SZ, Sz("THEIRS.PWD")}}},
       {"\\General", {{"Frame Name", REG_SZ, Sz("THEIRS.FRM")}, {"Other", REG_SZ, Sz("o")}}}};
-  EXPECT_TRUE(manage.RestoreSystemGroup(section, nullptr));
-  EXPECT_TRUE(manage.RestoreRegistryGroup("General", section, nullptr));
+  EXPECT_TRUE(RestoreSystemGroup(manage, section, nullptr));
+  EXPECT_TRUE(RestoreRegistryGroup(manage, "General", section, nullptr));
   EXPECT_EQ(Read(kVersionKey + "\\General", "Frame Name")->data, Sz("MINE.FRM"));
   EXPECT_FALSE(Read(kSystemKey, "Secret File Name"));
   EXPECT_EQ(Read(kVersionKey + "\\General", "Other")->data, Sz("o"));
@@ -255,7 +257,8 @@ void SaveRegistry(const std::string& path) {
   BinaryFile file;
   ASSERT_TRUE(file.Open(path, BinaryFile::Mode::Create));
   ASSERT_TRUE(file.Seek(EnvironmentHeader::HeaderSize(1)));
-  const std::int64_t size = saver.SaveRegistryData(file);
+  std::vector<std::string> leftOut;
+  const std::int64_t size = SaveRegistryData(saver, file, leftOut);
   ASSERT_GT(size, 0);
   EnvironmentHeader header;
   header.head = MakeEnvironmentHead("6.00");

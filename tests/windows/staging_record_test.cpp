@@ -1,4 +1,4 @@
-#include "operations/staging_record.h"
+#include "operations/staging/staging_record.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "core/text.h"
 #include "fixtures/temp_dir.h"
-#include "operations/backup_beside_win.h"
-#include "operations/whole_file_win.h"
+#include "operations/staging/backup_beside_win.h"
+#include "operations/staging/whole_file_win.h"
 #include "productlibs/system_object.h"
 #include "win/handle.h"
 #include "win/wide.h"

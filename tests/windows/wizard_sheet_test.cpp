@@ -16,14 +16,14 @@
 #include "definition/definition_data.h"
 #include "definition/definition_writer.h"
 #include "fixtures/temp_dir.h"
-#include "win/handle.h"
-#include "win/wide.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/manager/tavora_manage_win.h"
 #include "productlibs/std_head.h"
 #include "productlibs/system_object.h"
 #include "resource_ids.h"
 #include "win/dialog_window.h"
+#include "win/handle.h"
 #include "win/help.h"
+#include "win/wide.h"
 #include "wizard/page_layout.h"
 
 namespace {

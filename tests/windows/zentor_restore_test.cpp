@@ -12,8 +12,10 @@
 #include "core/encoding.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/temp_dir.h"
-#include "operations/equipment_libraries.h"
-#include "operations/tavora_manage_win.h"
+#include "operations/equipment/equipment_libraries.h"
+#include "operations/manager/tavora_manage_win.h"
+#include "operations/set/restore_environment_win.h"
+#include "operations/set/conversion_table_steps_win.h"
 #include "productlibs/cnv_zentor_tavora.h"
 #include "productlibs/restore_zentor.h"
 #include "productlibs/std_head.h"
@@ -121,28 +123,28 @@ class ZentorRestoreTest : public ::testing::Test {
 TEST_F(ZentorRestoreTest, TheTableMustExistAndIsReadThroughItsChecks) {
   BCN_CCnvZentorTavora table(false);
   std::string path;
-  EXPECT_FALSE(manage.LoadConversionTable(table, path));
+  EXPECT_FALSE(LoadConversionTable(table, path));
   EXPECT_EQ(path, root + "Program\\BaseTable.mtt");
   std::ofstream(dir.path() / "Program" / "BaseTable.mtt", std::ios::binary) << "key\t\\A\t\\B\r\n";
-  EXPECT_FALSE(manage.LoadConversionTable(table, path));
+  EXPECT_FALSE(LoadConversionTable(table, path));
   EXPECT_NE(table.LastError().find("not a conversion table"), std::string::npos) << table.LastError();
   EXPECT_EQ(table.UnsoundTableMessage(path), "変換テーブルに誤りがあります。\n" + path +
                                                 "\n1行目: not a conversion table (the first line must be \"PLANOX "
                                                 "conversion table<TAB>1\")\n終了します。");
   WriteTable();
-  ASSERT_TRUE(manage.LoadConversionTable(table, path)) << table.LastError();
+  ASSERT_TRUE(LoadConversionTable(table, path)) << table.LastError();
   EXPECT_EQ(ConversionLookup(table.Table()).Attribute(12), 340u);
 
   // Saved as UTF-8 with the byte-order mark, the table's Japanese paths match the file's CP932
   // ones; without the mark, the line is refused.
   const std::string utf8 = text::Cp932ToUtf8(StandardLineTable() + "key\t\\Std System\\Colors\t\\System\\色彩\r\n");
   std::ofstream(dir.path() / "Program" / "BaseTable.mtt", std::ios::binary) << "\xEF\xBB\xBF" << utf8;
-  ASSERT_TRUE(manage.LoadConversionTable(table, path)) << table.LastError();
+  ASSERT_TRUE(LoadConversionTable(table, path)) << table.LastError();
   const auto moved = ConversionLookup(table.Table()).Convert("\\Std System\\Colors", "背景");
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->keyPath, "\\System\\色彩");
   std::ofstream(dir.path() / "Program" / "BaseTable.mtt", std::ios::binary) << utf8;
-  EXPECT_FALSE(manage.LoadConversionTable(table, path));
+  EXPECT_FALSE(LoadConversionTable(table, path));
   EXPECT_NE(table.UnsoundTableMessage(path).find("行目: the line reads as UTF-8 without a byte-order mark"), std::string::npos)
       << table.UnsoundTableMessage(path);
 }
@@ -151,7 +153,7 @@ TEST_F(ZentorRestoreTest, WithoutRegistryDataTheTableIsLoadedButNotSavedAndEvery
   WriteTable();
   manage.selectedEquipments[0] = false;  // no equipment chosen: the outlines are prepared all the same
   manage.restoreKinds = kDataFiles;
-  ASSERT_TRUE(manage.RestoreEnvironment());
+  ASSERT_TRUE(RestoreEnvironment(manage));
   EXPECT_EQ(SavedTables(), std::vector<std::string>{});
   EXPECT_EQ(Value(kEquipmentKey, "Conversion Table"), "(absent)");
   EXPECT_EQ(Value(kVersionKey + "\\System", "Mode"), "(absent)");
@@ -177,7 +179,7 @@ TEST_F(ZentorRestoreTest, AttributeDisplayModeAndTheSavedTablesName) {
     manage.selectedFileItems.clear();
     if (c.attrDispSelected) manage.selectedFileItems.push_back({"AttrDisp.xml", FolderType::CommonAppData});
     manage.versionShift = c.versionShift;
-    ASSERT_TRUE(manage.RestoreEnvironment()) << c.name;
+    ASSERT_TRUE(RestoreEnvironment(manage)) << c.name;
     const std::string saved = ReadAll(root + "Common\\Table\\" + c.name);
     EXPECT_NE(saved.find(c.mode + "\r\n"), std::string::npos) << c.name << "\n" << saved;
     EXPECT_NE(saved.find("source\t2.10\r\n"), std::string::npos) << saved;
@@ -196,7 +198,7 @@ TEST_F(ZentorRestoreTest, AWholeSetConvertsTheRegistryAndSetsThePasswordFileAndF
   }
   {
     TavoraManage& m = manage;
-    ASSERT_TRUE(m.RestoreEnvironment());
+    ASSERT_TRUE(RestoreEnvironment(m));
     m.delayedCopies.RunDelayCopies();
   }
   // Registry items under their current names; a renamed and a dropped value; untouched groups.
@@ -237,7 +239,7 @@ TEST_F(ZentorRestoreTest, TheConversionContextAnswersFromTheTable) {
   WriteTable();
   BCN_CCnvZentorTavora table(false);
   std::string path;
-  ASSERT_TRUE(manage.LoadConversionTable(table, path));
+  ASSERT_TRUE(LoadConversionTable(table, path));
   BFL_CTavoraRestoreZentor restore("2.10", table, 1);
   PLANOX_CONVERSION_CONTEXT* context = restore.ConversionContext();
   EXPECT_EQ(context->size, sizeof(PLANOX_CONVERSION_CONTEXT));

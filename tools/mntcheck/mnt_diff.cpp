@@ -14,7 +14,7 @@
 #include "frame/frame_file.h"
 #include "mnt_printer.h"
 #include "mnt_reader.h"
-#include "operations/force_handlers.h"
+#include "operations/protected_values/force_handlers.h"
 #include "productlibs/file_data_section.h"
 #include "productlibs/preview_report.h"
 #include "productlibs/registry_restore_select.h"

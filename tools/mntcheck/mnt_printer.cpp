@@ -5,7 +5,7 @@
 #include "core/byte_io.h"
 #include "core/encoding.h"
 #include "core/text.h"
-#include "operations/force_handlers.h"
+#include "operations/protected_values/force_handlers.h"
 #include "productlibs/registry_restore_select.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "core/binary_file.h"
 #include "core/text.h"
 #include "mnt_printer.h"
-#include "operations/safe_relative_path.h"
+#include "operations/staging/safe_relative_path.h"
 
 namespace {
 
