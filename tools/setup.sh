@@ -32,7 +32,7 @@ if [ "$i386" = host ]; then
     apt-get install -y -q --no-install-recommends wine32:i386
   fi
 else
-  echo "setup: the 32-bit Wine runs in a guest under QEMU (TAVORA_I386=${TAVORA_I386:-unset}; see tools/guest/)"
+  echo "setup: the 32-bit Wine runs in a guest under QEMU (tools/guest/)"
   "$(dirname "$0")/guest/setup"
 fi
 

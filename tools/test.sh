@@ -28,7 +28,8 @@ suite native ctest --test-dir "$build/native" -j "$jobs"
 # The i686 tests run on the host's 32-bit Wine where the kernel starts 32-bit processes, and in the
 # guest under QEMU where it cannot (tools/guest/; TAVORA_I386=host|guest chooses instead).
 i386=$("$root/tools/guest/runtime")
-echo "== win32 (i686, the program users run, under 32-bit Wine on the $i386)"
+where=$([ "$i386" = guest ] && echo "in the guest" || echo "on the host")
+echo "== win32 (i686, the program users run, under 32-bit Wine $where)"
 if [ "$i386" = guest ]; then
   # Software emulation runs them about ten times slower: ten times the time-outs.
   TAVORA_TIMEOUT_SCALE=10 configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
