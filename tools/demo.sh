@@ -12,7 +12,8 @@
 # The demo runs the 32-bit Tavora.exe (build/win32), the program users of the product run, where
 # this machine runs 32-bit programs under Wine; elsewhere the 64-bit one (build/win64).
 # TAVORA_DEMO_TREE=<configured Windows build tree> runs the demo from that tree, in the prefix
-# <tree>/demo, instead (the CTest test "demo" of each Windows tree does this).
+# <tree>/demo, instead (the CTest test "demo" of each Windows tree does this);
+# TAVORA_PREBUILT_TREE=1 beside it uses the tree as it is, without building.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVORA_BUILD:-$root/build}
@@ -21,8 +22,11 @@ build=${TAVORA_BUILD:-$root/build}
 targets=(mntcheck framedump frame_fixture_data)
 if [ -n "${TAVORA_DEMO_TREE:-}" ]; then
   tree=$(cd "$TAVORA_DEMO_TREE" && pwd)
-  cmake --build "$tree" --target tavora sample_installation planox_base_program "${targets[@]}" \
-    >"$tree/demo.build.log" 2>&1 || { tail -50 "$tree/demo.build.log"; exit 1; }
+  # A copy of a built tree without its compilers (the 32-bit guest's) runs as it is.
+  if [ -z "${TAVORA_PREBUILT_TREE:-}" ]; then
+    cmake --build "$tree" --target tavora sample_installation planox_base_program "${targets[@]}" \
+      >"$tree/demo.build.log" 2>&1 || { tail -50 "$tree/demo.build.log"; exit 1; }
+  fi
   prefix=$tree/demo
 else
   bits=win64

@@ -21,8 +21,10 @@ if ((${#missing[@]})); then
 fi
 
 # The 32-bit Wine for the i686 program, the one users of the product run. Where this kernel starts
-# 32-bit processes, Debian's wine32 runs it on the host.
-if "$(dirname "$0")/wine/runs_i386"; then
+# 32-bit processes, Debian's wine32 runs it on the host; where it cannot, a Debian guest under
+# QEMU does (TAVORA_I386=host|guest chooses instead of the probe).
+i386=$("$(dirname "$0")/guest/runtime")
+if [ "$i386" = host ]; then
   if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
     export DEBIAN_FRONTEND=noninteractive
     dpkg --add-architecture i386
@@ -30,7 +32,8 @@ if "$(dirname "$0")/wine/runs_i386"; then
     apt-get install -y -q --no-install-recommends wine32:i386
   fi
 else
-  echo "setup: this kernel starts no 32-bit processes" >&2
+  echo "setup: the 32-bit Wine runs in a guest under QEMU (tools/guest/)"
+  "$(dirname "$0")/guest/setup"
 fi
 
 # A Japanese locale gives readable Japanese common dialogs and screenshots under Wine.

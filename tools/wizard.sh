@@ -37,10 +37,10 @@ if [ -z "${TAVORA_DEMO_PREFIX:-}" ] && [ -n "$built" ] && [ "$built" -nt "$progr
 fi
 run() { "$root/tools/wine/run" "$prefix" "$@"; }
 # The id of the wizard's window on `display`, once it shows there; empty when it does not show
-# while `pid` runs (20 s at most).
+# while `pid` runs (20 s at most, times TAVORA_TIMEOUT_SCALE on a slower runtime).
 wait_for_window() {  # display pid
   local shown=
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 $((200 * ${TAVORA_TIMEOUT_SCALE:-1}))); do
     shown=$(DISPLAY=$1 xwininfo -root -tree 2>/dev/null | awk '/PLANOX/ { print $1; exit }')
     [ -n "$shown" ] && break
     kill -0 "$2" 2>/dev/null || break

@@ -84,9 +84,14 @@ class HistoryTest : public ::testing::Test {
     Installation::WriteFile(data_, "a.dat", "first a");
     Installation::WriteFile(data_, "b.dat", "first b");
     folder_ = installation_.UserLocalAppDataFolder() + "History\\6.00\\";
-    win::DeleteKeyTree(HKEY_LOCAL_MACHINE, kPolicyKey);
+    ForgetPolicy();
   }
-  ~HistoryTest() override { win::DeleteKeyTree(HKEY_LOCAL_MACHINE, kPolicyKey); }
+  ~HistoryTest() override { ForgetPolicy(); }
+
+  static void ForgetPolicy() {
+    win::DeleteKeyTree(HKEY_LOCAL_MACHINE, kPolicyKey);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Policies\\VEVUDAZ");  // only when nothing else is left in it
+  }
 
   DWORD Run(const std::string& arguments) {
     e2e::Process tavora = e2e::Process::Start(installation_.ProgramPath(), arguments);

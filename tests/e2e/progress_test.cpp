@@ -52,31 +52,43 @@ struct HeldView {
 };
 
 // Copies files of this machine (its shared libraries: real data, not made-up bytes) into
-// `folder` until `bytes` are there, in name order; the number of files copied.
+// `folder` until `bytes` are there, those of the main library folder first in name order, then,
+// on a machine with fewer, others found below /usr/lib; the number of files copied.
 int CopyMachineFiles(const std::string& folder, std::uint64_t bytes) {
-  const std::string source = fixtures::WindowsPathFromHost("/usr/lib/x86_64-linux-gnu") + "\\";
-  std::vector<std::pair<std::string, std::uint64_t>> found;
-  WIN32_FIND_DATAW data;
-  win::FindHandle find(FindFirstFileW(win::Wide(source + "*.so*").c_str(), &data));
-  if (find) {
-    do {
-      const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && size >= 64 * 1024 && size <= 24 * kMegabyte)
-        found.emplace_back(win::Narrow(data.cFileName), size);
-    } while (FindNextFileW(find.Get(), &data));
-  }
+  namespace fs = std::filesystem;
+  const fs::path main = win::Wide(fixtures::WindowsPathFromHost("/usr/lib/x86_64-linux-gnu"));
+  const fs::path all = win::Wide(fixtures::WindowsPathFromHost("/usr/lib"));
+  auto wanted = [](const fs::directory_entry& entry) {
+    std::error_code error;
+    if (!entry.is_regular_file(error) || entry.is_symlink(error)) return false;
+    const std::uint64_t size = entry.file_size(error);
+    return !error && size >= 64 * 1024 && size <= 24 * kMegabyte &&
+           entry.path().filename().wstring().find(L".so") != std::wstring::npos;
+  };
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(main, error))
+    if (wanted(entry)) found.push_back(entry.path());
   std::sort(found.begin(), found.end());
   Installation::WriteFile(folder, ".keep", "");
   DeleteFileW(win::Wide(folder + ".keep").c_str());
   std::uint64_t copied = 0;
   int count = 0;
-  for (const auto& [name, size] : found) {
-    if (copied >= bytes) break;
-    if (!CopyFileW(win::Wide(source + name).c_str(), win::Wide(folder + name).c_str(), TRUE)) continue;
-    copied += size;
+  auto copy = [&](const fs::path& source) {
+    // A name already copied from another folder is passed over.
+    if (!CopyFileW(source.c_str(), (win::Wide(folder) + source.filename().wstring()).c_str(), TRUE)) return;
+    copied += fs::file_size(source, error);
     ++count;
+  };
+  for (const fs::path& source : found) {
+    if (copied >= bytes) break;
+    copy(source);
   }
-  if (copied < bytes) ADD_FAILURE() << "only " << copied << " bytes of files found to copy from " << source;
+  for (fs::recursive_directory_iterator it(all, fs::directory_options::skip_permission_denied, error), end;
+       copied < bytes && it != end; it.increment(error)) {
+    if (it->path().parent_path() != main && wanted(*it)) copy(it->path());
+  }
+  if (copied < bytes) ADD_FAILURE() << "only " << copied << " bytes of shared libraries found below /usr/lib";
   return count;
 }
 

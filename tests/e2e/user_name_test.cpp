@@ -66,7 +66,7 @@ TEST(UserName, AUserNameCp932CannotHoldStopsEveryRun) {
 
     const auto registryBefore = Installation::RegistryState();
     const auto filesBefore = installation.FilesState({L"Tavora_log.csv"});
-    for (const std::string arguments : {"/quiet /func save /file \"" + file + ".saved\"",
+    for (const std::string& arguments : {"/quiet /func save /file \"" + file + ".saved\"",
                                         "/quiet /func restore /file \"" + file + "\" /restore fri", std::string("/quiet /func init"),
                                         std::string("/quiet /func undo")}) {
       e2e::Process tavora = e2e::Process::Start(installation.ProgramPath(), arguments);

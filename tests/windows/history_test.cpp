@@ -21,6 +21,10 @@ class HistorySettingsTest : public ::testing::Test {
   static void Clear() {
     win::DeleteKeyTree(HKEY_CURRENT_USER, history::kUserSettingsKey);
     win::DeleteKeyTree(HKEY_LOCAL_MACHINE, history::kPolicySettingsKey);
+    // The vendor's keys, only when nothing else is left in them: an empty one would count as
+    // an installation to the next program's check.
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\VEVUDAZ");
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Policies\\VEVUDAZ");
   }
   static win::RegistryKey User() { return win::RegistryKey::Create(HKEY_CURRENT_USER, history::kUserSettingsKey); }
   static win::RegistryKey Policy() { return win::RegistryKey::Create(HKEY_LOCAL_MACHINE, history::kPolicySettingsKey); }

@@ -47,7 +47,10 @@ DWORD RunProgram(const std::wstring& commandLine) {
 
 class MntExtractWindows : public ::testing::Test {
  protected:
-  void TearDown() override { win::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\VEVUDAZ\\TavoraExtractTest"); }
+  void TearDown() override {
+    win::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\VEVUDAZ\\TavoraExtractTest");
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\VEVUDAZ");  // the vendor's key, only when nothing else is left in it
+  }
   TempDir dir;
 };
 

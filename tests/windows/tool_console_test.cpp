@@ -50,7 +50,9 @@ class ToolConsole : public ::testing::Test {
     SetStdHandle(STD_ERROR_HANDLE, error);
     SetStdHandle(STD_INPUT_HANDLE, in);
   }
-  static void TearDownTestSuite() { FreeConsole(); }
+  // The console stays until the program ends: freeing it would close the standard handles it
+  // was made with, which are the test program's own output again, and every later test would
+  // write into nothing.
 
   // Runs the program into a new screen buffer of the console; `shown` is what the console shows,
   // one line per row without the spaces that fill it.
@@ -174,8 +176,8 @@ TEST_F(ToolConsole, ExtractWritesIntoAFolderWhoseLastCharacterEndsInABackslashBy
       std::sort(beside.begin(), beside.end());
       EXPECT_TRUE(std::find(beside.begin(), beside.end(), fs::path(win::Wide(name))) != beside.end()) << lines;
       for (const fs::path& entry : beside)
-        EXPECT_TRUE(entry == "env.mnt" || win::Narrow(entry.wstring()).rfind("出力", 0) == 0 &&
-                                               win::Narrow(entry.wstring()).size() == name.size())
+        EXPECT_TRUE(entry == "env.mnt" || (win::Narrow(entry.wstring()).rfind("出力", 0) == 0 &&
+                                                win::Narrow(entry.wstring()).size() == name.size()))
             << win::Narrow(entry.wstring()) << " beside the folder";
     }
   }

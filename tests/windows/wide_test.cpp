@@ -48,7 +48,7 @@ TEST(Wide, NoCharacterIsEverBestFitted) {
 // String data of the registry that CP932 cannot hold comes out with '?' and says so, for the save
 // to name; the rest comes out as it is.
 TEST(Wide, RegistryStringsCp932CannotHoldSaySo) {
-  const std::string key = "Software\\VEVUDAZ\\TavoraWideTest";
+  const std::string key = "Software\\TavoraWideTest";
   win::DeleteKeyTree(HKEY_CURRENT_USER, key);
   {
     win::RegistryKey k = win::RegistryKey::Create(HKEY_CURRENT_USER, key);

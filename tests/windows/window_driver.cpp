@@ -1,5 +1,6 @@
 #include "window_driver.h"
 
+#include "fixtures/timeout_scale.h"
 #include "win/wide.h"
 
 namespace testwin {
@@ -29,7 +30,7 @@ BOOL CALLBACK FindCaption(HWND window, LPARAM param) {
 }  // namespace
 
 HWND WaitForWindow(const std::string& caption, HWND except, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  const ULONGLONG end = GetTickCount64() + ULONGLONG{timeoutMs} * fixtures::TimeoutScale();
   do {
     Search search{win::Wide(caption), except};
     EnumWindows(FindCaption, reinterpret_cast<LPARAM>(&search));
@@ -40,7 +41,7 @@ HWND WaitForWindow(const std::string& caption, HWND except, DWORD timeoutMs) {
 }
 
 bool WaitUntilGone(HWND window, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  const ULONGLONG end = GetTickCount64() + ULONGLONG{timeoutMs} * fixtures::TimeoutScale();
   while (IsWindow(window)) {
     if (GetTickCount64() >= end) return false;
     Sleep(10);

@@ -22,7 +22,7 @@ HoldAt::~HoldAt() {
 bool HoldAt::Held() const { return WaitUntilHeld(Duration(0)); }
 
 bool HoldAt::WaitUntilHeld(Duration timeout) const {
-  return held_ && WaitForSingleObject(held_.Get(), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+  return held_ && WaitForSingleObject(held_.Get(), ScaledMilliseconds(timeout)) == WAIT_OBJECT_0;
 }
 
 void HoldAt::Release() {

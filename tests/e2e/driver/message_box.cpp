@@ -9,14 +9,20 @@
 namespace e2e {
 namespace {
 
-// A message box is a dialog that holds nothing but statics and buttons; the program's own
-// dialogs and property sheets also have the dialog class but hold other controls.
+// A message box is a dialog that holds nothing but statics and buttons (the program's own
+// dialogs and property sheets also have the dialog class but hold other controls); it is ready to
+// be read once every button has its text (the box gets its texts while it initialises, after its
+// controls are made).
 bool IsMessageBox(HWND window) {
   bool has_button = false;
   for (HWND control : FindControls(window)) {
     const std::string kind = ClassName(control);
-    if (kind == "Button") has_button = true;
-    else if (kind != "Static") return false;
+    if (kind == "Button") {
+      if (WindowText(control).empty()) return false;
+      has_button = true;
+    } else if (kind != "Static") {
+      return false;
+    }
   }
   return has_button;
 }

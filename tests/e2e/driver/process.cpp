@@ -89,7 +89,7 @@ bool Process::IsRunning() const {
 
 std::optional<DWORD> Process::WaitForExit(Duration timeout) const {
   if (!process_) return std::nullopt;
-  if (WaitForSingleObject(process_.Get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
+  if (WaitForSingleObject(process_.Get(), ScaledMilliseconds(timeout)) != WAIT_OBJECT_0)
     return std::nullopt;
   DWORD code = 0;
   GetExitCodeProcess(process_.Get(), &code);
@@ -99,7 +99,7 @@ std::optional<DWORD> Process::WaitForExit(Duration timeout) const {
 void Process::Kill() {
   if (!IsRunning()) return;
   TerminateProcess(process_.Get(), 1);
-  WaitForSingleObject(process_.Get(), static_cast<DWORD>(kDefaultTimeout.count()));
+  WaitForSingleObject(process_.Get(), ScaledMilliseconds(kDefaultTimeout));
 }
 
 std::vector<DWORD> FindProcesses(const std::string& exe_name) {

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "fixtures/timeout_scale.h"
+
 namespace e2e {
 
 using Duration = std::chrono::milliseconds;
@@ -13,10 +15,17 @@ using Duration = std::chrono::milliseconds;
 // this long.
 inline constexpr Duration kDefaultTimeout{15000};
 
-// Polls `ready` until it answers true (true) or `timeout` has passed (false).
+// `timeout` times the run's time-out scale, in milliseconds for a wait of the system.
+inline DWORD ScaledMilliseconds(Duration timeout) {
+  const long long ms = static_cast<long long>(timeout.count()) * fixtures::TimeoutScale();
+  return ms >= static_cast<long long>(INFINITE) ? INFINITE - 1 : static_cast<DWORD>(ms);
+}
+
+// Polls `ready` until it answers true (true) or `timeout` (times the run's time-out scale,
+// fixtures/timeout_scale.h) has passed (false).
 template <typename Ready>
 bool WaitUntil(Ready&& ready, Duration timeout = kDefaultTimeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = std::chrono::steady_clock::now() + timeout * fixtures::TimeoutScale();
   for (;;) {
     if (ready()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
