@@ -15,16 +15,19 @@
 # Then, on the text set, the save and the set started from the wizard (bench/wizard_run.cpp drives
 # it: Finish until the program has ended) next to the same from the command line (start until
 # end, less the program's start-up, timed alone), alternating, WIZARD-ROUNDS times, with medians.
+# Then, on the text set, the history run against the save: Tavora.exe /func save, /func history
+# after one file was touched (it adds a point) and /func history again (nothing changed), in
+# turn, HISTORY-ROUNDS times, with medians and ratios.
 # A benchmark, not a test: run it by hand (tools/setup.sh first), more than once on a busy machine.
 #
-# usage: bench/save_bench.sh [TEXT-MB [BINARY-MB [BIG-MB [WIZARD-ROUNDS]]]]     (defaults 100 100
-#        1024 3; 0 leaves a data set or the wizard comparison out, so "bench/save_bench.sh 20 20 64"
-#        runs in a few minutes)
+# usage: bench/save_bench.sh [TEXT-MB [BINARY-MB [BIG-MB [WIZARD-ROUNDS [HISTORY-ROUNDS]]]]]
+#        (defaults 100 100 1024 3 5; 0 leaves a data set or a comparison out, so
+#        "bench/save_bench.sh 20 20 64" runs in a few minutes)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVORA_BUILD:-$root/build}
 bench="$build/save-bench"
-text_mb=${1:-100} binary_mb=${2:-100} big_mb=${3:-1024} wizard_rounds=${4:-3}
+text_mb=${1:-100} binary_mb=${2:-100} big_mb=${3:-1024} wizard_rounds=${4:-3} history_rounds=${5:-5}
 mkdir -p "$bench"
 . "$root/tools/sample/sample_installation.sh"
 
@@ -176,6 +179,50 @@ awk '
              m["over.tavora"], m["over.xcopy"], ratio(m["over.xcopy"], m["over.tavora"])
     }
   }' "$results"
+
+# The history run against the save, on the text set: a save, a history run after one file was
+# touched (a new point, written by the save's own code), a history run with nothing changed.
+if ((history_rounds > 0)) && [[ " ${sets[*]} " == *" text "* ]]; then
+  echo
+  echo "== history against save: text set, $history_rounds rounds (seconds; load $(cut -d' ' -f1-3 /proc/loadavg))"
+  write_definition text
+  cp "$bench/text.tvv" "$program/Tavora.tvv"
+  fresh text
+  cp -r "$source_root/text" "$documents/Bench/text"
+  run reg add 'HKCU\Software\VEVUDAZ\Tavora' /v 'History Folder' /d 'C:\bench-history' /f >/dev/null
+  rm -rf "$drive_c/bench-history"
+  touched=$(find "$documents/Bench/text" -type f | sort | sed -n 1p)
+  history_results="$bench/history.txt"
+  : >"$history_results"
+  points() { if [ -d "$drive_c/bench-history/6.00" ]; then ls "$drive_c/bench-history/6.00" | wc -l; else echo 0; fi; }
+  for ((round = 1; round <= history_rounds; round++)); do
+    rm -f "$drive_c/bench.mnt"
+    timed save.tavora "$root/tools/wine/run" "$bench" 'C:\Planox\Program\Tavora.exe' /func save /file 'C:\bench.mnt' >>"$history_results"
+    touch "$touched"
+    before=$(points)
+    timed history.added "$root/tools/wine/run" "$bench" 'C:\Planox\Program\Tavora.exe' /quiet /func history >>"$history_results"
+    [ "$(points)" -eq $((before + 1)) ] || { echo "save_bench: the history run after a change added no point" >&2; exit 1; }
+    timed history.same "$root/tools/wine/run" "$bench" 'C:\Planox\Program\Tavora.exe' /quiet /func history >>"$history_results"
+    [ "$(points)" -eq $((before + 1)) ] || { echo "save_bench: the history run with nothing changed added a point" >&2; exit 1; }
+  done
+  echo "sizes: a point $(stat -c %s "$(ls -d "$drive_c"/bench-history/6.00/*.mnt | tail -1)") bytes, the save's $(stat -c %s "$drive_c/bench.mnt") bytes"
+  awk '
+    { t[$1] = t[$1] " " $2 }
+    function median(list,   n, v, i, j, x) {
+      n = split(list, v, " ")
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { x = v[j]; v[j] = v[j - 1]; v[j - 1] = x }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    END {
+      s = median(t["save.tavora"]); a = median(t["history.added"]); u = median(t["history.same"])
+      printf "%-28s %8s   runs:%s\n", "save", s, t["save.tavora"]
+      printf "%-28s %8s   runs:%s   x save %.2f\n", "history, a point added", a, t["history.added"], a / s
+      printf "%-28s %8s   runs:%s   x save %.2f\n", "history, nothing changed", u, t["history.same"], u / s
+    }' "$history_results"
+  run reg delete 'HKCU\Software\VEVUDAZ\Tavora' /f >/dev/null
+  rm -rf "$drive_c/bench-history"
+  fresh text
+fi
 
 # The wizard against the command line, on the text set: both save the same files and set the
 # same data (frame, registry and file data: what the wizard's data selection ticks by default).

@@ -31,6 +31,10 @@
 #define IDC_UNDO_SNAPSHOT 1046
 #define IDC_UNDO_SOURCE 1047
 #define IDC_UNDO_CONTENTS 1048
+// The set-from-file page: a file, or a point of the history.
+#define IDC_FROM_FILE 1049
+#define IDC_FROM_HISTORY 1050
+#define IDC_HISTORY_LIST 1051
 // The function selection page looks for the checked button among these ids.
 #define IDC_FUNC_FIRST 1007
 #define IDC_FUNC_LAST 1038

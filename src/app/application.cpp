@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/command_line.h"
 #include "app/inexact_names.h"
 #include "core/text.h"
 #include "definition/definition_data.h"
@@ -132,7 +131,7 @@ bool RARARORUze::InitInstance() {
   g_manage.LoadProductData();
   RegisterForceHandlers();
 
-  CSysCommandLineInfo info(g_manage, [](const std::string& code) { g_manage.SelectVersion(code); });
+  CSysCommandLineInfo info(g_manage, history_, [](const std::string& code) { g_manage.SelectVersion(code); });
   std::vector<std::string> inexactArguments;
   ParseCommandLine(info, ProgramArguments(inexactArguments));
   // From here on a quiet run shows no window: every message goes to the log.

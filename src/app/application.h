@@ -1,6 +1,7 @@
 // The application object: one run per process, all of it inside InitInstance.
 #pragma once
 
+#include "app/command_line.h"
 #include "win/run_lock.h"
 
 #include <optional>
@@ -22,6 +23,8 @@ class RARARORUze {
  private:
   bool StartUpChecksPass(int installedCount, const std::vector<std::string>& installed);
   std::string helpFilePath_;
+  // What the command line asks of the history.
+  HistoryRequest history_;
   // Held from the start of the run to the end of the process: no second run of the same user
   // starts meanwhile.
   std::optional<win::RunLock> runLock_;

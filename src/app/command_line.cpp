@@ -3,7 +3,8 @@
 #include "core/text.h"
 
 namespace {
-const char* const kKeys[] = {"func", "file", "ver", "restore", "equip", "chkpro", "nsave", "vershift", "preview", "quiet"};
+const char* const kKeys[] = {"func",    "file",     "ver",     "restore", "equip", "chkpro", "nsave",
+                             "vershift", "preview", "quiet", "history", "off"};
 
 // Whether every character of `value` is one of `letters`.
 bool OnlyLetters(const std::string& value, const char* letters) {
@@ -22,6 +23,7 @@ void CSysCommandLineInfo::ParseParam(const char* param, bool flag, bool) {
     if (pendingKey_.empty()) state_.RecordExit(ExitCode::kUsageError);
     if (pendingKey_ == "preview") state_.preview = true;
     if (pendingKey_ == "quiet") state_.quiet = true;
+    if (pendingKey_ == "off") history_.off = true;
     return;
   }
   Value(lowered);
@@ -31,16 +33,24 @@ void CSysCommandLineInfo::Value(const std::string& value) {
   // What a value means is unchanged by its being wrong: a wrong value is only recorded.
   bool understood = true;
   if (pendingKey_ == "func") {
+    const HistoryRequest::Function history = value == "history"    ? HistoryRequest::kRun
+                                             : value == "schedule" ? HistoryRequest::kSchedule
+                                                                   : HistoryRequest::kNone;
     if (value == "init") state_.mode = kModeInitialize;
     else if (value == "save") state_.mode = kModeSave;
     else if (value == "restore") state_.mode = kModeRestore;
     else if (value == "undo") state_.mode = kModeUndo;
+    else if (history != HistoryRequest::kNone) state_.mode = kModeNone;
     else {
       state_.RecordExit(ExitCode::kUsageError);
       return;  // not a function: equipment 1 is not marked either
     }
+    history_.function = history;  // the last function named wins, of either kind
   } else if (pendingKey_ == "file") {
     state_.environmentFile = value;
+    fileGiven_ = true;
+  } else if (pendingKey_ == "history") {
+    understood = HistoryValue(value);
   } else if (pendingKey_ == "ver") {
     selectVersion_(value);
   } else if (pendingKey_ == "restore") {
@@ -60,10 +70,30 @@ void CSysCommandLineInfo::Value(const std::string& value) {
   } else if (pendingKey_ == "equip") {
     // accepted, without effect
   } else {
-    understood = false;  // a value without a key, or after /preview or /quiet, which take none
+    understood = false;  // a value without a key, or after /preview, /quiet or /off, which take none
   }
   if (!understood) state_.RecordExit(ExitCode::kUsageError);
   state_.selectedEquipments[0] = true;
+}
+
+bool CSysCommandLineInfo::HistoryValue(const std::string& value) {
+  historyGiven_ = true;
+  // "yyyy-mm-dd hh:mm" split at its space by a command line without quotes: the time completes
+  // the day before it.
+  if (history::IsTimeOfDay(value) && history_.whenText.size() == 10 && history_.when)
+    history_.whenText += " " + value;
+  else
+    history_.whenText = value;
+  history_.when = history::ParseWhen(history_.whenText);
+  return history_.when.has_value();
+}
+
+void CSysCommandLineInfo::Finish() {
+  const bool historyFunction = history_.function != HistoryRequest::kNone;
+  history_.refused = historyGiven_ && (!history_.when || state_.mode != kModeRestore || fileGiven_);
+  const bool misplaced = history_.refused || (history_.off && history_.function != HistoryRequest::kSchedule) ||
+                         (fileGiven_ && historyFunction);
+  if (misplaced) state_.RecordExit(ExitCode::kUsageError);
 }
 
 void ParseCommandLine(CSysCommandLineInfo& info, const std::vector<std::string>& args) {
@@ -72,4 +102,5 @@ void ParseCommandLine(CSysCommandLineInfo& info, const std::vector<std::string>&
     bool flag = !arg.empty() && (arg[0] == '/' || arg[0] == '-');
     info.ParseParam(flag ? arg.c_str() + 1 : arg.c_str(), flag, i + 1 == args.size());
   }
+  info.Finish();
 }

@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include "app/application.h"
+#include "app/history_schedule.h"
 #include "core/text.h"
+#include "operations/history/history_point_choice_win.h"
+#include "operations/history/history_run_win.h"
 #include "operations/manager/tavora_manage_win.h"
 #include "operations/init/initialize_environment_win.h"
 #include "operations/preview/preview_win.h"
@@ -81,6 +84,19 @@ void RARARORUze::RunWizard() {
     g_manage.RecordExit(ExitCode::kNotInstalled);
     return;
   }
+  // /history where no set from it can run: nothing runs.
+  if (history_.refused) return;
+  // The history run and its registration have no page.
+  if (history_.function == HistoryRequest::kRun && !g_manage.preview) {
+    RunHistory(g_manage);
+    return;
+  }
+  if (history_.function == HistoryRequest::kSchedule && !g_manage.preview) {
+    ScheduleHistoryRun(history_.off);
+    return;
+  }
+  // A set from the history is a set from the file of the point chosen; its preview too.
+  if (history_.when && !ChooseHistoryPoint(g_manage, *history_.when, history_.whenText)) return;
   if (g_manage.preview) {
     RunPreview();
     return;

@@ -70,13 +70,8 @@ void ArchiveReader::ReadBytes(void* out, std::size_t n) {
 }
 
 void ArchiveReader::SkipBytes(std::uint64_t n) {
-  std::uint8_t scratch[4096];
   CheckedLength(n);
-  while (n) {
-    std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, sizeof scratch));
-    ReadBytes(scratch, take);
-    n -= take;
-  }
+  if (source_.Skip(n) != n) throw ArchiveEndOfData();
 }
 
 std::uint8_t ArchiveReader::ReadU8() {

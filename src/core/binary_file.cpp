@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/errors.h"
 
@@ -48,6 +49,36 @@ std::size_t FileSource::Read(void* out, std::size_t n) {
     remaining_ -= take;
   }
   return done;
+}
+
+std::uint64_t FileSource::Skip(std::uint64_t n) {
+  n = std::min(n, remaining_);
+  const std::uint64_t buffered = std::min<std::uint64_t>(n, end_ - begin_);
+  begin_ += static_cast<std::size_t>(buffered);
+  remaining_ -= buffered;
+  const std::uint64_t rest = n - buffered;
+  if (rest == 0) return n;
+  // The file must hold the bytes passed over, as a read of them would find.
+  const std::int64_t at = file_.Tell(), size = file_.Size();
+  if (at < 0 || size < at || static_cast<std::uint64_t>(size - at) < rest ||
+      !file_.Seek(static_cast<std::uint64_t>(at) + rest)) {
+    failed_ = true;
+    return buffered;
+  }
+  remaining_ -= rest;
+  return n;
+}
+
+bool CopyFileRange(BinaryFile& file, std::uint64_t offset, std::uint64_t size, ByteSink& sink) {
+  if (!file.Seek(offset)) return false;
+  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(size, 65536)));
+  while (size) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, chunk.size()));
+    if (!file.ReadExact(chunk.data(), n)) return false;
+    sink.Write(chunk.data(), n);
+    size -= n;
+  }
+  return true;
 }
 
 void FileSink::Write(const void* data, std::size_t n) {

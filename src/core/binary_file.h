@@ -75,6 +75,8 @@ class FileSource : public ByteSource {
   FileSource(BinaryFile& file, std::uint64_t length, std::size_t bufferSize = 65536);
   std::size_t Read(void* out, std::size_t n) override;
   std::uint64_t Remaining() const override { return remaining_; }
+  // Moves the file past what the buffer does not hold, without reading it.
+  std::uint64_t Skip(std::uint64_t n) override;
   // Bytes handed out so far, counted from where the source started.
   std::uint64_t Consumed() const { return length_ - remaining_; }
   // True when a read of the file failed or the file ended before the bound.
@@ -88,6 +90,10 @@ class FileSource : public ByteSource {
   std::size_t begin_ = 0, end_ = 0;
   bool failed_ = false;
 };
+
+// Hands the `size` bytes of `file` from `offset` to `sink`, in pieces; false when the file cannot
+// move there or ends before them.
+bool CopyFileRange(BinaryFile& file, std::uint64_t offset, std::uint64_t size, ByteSink& sink);
 
 // Writes to a file at its current position; a failed write throws StandardError. Put an
 // ArchiveWriter in front of it for buffering.

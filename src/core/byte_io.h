@@ -40,6 +40,19 @@ class ByteSource {
   virtual std::size_t Read(void* out, std::size_t n) = 0;
   // Bytes left before the end.
   virtual std::uint64_t Remaining() const = 0;
+  // Passes over up to `n` bytes; returns how many were passed over (fewer only at the end). A
+  // source that can move without reading says so by overriding it.
+  virtual std::uint64_t Skip(std::uint64_t n) {
+    std::uint8_t scratch[4096];
+    std::uint64_t done = 0;
+    while (done < n) {
+      const std::size_t want = n - done < sizeof scratch ? static_cast<std::size_t>(n - done) : sizeof scratch;
+      const std::size_t got = Read(scratch, want);
+      done += got;
+      if (got < want) break;
+    }
+    return done;
+  }
 };
 
 class ByteSink {
@@ -60,6 +73,11 @@ class MemorySource : public ByteSource {
     return take;
   }
   std::uint64_t Remaining() const override { return data_.size() - pos_; }
+  std::uint64_t Skip(std::uint64_t n) override {
+    const std::size_t take = n < data_.size() - pos_ ? static_cast<std::size_t>(n) : data_.size() - pos_;
+    pos_ += take;
+    return take;
+  }
   std::size_t Position() const { return pos_; }
 
  private:

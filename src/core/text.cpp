@@ -136,6 +136,19 @@ std::string ExtensionOf(std::string_view path) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+bool IsFullPath(std::string_view path) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
+  if (path.size() < 3 || path[0] != '\\' || path[1] != '\\') return false;
+  // A share: "\\server\share\..." with a server name that is not a device prefix.
+  const std::size_t serverEnd = text::Find(path, '\\', 2);
+  if (serverEnd == std::string_view::npos || serverEnd == 2) return false;
+  const std::string_view server = path.substr(2, serverEnd - 2);
+  if (server == "." || server == "?") return false;
+  const std::size_t shareEnd = text::Find(path, '\\', serverEnd + 1);
+  return shareEnd != serverEnd + 1 && serverEnd + 1 < path.size();
+}
+
 double LeadingNumber(std::string_view s) {
   std::string copy(s);
   return std::strtod(copy.c_str(), nullptr);

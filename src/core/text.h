@@ -54,6 +54,10 @@ std::string FolderOf(std::string_view path);
 std::string FileNameOf(std::string_view path);
 // Extension from the last dot of the file name on, dot included ("" when none).
 std::string ExtensionOf(std::string_view path);
+// Whether `path` is a full path, one that names the same file whatever the current folder and
+// drive: a drive letter and a backslash ("C:\..."), or a share ("\\server\share\...").
+// Device paths ("\\.\", "\\?\") are not.
+bool IsFullPath(std::string_view path);
 
 // Leading decimal number of a text ("6.00" -> 6.0, "abc" -> 0), as atof would read it.
 double LeadingNumber(std::string_view s);

@@ -445,6 +445,24 @@ bool FileDataSectionReader::FinishChecks() {
   return error_.empty();
 }
 
+bool FileDataSectionReader::SkipContent(std::uint64_t& plainSize) {
+  plainSize = 0;
+  if (!haveEntry_) return Fail("no file entry to pass over", false, entryIndex_);
+  haveEntry_ = false;
+  for (std::uint32_t b = 0; b < head_.blockCount; ++b) {
+    const std::uint64_t blockOffset = Offset();
+    std::uint32_t plainLength, storedLength;
+    if (!ReadBlockLengths(b, blockOffset, plainLength, storedLength)) return false;
+    try {
+      in_.SkipBytes(storedLength);
+    } catch (const ArchiveEndOfData&) {
+      return Fail(Where(Place(), b) + ": the section's data ends inside the block", true, entryIndex_);
+    }
+    plainSize += plainLength;
+  }
+  return true;
+}
+
 bool FileDataSectionReader::CheckContent() {
   if (!haveEntry_) return Fail("no file entry to check", false, entryIndex_);
   haveEntry_ = false;

@@ -133,6 +133,11 @@ class FileDataSectionReader {
   // names the first damage in the section's order, as ReadContent would name it.
   bool CheckContent();
   bool FinishChecks();
+  // Passes over the blocks of the entry just read without decoding them, adding up their plain
+  // lengths into `plainSize`: for a listing that wants each file's name, size and time, not its
+  // bytes. Only the framing is checked; false when it does not hold (the reader has then lost
+  // its place).
+  bool SkipContent(std::uint64_t& plainSize);
   // The number (from 1) of the entry the last failure lies in, 0 before any.
   std::uint32_t FailedEntry() const { return failedEntry_; }
 

@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "productlibs/file_find_win.h"
+#include "win/file_time.h"
 #include "win/wide.h"
 
 namespace {
@@ -46,6 +47,7 @@ int lfileFindFileAll(LFileFind& find, const std::string& pattern, unsigned flags
   }
   found = find.folder_ + *name;
   find.foundSize_ = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  find.foundModified_ = win::FileTimeToSeconds(data.ftLastWriteTime);
   return kFindFound;
 }
 

@@ -23,8 +23,10 @@ class LFileFind {
   LFileFind(const LFileFind&) = delete;
   LFileFind& operator=(const LFileFind&) = delete;
 
-  // The size of the last match, as the search found it.
+  // The size of the last match, and its modification time (seconds since 1970 UTC), as the
+  // search found them.
   std::uint64_t FoundSize() const { return foundSize_; }
+  std::int64_t FoundModified() const { return foundModified_; }
   // The full paths of the matches passed over because CP932 cannot hold their names, with each
   // character it lacks shown as '?'.
   const std::vector<std::string>& Unrepresentable() const { return unrepresentable_; }
@@ -38,6 +40,7 @@ class LFileFind {
   std::string folder_;
   bool started_ = false;
   std::uint64_t foundSize_ = 0;
+  std::int64_t foundModified_ = 0;
   std::vector<std::string> unrepresentable_;
 };
 

@@ -54,7 +54,7 @@ const char* OperationName(const std::string& operation) {
 }
 }  // namespace
 
-std::string UndoSnapshotTime(const std::string& name) {
+std::string DatedNameTime(const std::string& name) {
   if (name.size() < 15) return name;
   return name.substr(0, 4) + "/" + name.substr(4, 2) + "/" + name.substr(6, 2) + " " + name.substr(9, 2) + ":" +
          name.substr(11, 2) + ":" + name.substr(13, 2);
@@ -62,7 +62,7 @@ std::string UndoSnapshotTime(const std::string& name) {
 
 UndoPageTexts UndoPageText(const std::optional<UndoSnapshotSummary>& summary) {
   if (!summary) return {kNothingToUndo, {}, {}};
-  const std::string when = UndoSnapshotTime(summary->name);
+  const std::string when = DatedNameTime(summary->name);
   if (!summary->readable)
     return {text::Format("%s に保存された状態は、読み込めないため元に戻せません。", when.c_str()), {}, {}};
   const char* operation = OperationName(summary->operation);
@@ -92,7 +92,7 @@ std::optional<std::string> UndoFailureMessage(ExitCode code, const std::string& 
 std::string UndoDoneMessage(const std::string& product, const std::optional<UndoSnapshotSummary>& summary) {
   std::string message = text::Format("%s の環境情報を元に戻しました", product.c_str());
   if (summary)
-    message += text::Format("\n\n%s に行った%sの前の状態です。", UndoSnapshotTime(summary->name).c_str(),
+    message += text::Format("\n\n%s に行った%sの前の状態です。", DatedNameTime(summary->name).c_str(),
                             OperationName(summary->operation));
   return message;
 }
@@ -141,6 +141,17 @@ std::string FileNotFoundMessage(const std::string& path) {
 std::string ReplaceDescriptionTail(const std::string& description, std::size_t tailLength, const std::string& newTail) {
   const std::size_t keep = description.size() >= tailLength ? description.size() - tailLength : 0;
   return description.substr(0, keep) + newTail;
+}
+
+std::string HistoryChangeText(const history::ChangeCounts& counts) {
+  if (!counts.Any()) return "変更なし";
+  std::string out;
+  auto add = [&](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
+  if (counts.registry) add(text::Format("ﾚｼﾞｽﾄﾘ %u", static_cast<unsigned>(counts.registry)));
+  if (counts.frame) add(text::Format("画面 %u", static_cast<unsigned>(counts.frame)));
+  if (counts.password) add("ﾊﾟｽﾜｰﾄﾞ");
+  if (counts.files) add(text::Format("ﾌｧｲﾙ %u", static_cast<unsigned>(counts.files)));
+  return out;
 }
 
 }  // namespace wizard

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "history/point_summary.h"
 #include "operations/manager/exit_code.h"
 #include "operations/undo/undo_summary.h"
 
@@ -42,8 +43,9 @@ struct UndoPageTexts {
   std::string contents;
 };
 UndoPageTexts UndoPageText(const std::optional<UndoSnapshotSummary>& summary);
-// "YYYY/MM/DD hh:mm:ss" from a snapshot's name.
-std::string UndoSnapshotTime(const std::string& name);
+// "YYYY/MM/DD hh:mm:ss" from a name dated by the local clock (an undo snapshot's, a history
+// point's).
+std::string DatedNameTime(const std::string& name);
 // The message of an undo that has nothing to set back.
 constexpr const char* kNothingToUndo =
     "元に戻す環境情報がありません。\n\n"
@@ -81,5 +83,12 @@ std::string OpenBrowseInitialName(const std::string& fieldText, const std::strin
 std::string FileNotFoundMessage(const std::string& path);
 // A description whose last `tailLength` bytes are replaced by `newTail`.
 std::string ReplaceDescriptionTail(const std::string& description, std::size_t tailLength, const std::string& newTail);
+
+// What the set-from-file page's history list says changed since the point before:
+// "ﾚｼﾞｽﾄﾘ 3, 画面 1, ﾊﾟｽﾜｰﾄﾞ, ﾌｧｲﾙ 12", or that nothing did.
+std::string HistoryChangeText(const history::ChangeCounts& counts);
+// ... for the oldest point, and for one that cannot be read.
+constexpr const char* kFirstHistoryPoint = "最初の履歴";
+constexpr const char* kUnreadableHistoryPoint = "読み込めません";
 
 }  // namespace wizard

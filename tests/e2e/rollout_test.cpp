@@ -38,14 +38,14 @@ class RolloutTest : public ::testing::Test {
     EXPECT_EQ(save.WaitForExit(), DWORD{0});
   }
 
-  e2e::Process StartScript(const std::string& file) {
+  e2e::Process StartScript(const std::string& file, const std::string& more = "") {
     const std::string script = fixtures::WindowsPathFromHost(TAVORA_ROLLOUT_SCRIPT);
-    return e2e::Process::Start("C:\\windows\\system32\\cmd.exe",
-                               "/c \"\"" + script + "\" \"" + file + "\" \"" + installation_.ProgramPath() + "\" ri\"");
+    return e2e::Process::Start("C:\\windows\\system32\\cmd.exe", "/c \"\"" + script + "\" \"" + file + "\" \"" +
+                                                                      installation_.ProgramPath() + "\" ri" + more + "\"");
   }
 
-  DWORD RunScript(const std::string& file) {
-    const auto code = StartScript(file).WaitForExit();
+  DWORD RunScript(const std::string& file, const std::string& more = "") {
+    const auto code = StartScript(file, more).WaitForExit();
     EXPECT_TRUE(code) << "the script did not end by itself";
     return code.value_or(~DWORD{0});
   }
@@ -129,6 +129,20 @@ TEST_F(RolloutTest, AnOlderLineFileIsSetOnceThroughTheTable) {
   ASSERT_TRUE(DeleteFileW(win::Wide(log).c_str()));
   EXPECT_EQ(RunScript(older), kDone);
   EXPECT_FALSE(Installation::FileExists(log)) << "the second rollout ran the preview alone";
+}
+
+// The switch registers the history run for the user before the set, which then goes on as
+// without it.
+TEST_F(RolloutTest, TheScheduleSwitchRegistersTheHistoryRunFirst) {
+  const std::string runKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  installation_.SetString(kVersionKey + "\\System", "Name", "changed");
+  EXPECT_EQ(RunScript(file_, " /schedule"), kDone);
+  EXPECT_EQ(Value(), "saved");
+  std::string run;
+  EXPECT_TRUE(Installation::GetString(runKey, "Tavora History 6.00", run));
+  EXPECT_EQ(run, "\"" + installation_.ProgramPath() + "\" /quiet /func history /ver 6.00");
+  win::RegistryKey::Open(HKEY_CURRENT_USER, runKey, KEY_SET_VALUE).DeleteValue("Tavora History 6.00");
+  EXPECT_EQ(RunScript(file_, " /schedule extra"), kLookAtLog) << "a stray argument is a usage error";
 }
 
 // A workstation where this user has no PLANOX: nothing to set, and Tavora.exe is not started

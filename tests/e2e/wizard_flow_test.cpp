@@ -85,7 +85,7 @@ TEST_F(WizardFlow, ChoosingAFunctionBuildsItsPagesAndBackLetsTheUserChooseAgain)
   ASSERT_TRUE(WaitForButtons(sheet, {.back = true, .next = true, .cancel = true}));
   EXPECT_EQ(sheet.Title(), kCaption + " - 設定");
   EXPECT_EQ(e2e::ControlText(fromFile, IDC_DESCRIPTION),
-            "環境情報が保存されているファイルから、PLANOX 2014 へ環境情報を設定します。\n\n"
+            "環境情報が保存されているファイルか環境情報の履歴から、PLANOX 2014 へ環境情報を設定します。\n\n"
             "右記の項目を設定してから、「次へ」を押してください。");
   EXPECT_FALSE(Shot(handle, "set_from_file_page").empty());
 
@@ -136,7 +136,7 @@ TEST_F(WizardFlow, CommandLineSaveOrSetWithoutAFileIsAOnePageWizardEndingWithFin
       {"/func save", "保存", IDC_FILE_NAME, installation_.CommonDocumentFolder() + "PlanoxBack.mnt", "one_page_save"},
       // The set-from-file page's text now tells the user to press Finish.
       {"/func restore /restore r", "設定", IDC_DESCRIPTION,
-       "環境情報が保存されているファイルから、PLANOX 2014 へ環境情報を設定します。\n\n"
+       "環境情報が保存されているファイルか環境情報の履歴から、PLANOX 2014 へ環境情報を設定します。\n\n"
        "環境情報の設定を行なうには、右記の項目を設定してから、「完了」を押してください。",
        "one_page_set"},
   };

@@ -72,4 +72,32 @@ TEST(FileSource, StopsAtItsBoundAndLeavesTheFileThere) {
   EXPECT_TRUE(beyond.Failed());
 }
 
+// Skipping takes what the buffer holds, then moves the file without reading; the bytes passed
+// over must be in the file, as a read of them would find.
+TEST(FileSource, SkipsByMovingTheFileAndNeverPastItsEnd) {
+  TempDir dir;
+  BinaryFile f;
+  ASSERT_TRUE(f.Open(dir.File("s.bin"), BinaryFile::Mode::Create));
+  std::string data(100000, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 13);
+  ASSERT_TRUE(f.Write(data.data(), data.size()));
+  ASSERT_TRUE(f.Seek(0));
+  FileSource src(f, 90000, 4096);
+  char c = 0;
+  ASSERT_EQ(src.Read(&c, 1), 1u);
+  EXPECT_EQ(src.Skip(100), 100u) << "within the buffer";
+  EXPECT_EQ(src.Skip(50000), 50000u) << "past it";
+  ASSERT_EQ(src.Read(&c, 1), 1u);
+  EXPECT_EQ(c, data[50101]);
+  EXPECT_EQ(src.Skip(100000), 90000u - 50102) << "never past the bound";
+  EXPECT_EQ(src.Remaining(), 0u);
+  EXPECT_FALSE(src.Failed());
+
+  ASSERT_TRUE(f.Seek(99000));
+  FileSource beyond(f, 5000);
+  ArchiveReader reader(beyond);
+  EXPECT_THROW(reader.SkipBytes(2000), ArchiveEndOfData);
+  EXPECT_TRUE(beyond.Failed());
+}
+
 }  // namespace

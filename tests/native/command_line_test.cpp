@@ -13,19 +13,13 @@ struct Outcome {
   bool equipment1 = false, commandLine = false, checkRunning = false, versionShift = false, preview = false, quiet = false;
   ExitCode exit = ExitCode::kSuccess;
   std::vector<std::string> versions;  // codes handed to SelectVersion, in order
+  HistoryRequest history;
 };
 
-Outcome Parse(const std::string& commandLine) {
+Outcome ParseArguments(const std::vector<std::string>& args) {
   ManageState state;
   Outcome o;
-  CSysCommandLineInfo info(state, [&](const std::string& code) { o.versions.push_back(code); });
-  std::vector<std::string> args;
-  for (std::size_t pos = 0; pos < commandLine.size();) {
-    std::size_t space = commandLine.find(' ', pos);
-    if (space == std::string::npos) space = commandLine.size();
-    if (space > pos) args.push_back(commandLine.substr(pos, space - pos));
-    pos = space + 1;
-  }
+  CSysCommandLineInfo info(state, o.history, [&](const std::string& code) { o.versions.push_back(code); });
   ParseCommandLine(info, args);
   o.mode = state.mode;
   o.file = state.environmentFile;
@@ -40,6 +34,18 @@ Outcome Parse(const std::string& commandLine) {
   o.exit = state.exitCode;
   for (int i = 1; i < kEquipmentCount; ++i) EXPECT_FALSE(state.selectedEquipments[i]);
   return o;
+}
+
+// The arguments of `commandLine` split at its spaces.
+Outcome Parse(const std::string& commandLine) {
+  std::vector<std::string> args;
+  for (std::size_t pos = 0; pos < commandLine.size();) {
+    std::size_t space = commandLine.find(' ', pos);
+    if (space == std::string::npos) space = commandLine.size();
+    if (space > pos) args.push_back(commandLine.substr(pos, space - pos));
+    pos = space + 1;
+  }
+  return ParseArguments(args);
 }
 
 TEST(CommandLine, Grammar) {
@@ -132,6 +138,65 @@ TEST(CommandLine, PreviewAndQuietAreKeysWithoutValue) {
   EXPECT_TRUE(quiet.preview);
   EXPECT_EQ(quiet.restoreKinds, 1u);
   EXPECT_FALSE(Parse("/func init").quiet);
+}
+
+// The history's functions and keys: /func history, /func schedule [/off], and /history <when>
+// with a set; each of them elsewhere is a usage error, and the last /func still wins.
+TEST(CommandLine, HistoryFunctionsAndKeys) {
+  const struct {
+    const char* args;
+    HistoryRequest::Function function;
+    std::int32_t mode;
+    bool off;
+    const char* when;  // the text kept, nullptr for none that reads as a time
+    bool usageError;
+  } cases[] = {
+      {"/func history", HistoryRequest::kRun, kModeNone, false, nullptr, false},
+      {"/quiet /func History /ver 6.00", HistoryRequest::kRun, kModeNone, false, nullptr, false},
+      {"/func schedule", HistoryRequest::kSchedule, kModeNone, false, nullptr, false},
+      {"/func schedule /off", HistoryRequest::kSchedule, kModeNone, true, nullptr, false},
+      {"/OFF /func SCHEDULE", HistoryRequest::kSchedule, kModeNone, true, nullptr, false},
+      {"/func history /func save /file a.mnt", HistoryRequest::kNone, kModeSave, false, nullptr, false},
+      {"/func save /file a.mnt /func history", HistoryRequest::kRun, kModeNone, false, nullptr, true},
+      {"/func restore /history latest", HistoryRequest::kNone, kModeRestore, false, "latest", false},
+      {"/func restore /history LATEST /restore r", HistoryRequest::kNone, kModeRestore, false, "latest", false},
+      {"/func restore /history 2024-03-05", HistoryRequest::kNone, kModeRestore, false, "2024-03-05", false},
+      {"/func restore /history 2024-03-05 14:30", HistoryRequest::kNone, kModeRestore, false, "2024-03-05 14:30", false},
+      {"/history 2024-02-29 /func restore /preview", HistoryRequest::kNone, kModeRestore, false, "2024-02-29", false},
+      {"/func restore /history 2023-02-29", HistoryRequest::kNone, kModeRestore, false, nullptr, true},
+      {"/func restore /history 2024-03-05 24:00", HistoryRequest::kNone, kModeRestore, false, nullptr, true},
+      {"/func restore /history yesterday", HistoryRequest::kNone, kModeRestore, false, nullptr, true},
+      {"/func restore /history 14:30", HistoryRequest::kNone, kModeRestore, false, nullptr, true},
+      {"/func restore /history 2024-03-05 14:30 15:00", HistoryRequest::kNone, kModeRestore, false, nullptr, true},
+      {"/func restore /history latest /file a.mnt", HistoryRequest::kNone, kModeRestore, false, "latest", true},
+      {"/func save /history latest", HistoryRequest::kNone, kModeSave, false, "latest", true},
+      {"/func history /history latest", HistoryRequest::kRun, kModeNone, false, "latest", true},
+      {"/func history /off", HistoryRequest::kRun, kModeNone, true, nullptr, true},
+      {"/func schedule /off now", HistoryRequest::kSchedule, kModeNone, true, nullptr, true},
+      {"/func history /file a.mnt", HistoryRequest::kRun, kModeNone, false, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Parse(c.args);
+    EXPECT_EQ(o.history.function, c.function) << c.args;
+    EXPECT_EQ(o.mode, c.mode) << c.args;
+    EXPECT_EQ(o.history.off, c.off) << c.args;
+    EXPECT_EQ(o.history.when.has_value(), c.when != nullptr) << c.args;
+    if (c.when) {
+      EXPECT_EQ(o.history.whenText, c.when) << c.args;
+    }
+    EXPECT_EQ(o.exit, c.usageError ? ExitCode::kUsageError : ExitCode::kSuccess) << c.args;
+  }
+  // The day is read as its end, a time as the end of its minute, given quoted (one argument) or
+  // split at its space.
+  const Outcome day = Parse("/func restore /history 2024-03-05");
+  ASSERT_TRUE(day.history.when);
+  EXPECT_EQ(SecondsOf(day.history.when->end), SecondsOf(LocalTime{2024, 3, 5, 23, 59, 59}));
+  for (const Outcome& minute : {Parse("/func restore /history 2024-03-05 14:30"),
+                                ParseArguments({"/func", "restore", "/history", "2024-03-05 14:30"})}) {
+    ASSERT_TRUE(minute.history.when);
+    EXPECT_EQ(SecondsOf(minute.history.when->end), SecondsOf(LocalTime{2024, 3, 5, 14, 30, 59}));
+    EXPECT_EQ(minute.exit, ExitCode::kSuccess);
+  }
 }
 
 TEST(CommandLine, VersionIsSelectedAtParseTimeInLowerCase) {

@@ -9,16 +9,17 @@
 
 #include "core/binary_file.h"
 #include "core/file_bytes.h"
+#include "core/sha256.h"
 #include "definition/definition_writer.h"
 #include "fixtures/environment_fixture.h"
 #include "fixtures/frame_fixtures.h"
 #include "fixtures/temp_dir.h"
+#include "history_list.h"
 #include "mnt_diff.h"
 #include "mnt_extract.h"
 #include "mnt_reader.h"
 #include "mntcheck_tool.h"
 #include "productlibs/environment_file.h"
-#include "sha256.h"
 #include "table_check.h"
 
 namespace fs = std::filesystem;
@@ -489,6 +490,47 @@ TEST(MntTable, ChecksTheTableAndShowsWhereASetPutsEachValue) {
   EXPECT_EQ(lines.back(), "problem: header: cannot open the file");
 }
 
+// A history folder as the program leaves it, with a point that cannot be read among its points
+// and a stranger beside them; any two points compare with diff.
+TEST(MntHistory, ListsThePointsOldestFirstWithWhatChangedSinceThePointBefore) {
+  TempDir dir;
+  EnvironmentFixture fx = Base();
+  WriteEnvironmentFixture(dir.File("20240301-090000-00.mnt"), fx);
+  WriteEnvironmentFixture(dir.File("20240302-090000-00.mnt"), fx);
+  FindValue(fx, "\\System", "Bits")->data = {1};
+  fx.files[0].modified += 60;
+  fx.files.pop_back();
+  fx.frame = MakeCustomisedFrameFileImage();
+  WriteEnvironmentFixture(dir.File("20240305-143012-00.mnt"), fx);
+  WriteEnvironmentFixture(dir.File("20240306-100000-00.mnt"), fx);
+  fs::resize_file(dir.path() / "20240306-100000-00.mnt", 200);  // its head, and not its sections
+  fx.password->push_back(9);
+  WriteEnvironmentFixture(dir.File("20240307-100000-00.mnt"), fx);
+  std::ofstream(dir.File("20240308-100000-00.mnt")) << "no environment file";
+  auto size = [&](const char* name) { return std::to_string(fs::file_size(dir.path() / name)); };
+
+  int status = -1;
+  const auto lines = Lines([&](const OutputLine& o) { return ListHistoryFolder(dir.path().string(), o); }, status);
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(lines.size(), 5u) << Joined(lines);
+  EXPECT_EQ(lines[0], "2024-03-01 09:00:00  " + size("20240301-090000-00.mnt") + " bytes  first point  (20240301-090000-00.mnt)");
+  EXPECT_EQ(lines[1], "2024-03-02 09:00:00  " + size("20240302-090000-00.mnt") + " bytes  no change  (20240302-090000-00.mnt)");
+  EXPECT_EQ(lines[2], "2024-03-05 14:30:12  " + size("20240305-143012-00.mnt") +
+                          " bytes  1 registry value, 1 frame entry, 2 files  (20240305-143012-00.mnt)");
+  EXPECT_EQ(lines[3].rfind("2024-03-06 10:00:00  200 bytes  damaged: ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4], "2024-03-07 10:00:00  " + size("20240307-100000-00.mnt") + " bytes  password file  (20240307-100000-00.mnt)");
+
+  std::string out;
+  EXPECT_EQ(RunMntCheck("history '" + dir.path().string() + "'", out), 1);
+  EXPECT_NE(out.find("bytes  first point"), std::string::npos) << out;
+  EXPECT_EQ(RunMntCheck("history '" + dir.File("missing") + "'", out), 0) << "an empty history";
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(RunMntCheck("history '" + dir.File("20240308-100000-00.mnt") + "'", out), 2) << out;
+  EXPECT_EQ(RunMntCheck("history", out), 2);
+  EXPECT_EQ(RunMntCheck("diff '" + dir.File("20240302-090000-00.mnt") + "' '" + dir.File("20240305-143012-00.mnt") + "'", out), 1);
+  EXPECT_NE(out.find("frame changed 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("file time CommonAppData:Table\\a.mtt"), std::string::npos) << out;
+}
 
 TEST(MntCheckTool, CommandsAndTheirExitStatus) {
   TempDir dir;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text.h"
+
 namespace {
 
 TEST(SafeRelativePath, AcceptsPlainRelativePaths) {
@@ -56,10 +58,10 @@ TEST(PathLimits, ComponentsAndWholePathsMustFitWithTheStagingSuffix) {
 
 TEST(FullPath, OnlyDriveRootedPathsAndSharesNameOneFileWhateverTheCurrentFolder) {
   for (const char* path : {"C:\\", "c:\\Work\\a.dat", "\\\\server\\share", "\\\\server\\share\\a.dat"})
-    EXPECT_TRUE(IsFullPath(path)) << path;
+    EXPECT_TRUE(text::IsFullPath(path)) << path;
   for (const char* path : {"", "Work\\a.dat", "\\Work", "C:", "C:Work", "1:\\x", "\\\\server", "\\\\server\\",
                            "\\\\server\\\\x", "\\\\.\\C:\\x", "\\\\?\\C:\\x"})
-    EXPECT_FALSE(IsFullPath(path)) << path;
+    EXPECT_FALSE(text::IsFullPath(path)) << path;
 }
 
 TEST(FullPath, PlainNameDirectlyInAFolder) {

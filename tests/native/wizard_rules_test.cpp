@@ -70,6 +70,20 @@ TEST(WizardRules, TheUndoPageNamesTheSnapshotOrWhyThereIsNone) {
             "PLANOX 2014 の環境情報を元に戻しました\n\n2026/12/18 01:23:45 に行った設定の前の状態です。");
 }
 
+TEST(WizardRules, TheHistoryListSaysWhatChanged) {
+  const struct {
+    history::ChangeCounts counts;
+    const char* text;
+  } cases[] = {
+      {{}, "変更なし"},
+      {{3, 0, false, 0}, "ﾚｼﾞｽﾄﾘ 3"},
+      {{0, 1, true, 12}, "画面 1, ﾊﾟｽﾜｰﾄﾞ, ﾌｧｲﾙ 12"},
+      {{1, 2, false, 1}, "ﾚｼﾞｽﾄﾘ 1, 画面 2, ﾌｧｲﾙ 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wizard::HistoryChangeText(c.counts), c.text);
+  EXPECT_EQ(wizard::DatedNameTime("20240305-143012-00.mnt"), "2024/03/05 14:30:12");
+}
+
 TEST(WizardRules, ButtonsByPagePosition) {
   struct Case {
     int active, count;

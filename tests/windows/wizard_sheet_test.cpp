@@ -235,7 +235,7 @@ TEST_F(WizardSheetTest, PageTextsComeFromTheManager) {
             "PLANOX 2014 の環境情報の保守を行います。\n\n右記の項目を選択し、「次へ」を押してください。");
   EXPECT_EQ(sheet.ToFilePage().FilePath(), "d:\\env\\a.mnt");
   EXPECT_EQ(sheet.FromFilePage().Description(),
-            "環境情報が保存されているファイルから、PLANOX 2014 へ環境情報を設定します。\n\n"
+            "環境情報が保存されているファイルか環境情報の履歴から、PLANOX 2014 へ環境情報を設定します。\n\n"
             "右記の項目を設定してから、「次へ」を押してください。");
   EXPECT_EQ(g_manage.fromFileText, "右記の項目を設定してから、「次へ」を押してください。");
 }

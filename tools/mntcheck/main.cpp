@@ -6,11 +6,13 @@
 //   mntcheck extract FILE -o DIR [--force] [--frame] [--registry] [PATTERN...]
 //   mntcheck table TABLE [FILE]
 //   mntcheck definition FILE.tvv
+//   mntcheck history FOLDER
 //
 // Exit status: 0 every file is sound, 1 a file is damaged or unreadable, 2 wrong usage; for diff
 // 0 the same, 1 different, 2 trouble; for extract 0 all written, 1 something refused or damaged,
 // 3 all written but a pattern matched no entry; for table 0 sound, 1 not sound, 2 the file cannot
-// be read; for definition 0 read whole, 1 not. An argument that CP932 cannot hold ends any
+// be read; for definition 0 read whole, 1 not; for history 0 every point read, 1 a point damaged,
+// 2 the folder cannot be read. An argument that CP932 cannot hold ends any
 // command with 2. Reports are shown as the terminal shows them (tool_io.h).
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include "mnt_printer.h"
 #include "mnt_reader.h"
 #include "definition_print.h"
+#include "history_list.h"
 #include "table_check.h"
 #include "tool_io.h"
 
@@ -36,6 +39,7 @@ int Usage() {
       "       mntcheck extract FILE -o DIR [--force] [--frame] [--registry] [PATTERN...]\n"
       "       mntcheck table TABLE [FILE]\n"
       "       mntcheck definition FILE.tvv\n"
+      "       mntcheck history FOLDER\n"
       "Shows what an environment information file holds (head, sections, registry data, file\n"
       "entries, frame and password sections) and checks every offset, length, block and checksum.\n"
       "The work-management password (\\System\\Admin String) and the identifier (\\System\\Randam ID)\n"
@@ -54,6 +58,9 @@ int Usage() {
       "  its registry values (exit 0 sound, 1 not sound, 2 the file cannot be read).\n"
       "definition: shows a definition file as the program reads it, in the form defgen reads\n"
       "  (exit 0 read whole, 1 not).\n"
+      "history: the points of a version's history folder, oldest first: time, size, what changed\n"
+      "  since the point before, file name (exit 0 all read, 1 a point damaged, 2 no folder to read).\n"
+      "  Any two points compare with diff.\n"
       "Exit status: 0 all files sound, 1 a file is damaged or unreadable, 2 wrong usage.\n",
       stderr);
   return 2;
@@ -116,6 +123,11 @@ int RunDefinition(const std::vector<std::string>& args) {
   return PrintDefinitionFile(args[0], Print);
 }
 
+int RunHistory(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Usage();
+  return ListHistoryFolder(args[0], Print);
+}
+
 int RunTable(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2) return Usage();
   return CheckConversionTableFile(args[0], args.size() == 2 ? &args[1] : nullptr, Print);
@@ -134,6 +146,7 @@ int main(int argc, char** argv) {
     if (command == "extract") return RunExtract(rest);
     if (command == "table") return RunTable(rest);
     if (command == "definition") return RunDefinition(rest);
+    if (command == "history") return RunHistory(rest);
   }
   MntPrintOptions options;
   std::vector<std::string> files;

@@ -10,8 +10,9 @@
 #include "core/binary_file.h"
 #include "core/block_codec.h"
 #include "core/file_name_set.h"
+#include "core/sha256.h"
 #include "core/text.h"
-#include "frame/frame_file.h"
+#include "frame/frame_digests.h"
 #include "mnt_printer.h"
 #include "mnt_reader.h"
 #include "operations/protected_values/force_handlers.h"
@@ -19,7 +20,6 @@
 #include "productlibs/preview_report.h"
 #include "productlibs/registry_restore_select.h"
 #include "productlibs/registry_section.h"
-#include "sha256.h"
 
 namespace {
 
@@ -204,30 +204,21 @@ class FileStream {
 
 // A frame data section: the digest of each application's entry, or of the whole section when it
 // is no frame file.
-struct FrameDigests {
+struct FrameSection {
   bool present = false;
-  bool directory = true;  // false: the section could not be read as a frame file
-  std::array<std::optional<Digest>, kFrameFileSlots> applications;
-  std::optional<Digest> whole;
+  FrameDigests digests;
 };
 
-FrameDigests ReadFrameDigests(Side& side) {
-  FrameDigests out;
+FrameSection ReadFrameDigests(Side& side) {
+  FrameSection out;
   const SectionEntry* entry = side.Section(SectionKind::FrameData);
   if (!entry) return out;
   out.present = true;
-  std::optional<FileSource> source;
-  if (side.Open(*entry, source)) out.whole = DigestOf(*source);
-  std::vector<std::uint8_t> head(kFrameFileHeadSize);
-  std::array<FrameEntryPlace, kFrameFileSlots> places;
-  out.directory = side.Open(*entry, source, 0, head.size()) && source->Read(head.data(), head.size()) == head.size() &&
-                  ReadFrameDirectory(head, entry->size, places);
-  for (int i = 0; out.directory && i < kFrameFileSlots; ++i) {
-    if (!places[i].size) continue;
-    if (side.Open(*entry, source, places[i].offset, places[i].size)) out.applications[i] = DigestOf(*source);
-    out.directory = out.applications[i].has_value();
-  }
-  if (!out.whole) side.Problem("frame data section: cannot be read");
+  const std::uint64_t start = side.report.header.Size() + entry->offset;
+  out.digests = DigestFrameData(entry->size, [&](std::uint64_t offset, std::uint64_t size, ByteSink& sink) {
+    return CopyFileRange(side.opened.file, start + offset, size, sink);
+  });
+  if (!out.digests.whole) side.Problem("frame data section: cannot be read");
   return out;
 }
 
@@ -353,18 +344,19 @@ class Differ {
   }
 
   void CompareFrames() {
-    const FrameDigests a = ReadFrameDigests(sides_[0]), b = ReadFrameDigests(sides_[1]);
+    const FrameSection a = ReadFrameDigests(sides_[0]), b = ReadFrameDigests(sides_[1]);
     if (!a.present && !b.present) return;
-    if (!a.directory || !b.directory) {
+    // A side without frame data has no entries; the other's are then added or removed one by one.
+    if ((a.present && !a.digests.directory) || (b.present && !b.digests.directory)) {
       if (!a.present) Line("frame added section");
       else if (!b.present) Line("frame removed section");
-      else if (a.whole != b.whole) Line("frame changed section");
+      else if (a.digests.whole != b.digests.whole) Line("frame changed section");
       return;
     }
     for (int i = 0; i < kFrameFileSlots; ++i) {
       const std::string application = std::to_string(i + 1);
-      const auto& x = a.applications[i];
-      const auto& y = b.applications[i];
+      const auto& x = a.digests.applications[i];
+      const auto& y = b.digests.applications[i];
       if (x && !y) Line("frame removed " + application);
       else if (!x && y) Line("frame added " + application);
       else if (x && y && *x != *y) Line("frame changed " + application);

@@ -36,6 +36,11 @@ What to set: f frame data, r registry data, i file data (default: all three).
 .PARAMETER Version
 The PLANOX version to set, such as 6.00 (default: Tavora.exe's own choice).
 
+.PARAMETER ScheduleHistory
+First registers the environment's history for the user (Tavora.exe /func schedule): a point at
+every logon and once a day, kept by Tavora.exe's own rule, so that the state before the set and
+every day after can be set back item by item ("Tavora.exe /func restore /history <day>").
+
 .EXAMPLE
 powershell.exe -NoProfile -ExecutionPolicy Bypass -File Set-PlanoxEnvironment.ps1 -EnvironmentFile \\server\planox\office.mnt -Tavora "C:\Program Files\PLANOX\Program\Tavora.exe"
 #>
@@ -44,7 +49,8 @@ param(
     [Parameter(Mandatory = $true)] [string] $EnvironmentFile,
     [Parameter(Mandatory = $true)] [string] $Tavora,
     [ValidatePattern('^[fri]+$')] [string] $Kinds = 'fri',
-    [string] $Version = ''
+    [string] $Version = '',
+    [switch] $ScheduleHistory
 )
 
 $Done = 0
@@ -88,8 +94,21 @@ if (Test-PlanoxRunning) {
     Finish $RetryLater 'retry later: PLANOX is running'
 }
 
-$arguments = "/quiet /chkpro yes /func restore /file `"$EnvironmentFile`" /restore $Kinds"
-if ($Version) { $arguments += " /ver $Version" }
+$versionArgument = ''
+if ($Version) { $versionArgument = " /ver $Version" }
+
+if ($ScheduleHistory) {
+    $code = Invoke-Tavora "/quiet /func schedule$versionArgument"
+    switch ($code) {
+        0 { }
+        11 { }
+        10 { Finish $RetryLater 'retry later: another Tavora.exe runs for this user' }
+        12 { Finish $LookAtLog $refusedName }
+        default { Finish $LookAtLog "look at the log: the history's registration ended with $code ($logFolder\Tavora_log.csv)" }
+    }
+}
+
+$arguments = "/quiet /chkpro yes /func restore /file `"$EnvironmentFile`" /restore $Kinds$versionArgument"
 
 $code = Invoke-Tavora "$arguments /preview"
 switch ($code) {

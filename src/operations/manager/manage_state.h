@@ -82,6 +82,9 @@ struct ManageState {
   bool operationStarted = false;  // an operation (or its preview) has begun its work
   ExitCode exitCode = ExitCode::kSuccess;
 
+  // The selected version's code as a command line names it: "6.00", "6.00e" for the E edition.
+  std::string SelectedVersionCode() const { return version.code + (editionE ? "e" : ""); }
+
   // Records why the run ends; the first code other than success stays.
   void RecordExit(ExitCode code) {
     if (exitCode == ExitCode::kSuccess) exitCode = code;

@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "core/text.h"
+#include "history/history_settings_win.h"
 #include "operations/manager/environment_file_kind.h"
 #include "operations/staging/file_errors_win.h"
 #include "operations/staging/safe_relative_path.h"
@@ -78,6 +79,14 @@ std::vector<std::string> TavoraManage::StagingRecordFolders() const {
       std::string work;
       if (RegGetString(base + code + "\\EQUIPMENT\\BASE", "System Work Path", work) && !work.empty())
         folders.push_back(text::WithTrailingBackslash(work));
+    }
+  // The history folder of each installed version, of either edition, where a history run stages
+  // its new point.
+  for (const std::string& code : codes)
+    for (const std::string& named : {code, code + "e"}) {
+      std::string problem;
+      if (const auto history = history::VersionHistoryOf(Folder(SystemFolder::UserLocalAppDataFolder), named, problem))
+        folders.push_back(history->folder);
     }
   return folders;
 }
@@ -190,7 +199,7 @@ std::string TavoraManage::GetEquipmentWorkFolder(bool create) {
   // A preview only names the folder a set would make, and a set's prepare phase makes it only
   // for a file it stages there. A relative value names no folder of the product (nothing is set
   // there): nothing is made in whatever folder the run was started in.
-  if (create && !preview && !noFoldersMade_ && IsFullPath(folder) && !lfileCreateSubDir(folder)) return folder;
+  if (create && !preview && !noFoldersMade_ && text::IsFullPath(folder) && !lfileCreateSubDir(folder)) return folder;
   return text::WithTrailingBackslash(folder);
 }
 

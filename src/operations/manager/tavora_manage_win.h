@@ -158,7 +158,8 @@ class TavoraManage : public ManageState {
   LogOpen OpenRunLogFile(TavoraLogFile& log, std::string& where, unsigned long& error);
   void WriteStartUpNotes(TavoraLogFile& log);
   // The folders the files a run stages lie in: the product's folders, the work folders of every
-  // installed version, the temporary folder and the undo folder.
+  // installed version, the temporary folder, the undo folder and the history folder of every
+  // installed version.
   std::vector<std::string> StagingRecordFolders() const;
 
   bool comInitialized_ = false;

@@ -18,7 +18,8 @@ class FileItemLister {
   struct Found {
     FileDataItem item;  // the path relative to the folder of its folder type
     std::string full;
-    std::uint64_t size = 0;  // as the search found it
+    std::uint64_t size = 0;    // as the search found it
+    std::int64_t modified = 0;  // seconds since 1970 UTC, as the search found it
   };
 
   // The folders of the items are resolved here, on the caller's thread; Next() only searches.

@@ -49,7 +49,7 @@ std::optional<FileItemLister::Found> FileItemLister::Next(std::vector<LeftOutFil
         continue;
       }
       std::string relative = found.size() >= pattern.base.size() ? found.substr(pattern.base.size()) : found;
-      return Found{{std::move(relative), pattern.folderType}, std::move(found), find_.FoundSize()};
+      return Found{{std::move(relative), pattern.folderType}, std::move(found), find_.FoundSize(), find_.FoundModified()};
     }
     lfileFindFileEnd(find_);
     for (const std::string& name : find_.Unrepresentable()) leaveOut(name, "名前を保存できません");

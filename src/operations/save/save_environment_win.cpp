@@ -22,6 +22,7 @@
 #include "productlibs/log_file.h"
 #include "productlibs/tavora_util.h"
 #include "win/handle.h"
+#include "win/interruption_point.h"
 #include "win/wait_cursor.h"
 #include "win/wide.h"
 
@@ -196,6 +197,8 @@ bool SaveEnvironmentInPlace(SaveRun& run) {
   if (saved && !FlushStagedFile(staged))
     saved = SaveFailed(run, text::Format("環境情報のファイルへの保存に失敗しました。\n%s\nｴﾗｰｺｰﾄﾞ = %lu", target.c_str(),
                                          static_cast<unsigned long>(GetLastError())));
+  // A run killed here leaves the whole file staged and the target as it was.
+  if (saved) win::InterruptionPoint("save-staged");
   if (saved && !MoveFileExW(win::Wide(staged).c_str(), win::Wide(target).c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     saved = SaveFailed(run, text::Format("%s を置き換えられないため、保存できません。\n他のプログラムが使用していないか確認してください。\nｴﾗｰｺｰﾄﾞ = %lu",

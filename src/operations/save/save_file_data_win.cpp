@@ -66,9 +66,6 @@ bool BackupAllUserFile(TavoraFileDelayCopy& copies) {
   return true;
 }
 
-namespace {
-
-// The file items of every equipment of the definition file.
 bool CollectSavedFileItems(const TavoraManage& manage, std::vector<FileDataItem>& items) {
   TavoraDataManage data;
   const bool oldVersion = manage.commandLine && IsOldVersion(manage.version.code);
@@ -78,8 +75,6 @@ bool CollectSavedFileItems(const TavoraManage& manage, std::vector<FileDataItem>
   data.ClearModel();
   return true;
 }
-
-}  // namespace
 
 bool SaveFileData(TavoraManage& manage, const std::string& file, std::vector<LeftOutFile>& leftOut) {
   std::vector<FileDataItem> patterns;

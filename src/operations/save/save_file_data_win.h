@@ -16,6 +16,9 @@ class TavoraManage;
 // copy is queued on `copies` to put the file back once the step is over. False when it could not
 // be copied.
 bool BackupAllUserFile(TavoraFileDelayCopy& copies);
+// The file items of every equipment of the definition file, as a save takes them; false when the
+// definition file cannot be read.
+bool CollectSavedFileItems(const TavoraManage& manage, std::vector<FileDataItem>& items);
 // Adds the file data section to the environment file `file`. The files left out (what the search
 // could not hold and what could not be read) are added to `leftOut`. False when the definition
 // file cannot be read, a file changed while it was read, or the user stopped the save.

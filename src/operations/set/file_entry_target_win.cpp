@@ -10,7 +10,7 @@ std::optional<std::string> ResolveFileEntryTarget(TavoraManage& manage, const Fi
   if (!IsSafeRelativePath(head.path)) return std::nullopt;
   const std::string folder = oldEntry ? BGB_sCSys.Folder(SystemFolder::CommonDocumentFolder)
                                       : manage.GetFolderByType(head.folderType.value_or(0));
-  if (!IsFullPath(folder) || !text::EndsWithBackslash(folder)) return std::nullopt;
+  if (!text::IsFullPath(folder) || !text::EndsWithBackslash(folder)) return std::nullopt;
   std::string target = folder + head.path;
   if (!FitsPathLimits(target, kStagingSuffixCharacters)) return std::nullopt;
   return target;

@@ -71,21 +71,9 @@ bool FitsPathLimits(std::string_view fullPath, std::size_t suffixCharacters) {
   return total + suffixCharacters <= kMaxPathCharacters && component + suffixCharacters <= kMaxComponentCharacters;
 }
 
-bool IsFullPath(std::string_view path) {
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
-  if (path.size() < 3 || path[0] != '\\' || path[1] != '\\') return false;
-  // A share: "\\server\share\..." with a server name that is not a device prefix.
-  const std::size_t serverEnd = text::Find(path, '\\', 2);
-  if (serverEnd == std::string_view::npos || serverEnd == 2) return false;
-  const std::string_view server = path.substr(2, serverEnd - 2);
-  if (server == "." || server == "?") return false;
-  const std::size_t shareEnd = text::Find(path, '\\', serverEnd + 1);
-  return shareEnd != serverEnd + 1 && serverEnd + 1 < path.size();
-}
 
 bool IsPlainNameIn(std::string_view path, std::string_view folder) {
-  if (!IsFullPath(folder) || !text::EndsWithBackslash(folder) || path.size() <= folder.size()) return false;
+  if (!text::IsFullPath(folder) || !text::EndsWithBackslash(folder) || path.size() <= folder.size()) return false;
   if (!text::EqualNoCase(path.substr(0, folder.size()), folder)) return false;
   return IsPlainFileName(path.substr(folder.size()));
 }

@@ -28,11 +28,6 @@ bool FitsPathLimits(std::string_view fullPath, std::size_t suffixCharacters);
 // for it (FitsPathLimits) or is refused.
 constexpr std::size_t kStagingSuffixCharacters = 10 + 3;
 
-// Whether `path` is a full path, one that names the same file whatever the current folder and
-// drive: a drive letter and a backslash ("C:\..."), or a share ("\\server\share\...").
-// Device paths ("\\.\", "\\?\") are not.
-bool IsFullPath(std::string_view path);
-
 // Whether `path` is a plain file name (one safe component) directly in `folder`, a full path
 // that ends with a backslash. Compared without regard to case, as the file system does.
 bool IsPlainNameIn(std::string_view path, std::string_view folder);

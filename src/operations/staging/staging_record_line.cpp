@@ -30,7 +30,7 @@ std::size_t TrailingDigits(std::string_view s) {
 
 bool LiesIn(std::string_view target, const std::vector<std::string>& folders) {
   for (const std::string& folder : folders) {
-    if (!IsFullPath(folder) || !text::EndsWithBackslash(folder) || target.size() <= folder.size()) continue;
+    if (!text::IsFullPath(folder) || !text::EndsWithBackslash(folder) || target.size() <= folder.size()) continue;
     if (text::EqualNoCase(target.substr(0, folder.size()), folder) && IsSafeRelativePath(target.substr(folder.size())))
       return true;
   }
@@ -67,7 +67,7 @@ std::optional<RecordLine> ParseRecordLine(std::string_view text) {
 std::optional<std::string> RefusalOf(const RecordLine& line, const std::vector<std::string>& productFolders,
                                      const std::string& tempFolder) {
   const std::string_view staged = line.staged;
-  if (!IsFullPath(staged)) return "not a full path";
+  if (!text::IsFullPath(staged)) return "not a full path";
   if (!FitsPathLimits(staged, 0)) return "too long a path";
 
   if (IsConversionTemporary(staged, tempFolder)) {

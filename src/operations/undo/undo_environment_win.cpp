@@ -133,7 +133,7 @@ bool ChooseSnapshot(TavoraManage& manage, UndoRun& run, TavoraLogFile& logFile, 
   std::string recordText;
   run.recordRead = ReadTextFile(run.recordPath, kUndoRecordMaxBytes, recordText) &&
                    DecodeUndoRecord(recordText, run.record, run.recordError);
-  if (run.recordRead && run.record.version != manage.version.code + (manage.editionE ? "e" : "") &&
+  if (run.recordRead && run.record.version != manage.SelectedVersionCode() &&
       !manage.SelectVersion(run.record.version)) {
     log = manage.OpenLogFile(logFile) ? &logFile : nullptr;
     BFL_CTavoraUtil::LogOutput(log, "ｽﾅｯﾌﾟｼｮｯﾄのﾊﾞｰｼﾞｮﾝがありません " + run.record.version + " " + run.recordPath);

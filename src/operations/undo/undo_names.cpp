@@ -5,39 +5,14 @@
 
 #include "core/text.h"
 
-namespace {
-
-constexpr std::size_t kNameLength = 18;  // "YYYYMMDD-hhmmss-NN"
-
-// The name after `name` in sort order: its 16 digits counted on by one, carrying from the
-// counter into the time. Nothing after "99999999-999999-99".
-std::optional<std::string> NameAfter(std::string name) {
-  for (std::size_t i = name.size(); i-- > 0;) {
-    if (name[i] == '-') continue;
-    if (name[i] != '9') {
-      ++name[i];
-      return name;
-    }
-    name[i] = '0';
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-bool IsUndoSnapshotName(std::string_view stem) {
-  if (stem.size() != kNameLength || stem[8] != '-' || stem[15] != '-') return false;
-  for (std::size_t i = 0; i < stem.size(); ++i)
-    if (i != 8 && i != 15 && (stem[i] < '0' || stem[i] > '9')) return false;
-  return true;
-}
+bool IsUndoSnapshotName(std::string_view stem) { return IsDatedName(stem); }
 
 std::vector<UndoSnapshotFiles> OwnUndoSnapshots(const std::vector<UndoFolderEntry>& entries) {
   std::map<std::string, UndoSnapshotFiles> found;
   for (const UndoFolderEntry& entry : entries) {
-    if (!entry.file || entry.name.size() != kNameLength + 4) continue;
-    const std::string stem = entry.name.substr(0, kNameLength);
-    const std::string extension = text::ToLower(entry.name.substr(kNameLength));
+    if (!entry.file || entry.name.size() != kDatedNameLength + 4) continue;
+    const std::string stem = entry.name.substr(0, kDatedNameLength);
+    const std::string extension = text::ToLower(entry.name.substr(kDatedNameLength));
     if (!IsUndoSnapshotName(stem)) continue;
     UndoSnapshotFiles& snapshot = found[stem];
     snapshot.name = stem;
@@ -58,18 +33,13 @@ std::vector<UndoSnapshotFiles> OwnUndoSnapshots(const std::vector<UndoFolderEntr
 std::optional<std::string> NextUndoSnapshotName(const SnapshotTime& now, const std::vector<UndoFolderEntry>& entries) {
   std::set<std::string> taken;
   for (const UndoFolderEntry& entry : entries)
-    if (entry.name.size() >= kNameLength && IsUndoSnapshotName(std::string_view(entry.name).substr(0, kNameLength)))
-      taken.insert(entry.name.substr(0, kNameLength));
+    if (entry.name.size() >= kDatedNameLength && IsUndoSnapshotName(std::string_view(entry.name).substr(0, kDatedNameLength)))
+      taken.insert(entry.name.substr(0, kDatedNameLength));
   std::string newest;
   for (const UndoSnapshotFiles& snapshot : OwnUndoSnapshots(entries))
     if (snapshot.Complete()) newest = snapshot.name;  // they come oldest first
 
-  std::optional<std::string> name = text::Format("%04d%02d%02d-%02d%02d%02d-00", now.year, now.month, now.day, now.hour,
-                                                 now.minute, now.second);
-  // A snapshot of this second already, or a clock behind the newest snapshot: count on from it.
-  if (!newest.empty() && newest >= *name) name = NameAfter(newest);
-  while (name && taken.count(*name)) name = NameAfter(*name);
-  return name;
+  return NextDatedName(now, newest, [&](const std::string& name) { return taken.count(name) != 0; });
 }
 
 std::optional<std::string> UndoSnapshotToSetBack(const std::vector<UndoFolderEntry>& entries) {
@@ -108,8 +78,8 @@ std::set<std::string> SnapshotsThatStay(const std::vector<UndoFolderEntry>& entr
   const std::string tail = std::string(kUndoRecordExtension) + ".saving";
   for (const UndoFolderEntry& entry : entries) {
     const std::string name = text::ToLower(entry.name);
-    if (entry.file && name.size() == kNameLength + tail.size() && name.compare(kNameLength, tail.size(), tail) == 0)
-      stay.insert(name.substr(0, kNameLength));
+    if (entry.file && name.size() == kDatedNameLength + tail.size() && name.compare(kDatedNameLength, tail.size(), tail) == 0)
+      stay.insert(name.substr(0, kDatedNameLength));
   }
   return stay;
 }

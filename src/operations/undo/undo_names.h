@@ -1,5 +1,5 @@
 // Names of the undo snapshots in the snapshot folder: "YYYYMMDD-hhmmss-NN" (local time, then a
-// counter that makes names unique within a second), each snapshot a pair of files
+// counter that makes names unique within a second: core/dated_name.h), each snapshot a pair of files
 // "<name>.mnt" (the environment file) and "<name>.txt" (its record). The names sort by age.
 // Files a snapshot keeps by a second name (a hard link) lie in the kept-files folder beside the
 // snapshot folder, in a folder "<name>" of its own (see UndoKeptFilePath).
@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-struct SnapshotTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
+#include "core/dated_name.h"
+
+using SnapshotTime = LocalTime;
 
 // How many snapshots of sets and initialises the folder keeps (the undos' own come on top).
 constexpr std::size_t kUndoSnapshotsKept = 5;

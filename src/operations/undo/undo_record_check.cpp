@@ -15,7 +15,7 @@ bool IsWritableTarget(const UndoTarget& target, const UndoRecordFolders& folders
   if (target.folderType < 6 && IsSafeRelativePath(target.relative) &&
       FitsPathLimits(target.path, kStagingSuffixCharacters)) {
     for (const std::string& folder : folders.ofType[target.folderType]) {
-      const bool full = IsFullPath(folder) && text::EndsWithBackslash(folder);
+      const bool full = text::IsFullPath(folder) && text::EndsWithBackslash(folder);
       if (full && text::EqualNoCase(target.path, folder + target.relative)) return true;
     }
   }

@@ -43,12 +43,6 @@ namespace {
 // its files are compressed at libdeflate's fastest level, whatever a save's level may become.
 constexpr int kSnapshotLevel = 1;
 
-SnapshotTime Now() {
-  SYSTEMTIME t{};
-  GetLocalTime(&t);
-  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
-}
-
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   BinaryFile file;
   return file.Open(path, BinaryFile::Mode::Create) && file.Write(bytes.data(), bytes.size()) && file.Close();
@@ -106,7 +100,7 @@ std::vector<UndoFolderEntry> ListUndoFolderAt(const std::string& folder) {
 std::optional<std::string> NewSnapshotName(const TavoraManage& manage) {
   std::vector<UndoFolderEntry> entries = ListUndoFolder(manage);
   for (std::string& kept : ListUndoKeptFolder(manage)) entries.push_back({std::move(kept), true, false, ""});
-  return NextUndoSnapshotName(Now(), entries);
+  return NextUndoSnapshotName(LocalNow(), entries);
 }
 
 // A snapshot's two files, and the frame and password files it holds whole (empty for none).
@@ -284,7 +278,7 @@ bool TakeUndoSnapshot(TavoraManage& manage, const std::string& operation, const 
 
   UndoRecord record;
   record.operation = operation;
-  record.version = manage.version.code + (manage.editionE ? "e" : "");
+  record.version = manage.SelectedVersionCode();
   record.source = source;
   record.computer = ThisComputerName();
   if (std::string failure; !RecordHeldFiles(manage, files, record, failure)) return fail(failure);

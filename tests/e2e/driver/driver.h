@@ -19,6 +19,7 @@
 #include <string>
 
 #include "driver/hold.h"
+#include "driver/list_view.h"
 #include "driver/message_box.h"
 #include "driver/process.h"
 #include "driver/property_sheet.h"

@@ -2,52 +2,11 @@
 
 #include <stdexcept>
 
+#include "driver/remote_memory.h"
 #include "driver/window.h"
 #include "win/wide.h"
 
 namespace e2e {
-namespace {
-
-// A block of memory in another process, for the messages whose arguments point to memory.
-class RemoteMemory {
- public:
-  RemoteMemory(HANDLE process, size_t size)
-      : process_(process),
-        address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE,
-                                PAGE_READWRITE)) {
-    if (!address_) throw std::runtime_error("cannot allocate memory in the tree's process");
-  }
-  ~RemoteMemory() { VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
-  RemoteMemory(const RemoteMemory&) = delete;
-  RemoteMemory& operator=(const RemoteMemory&) = delete;
-
-  LPARAM Address(size_t offset = 0) const {
-    return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset);
-  }
-  bool Write(const void* data, size_t size, size_t offset = 0) const {
-    return WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size,
-                              nullptr);
-  }
-  bool Read(void* data, size_t size, size_t offset = 0) const {
-    return ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size,
-                             nullptr);
-  }
-
- private:
-  HANDLE process_;
-  void* address_;
-};
-
-bool SendClick(POINT screen_point) {
-  if (!SetCursorPos(screen_point.x, screen_point.y)) return false;
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  return SendInput(2, inputs, sizeof(INPUT)) == 2;
-}
-
-}  // namespace
 
 std::ostream& operator<<(std::ostream& out, CheckState state) { return out << ToString(state); }
 

@@ -1,5 +1,5 @@
-// SHA-256, the digest by which the comparison of two environment files tells contents apart
-// without keeping them.
+// SHA-256: the digest by which contents are told apart without being kept (the comparison of
+// two environment files, the history's check for changes).
 #pragma once
 
 #include <array>
